@@ -19,6 +19,8 @@
 //   qor_bench_face_route huge
 // asks for about 1e9 triangles (a 10,000 x 10,000 plate at size 0.5) and
 // prints the code and the time to it.
+// With QOR_BENCH_CALLS set, the host operations the run received most
+// often are printed after the figures (counts over the qorMeshFaces call).
 // Nothing is asserted.
 #include <sys/resource.h>
 #include <unistd.h>
@@ -39,6 +41,29 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Host operations received during qorMeshFaces, by name.
+std::unordered_map<std::string, long>& hostCallCounts()
+{
+    static std::unordered_map<std::string, long> counts;
+    return counts;
+}
+
+void printHostCalls()
+{
+    if (std::getenv("QOR_BENCH_CALLS") == nullptr)
+        return;
+    std::vector<std::pair<long, std::string>> sorted;
+    long total = 0;
+    for (const auto& entry : hostCallCounts()) {
+        sorted.emplace_back(entry.second, entry.first);
+        total += entry.second;
+    }
+    std::sort(sorted.rbegin(), sorted.rend());
+    std::printf("host calls %ld\n", total);
+    for (size_t i = 0; i < sorted.size() && i < 12; ++i)
+        std::printf("  %10ld %s\n", sorted[i].first, sorted[i].second.c_str());
+}
 using qorhost::FlatRun;
 using qorhost::ReferenceGeometry;
 
@@ -99,11 +124,14 @@ RouteFigures runRoute(ReferenceGeometry model, int shape, double size)
     if (run.init() != 0)
         return f;
     int faceId = run.faceIds().front();
+    if (std::getenv("QOR_BENCH_CALLS") != nullptr)
+        qorhost::CallLog::setCallObserver([](const char* operation) { ++hostCallCounts()[operation]; });
     const Clock::time_point start = Clock::now();
     const double cpuStart = processorSeconds();
     f.code = qorMeshFaces(1, &faceId);
     f.cpuSeconds = processorSeconds() - cpuStart;
     f.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    qorhost::CallLog::setCallObserver(nullptr);
     if (f.code == 0) {
         const int numNodes = qorQueryNumFaceNodes(faceId);
         std::vector<int> ids(static_cast<size_t>(numNodes) + 1);
@@ -150,6 +178,7 @@ RouteFigures runRoute(ReferenceGeometry model, int shape, double size)
         }
     }
     qorEnd();
+    printHostCalls();
     return f;
 }
 

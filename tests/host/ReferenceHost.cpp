@@ -11,20 +11,31 @@ namespace qorhost {
 
 int CallLog::calls(const std::string& operation) const
 {
-    auto it = m_zCounts.find(operation);
-    return it == m_zCounts.end() ? 0 : it->second;
+    int count = 0;
+    for (const auto& entry : m_zCounts)
+        if (operation == entry.first)
+            count += entry.second;
+    return count;
 }
 
 int CallLog::totalCalls() const
 {
-    return static_cast<int>(m_zSequence.size());
+    return static_cast<int>(m_apSequence.size());
+}
+
+const std::vector<std::string>& CallLog::sequence() const
+{
+    std::lock_guard<std::mutex> zLock(recordMutex());
+    m_zSequenceText.assign(m_apSequence.begin(), m_apSequence.end());
+    return m_zSequenceText;
 }
 
 void CallLog::clearCalls()
 {
     m_zCounts.clear();
     // The record of a long run is large: its storage goes too.
-    std::vector<std::string>().swap(m_zSequence);
+    std::vector<const char*>().swap(m_apSequence);
+    std::vector<std::string>().swap(m_zSequenceText);
 }
 
 std::mutex& CallLog::recordMutex()
@@ -56,7 +67,7 @@ void CallLog::logCall(const char* operation)
     {
         std::lock_guard<std::mutex> zLock(recordMutex());
         ++m_zCounts[operation];
-        m_zSequence.emplace_back(operation);
+        m_apSequence.push_back(operation);
     }
     if (const std::function<void(const char*)>& zObserver = callObserver())
         zObserver(operation);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,7 +31,8 @@ class CallLog {
 public:
     int calls(const std::string& operation) const;
     int totalCalls() const;
-    const std::vector<std::string>& sequence() const { return m_zSequence; }
+    // The names in order, as text (made from the kept names when asked).
+    const std::vector<std::string>& sequence() const;
     void clearCalls();
 
     // A function every support object of every reference host calls at the
@@ -53,8 +55,11 @@ protected:
     static std::mutex& recordMutex();
 
 private:
-    std::map<std::string, int> m_zCounts;
-    std::vector<std::string> m_zSequence;
+    // Operation names are string literals: a long run keeps one pointer per
+    // call and one count per literal, not a string per call.
+    std::unordered_map<const char*, int> m_zCounts;
+    std::vector<const char*> m_apSequence;
+    mutable std::vector<std::string> m_zSequenceText;
 };
 
 // Writes 0 into each of three (int, double) output pairs that is given;

@@ -102,3 +102,33 @@ TEST(ReferenceHost, ServicesRecordPointsAtEveryObject)
     EXPECT_EQ(services.pzMeshOptionsSupport, &host.meshOptions);
     EXPECT_EQ(services.pzPxbLibraryLoader, &host.pxbLibraryLoader);
 }
+
+TEST(ReferenceHost, LongCallLogKeepsOrderCountsAndClears)
+{
+    qorhost::HostDebugSupport host;
+    IDebugSupport& debug = host;
+    const int rounds = 200000;
+    for (int k = 0; k < rounds; ++k) {
+        debug.isDebugDisplayOn();
+        if (k % 2 == 0)
+            debug.queryReportTiming();
+    }
+    EXPECT_EQ(host.calls("isDebugDisplayOn"), rounds);
+    EXPECT_EQ(host.calls("queryReportTiming"), rounds / 2);
+    EXPECT_EQ(host.calls("queryDebugLevel"), 0);
+    EXPECT_EQ(host.totalCalls(), rounds + rounds / 2);
+    const std::vector<std::string>& sequence = host.sequence();
+    ASSERT_EQ(sequence.size(), static_cast<size_t>(rounds + rounds / 2));
+    EXPECT_EQ(sequence[0], "isDebugDisplayOn");
+    EXPECT_EQ(sequence[1], "queryReportTiming");
+    EXPECT_EQ(sequence[2], "isDebugDisplayOn");
+    EXPECT_EQ(sequence[3], "isDebugDisplayOn");
+    EXPECT_EQ(sequence.back(), "isDebugDisplayOn");
+    // A later call shows in the next look at the sequence.
+    debug.queryDebugLevel();
+    EXPECT_EQ(host.sequence().back(), "queryDebugLevel");
+    host.clearCalls();
+    EXPECT_EQ(host.totalCalls(), 0);
+    EXPECT_TRUE(host.sequence().empty());
+    EXPECT_EQ(host.calls("isDebugDisplayOn"), 0);
+}

@@ -3,6 +3,7 @@
 #ifndef QOR_PLANAR_DRIVER_COMMON_H
 #define QOR_PLANAR_DRIVER_COMMON_H
 
+#include <cstdlib>
 #include <new>
 #include <vector>
 
@@ -31,30 +32,62 @@ void releaseLoopRecord(LoopRecord2D& record);
 
 // Contour work arrays of one driver call; the contour arrays are 1-based for
 // the decomposition mesher (entry 0 unused), the others 0-based.
+// A zero-filled array of int or double from calloc: a large block comes as
+// fresh zero pages, so only the entries a call writes take memory (the
+// capacity is 20 entries per boundary node, most of them never used).
+template <class T>
+class ZeroedArray {
+public:
+    ZeroedArray() = default;
+    explicit ZeroedArray(size_t n)
+        : m_p(n > 0 ? static_cast<T*>(std::calloc(n, sizeof(T))) : nullptr)
+    {
+        if (n > 0 && m_p == nullptr)
+            throw std::bad_alloc();
+    }
+    ZeroedArray(ZeroedArray&& other) noexcept : m_p(other.m_p) { other.m_p = nullptr; }
+    ZeroedArray& operator=(ZeroedArray&& other) noexcept
+    {
+        if (this != &other) {
+            std::free(m_p);
+            m_p = other.m_p;
+            other.m_p = nullptr;
+        }
+        return *this;
+    }
+    ZeroedArray(const ZeroedArray&) = delete;
+    ZeroedArray& operator=(const ZeroedArray&) = delete;
+    ~ZeroedArray() { std::free(m_p); }
+    T* data() const { return m_p; }
+
+private:
+    T* m_p = nullptr;
+};
+
 struct DriverWorkArrays {
     int capacity = 0;
-    std::vector<int> ids;
-    std::vector<double> u, v, sizes, segLength, cosAngle, sinAngle;
-    std::vector<int> extraIds;
-    std::vector<double> extraU, extraV, extraSizes;
-    std::vector<int> positions;
+    ZeroedArray<int> ids;
+    ZeroedArray<double> u, v, sizes, segLength, cosAngle, sinAngle;
+    ZeroedArray<int> extraIds;
+    ZeroedArray<double> extraU, extraV, extraSizes;
+    ZeroedArray<int> positions;
 
     void allocate(int n)
     {
         capacity = n;
         const size_t m = static_cast<size_t>(n) + 1;
-        ids.assign(m, 0);
-        u.assign(m, 0.0);
-        v.assign(m, 0.0);
-        sizes.assign(m, 0.0);
-        segLength.assign(m, 0.0);
-        cosAngle.assign(m, 0.0);
-        sinAngle.assign(m, 0.0);
-        extraIds.assign(m, 0);
-        extraU.assign(m, 0.0);
-        extraV.assign(m, 0.0);
-        extraSizes.assign(m, 0.0);
-        positions.assign(m, 0);
+        ids = ZeroedArray<int>(m);
+        u = ZeroedArray<double>(m);
+        v = ZeroedArray<double>(m);
+        sizes = ZeroedArray<double>(m);
+        segLength = ZeroedArray<double>(m);
+        cosAngle = ZeroedArray<double>(m);
+        sinAngle = ZeroedArray<double>(m);
+        extraIds = ZeroedArray<int>(m);
+        extraU = ZeroedArray<double>(m);
+        extraV = ZeroedArray<double>(m);
+        extraSizes = ZeroedArray<double>(m);
+        positions = ZeroedArray<int>(m);
     }
 };
 

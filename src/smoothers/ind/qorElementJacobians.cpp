@@ -74,7 +74,15 @@ double quadValue(int emKind, const double* natural, const double* x, const doubl
         return magnitude;
     double pm[3];
     cross(p, m, pm);
-    double angle = std::atan2(dot(pm, axis), dot(p, m));
+    const double sine = dot(pm, axis), cosine = dot(p, m);
+    // Clearly on one side of the quarter turns the sign needs no angle (the
+    // margin is far above the rounding of atan2 and the limits below).
+    const double margin = 1e-6 * std::fabs(sine);
+    if (cosine > margin)
+        return magnitude;
+    if (cosine < -margin)
+        return -magnitude;
+    double angle = std::atan2(sine, cosine);
     if (angle < 0)
         angle += 2 * M_PI;
     return (angle < 1.5707963269 || angle > 4.7123889807) ? magnitude : -magnitude;
