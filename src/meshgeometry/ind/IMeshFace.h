@@ -744,6 +744,10 @@ public:
     // Added last, so the earlier operations keep their slots.
     // Clears the wall state and the sweep role: a sweep request sets them anew.
     virtual void clearSweepRoles() = 0;
+
+    // Free-loop mark: an annular face one of whose loops is free edges only.
+    virtual void markFreeLoopFace() = 0;
+    virtual bool hasFreeLoop() = 0;
 };
 
 #endif
