@@ -25,7 +25,7 @@
  * nodes, each inner node in four of them, and the face reported as mapped);
  * unmapped=1 (the face must not be reported as mapped);
  * multiblock=<n> (the host's multiblock option; the hexagonal plate with a
- * round hole runs too; the annulus, the disc and the slot run only when
+ * round hole runs too; the annulus, the disc, the slot and the stadium run only when
  * named); decomposed=<model>
  * (that model must end cut into blocks and every other not; "none": no
  * model; "all": every model); scale=<f> (each model scaled by f, its
@@ -708,6 +708,7 @@ int main(int argc, char** argv)
         {"Annulus", 1.0, 21.0 * pi, 1, 1},
         {"Disc", 1.0, 25.0 * pi, 1, 0},
         {"Slot", 0.5, 20.0 + pi, 1, 0},
+        {"StadiumWithCircularHole", 1.0, 32.0 + 13.75 * pi, 1, 1},
     };
     size_t i;
     int shape, option, expected = 0, a;
@@ -737,7 +738,7 @@ int main(int argc, char** argv)
             continue;
         if (settings.model == NULL && settings.multiblock < 0 && i >= 4)
             continue;
-        /* The annulus, the disc and the slot run only when named. */
+        /* The annulus, the disc, the slot and the stadium run only when named. */
         if (settings.model == NULL && i >= 5)
             continue;
         {
