@@ -212,4 +212,28 @@ TEST_F(AnnularCandidate, TheTwoLoopAnalysisMarksACandidateAnnularOutsideTheMulti
     }
 }
 
+TEST_F(AnnularCandidate, TheAnnularPassMarksAFreeLoopWhenTheWidthIsBelowTheLargestSize)
+{
+    // The annulus is 3 wide: a largest element size above that marks its
+    // free loop, one below or none leaves it unmarked; the face is annular
+    // in every case.
+    struct Case {
+        double maxSize;
+        bool marked;
+    };
+    for (const Case c : {Case{10.0, true}, Case{2.0, false}, Case{-1.0, false}}) {
+        SCOPED_TRACE(c.maxSize);
+        restart();
+        setMeshingMode(3);
+        useOptions(1);
+        host.meshOptions.on_queryMaxElementSize = [c] { return c.maxSize; };
+        IMeshFace* face = annulus();
+        ASSERT_NE(face, nullptr);
+        IMeshFace* faces[1] = {face};
+        EXPECT_EQ(multiblockPrepareAnnularFaces(1, faces, 8), 0);
+        EXPECT_TRUE(face->isAnnular());
+        EXPECT_EQ(face->hasFreeLoop(), c.marked);
+    }
+}
+
 }  // namespace
