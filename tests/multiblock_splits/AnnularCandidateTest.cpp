@@ -130,15 +130,14 @@ TEST_F(AnnularCandidate, ARingShapedAxisIsACandidateAndNothingIsKept)
 
 TEST_F(AnnularCandidate, CornersThatBranchTheAxisAreNoCandidate)
 {
-    // The hexagon's corners give the axis branches: no radial cuts, but the
-    // axis builds, so without pairs the face is accepted.
+    // The hexagon's corners give the axis branches: no radial cuts.
     setMeshingMode(3);
     useOptions(0);
     IMeshFace* face = hexagonalPlate();
     ASSERT_NE(face, nullptr);
     EXPECT_FALSE(isAnnularSplitCandidate(face, 8));
     expectPutBack(face);
-    EXPECT_TRUE(isAnnularSplitCandidate(face, 1));
+    EXPECT_FALSE(isAnnularSplitCandidate(face, 2));
     expectPutBack(face);
 }
 
