@@ -124,3 +124,17 @@ extern "C" int qorprobeCountTrianglesOfEvenBlocks(int faceId)
     }
     return triangles;
 }
+
+extern "C" int qorprobeCountBlocks(int faceId)
+{
+    CAppWorkSpace* workspace = CAppWorkSpace::getInstance();
+    IMeshFace* face = workspace != nullptr ? workspace->findMeshFace(faceId) : nullptr;
+    return face != nullptr ? std::max(face->queryNumVirtualFaces(), 0) : -1;
+}
+
+extern "C" int qorprobeCountSplitEdges(int faceId)
+{
+    CAppWorkSpace* workspace = CAppWorkSpace::getInstance();
+    IMeshFace* face = workspace != nullptr ? workspace->findMeshFace(faceId) : nullptr;
+    return face != nullptr ? std::max(face->queryNumVirtualEdges(), 0) : -1;
+}

@@ -19,6 +19,10 @@ int qorprobeCountBlockElements(int faceId);
  * that quadrilaterals alone can fill); -1 when the library holds no such
  * face. */
 int qorprobeCountTrianglesOfEvenBlocks(int faceId);
+/* The blocks and the split edges of the mesh face of the face id; -1 when
+ * the library holds no such face. */
+int qorprobeCountBlocks(int faceId);
+int qorprobeCountSplitEdges(int faceId);
 #ifdef __cplusplus
 }
 #endif

@@ -25,7 +25,7 @@
  * nodes, each inner node in four of them, and the face reported as mapped);
  * unmapped=1 (the face must not be reported as mapped);
  * multiblock=<n> (the host's multiblock option; the hexagonal plate with a
- * round hole runs too; the annulus, the disc and the slot run only when
+ * round hole runs too; the annulus, the disc, the slot and the stadium run only when
  * named); decomposed=<model>
  * (that model must end cut into blocks and every other not; "none": no
  * model; "all": every model); scale=<f> (each model scaled by f, its
@@ -40,7 +40,9 @@
  * (no triangle of that model's mesh comes from a block whose loops carry
  * an even number of edge-mesh segments; "all": every model);
  * quadshare=<f> (at least the share f of each mesh's elements are
- * quadrilaterals).
+ * quadrilaterals); samecut=1 (each model runs at the scales 1e-6, 1e-3, 1,
+ * 1e3 and 1e6 and ends with the same numbers of blocks, split edges and
+ * elements at each).
  * Each mesh is read back through the queries and checked: triangles (shape
  * 3) or mostly quadrilaterals (shape 4), each of positive area about
  * +z; their areas sum to the area the boundary nodes enclose; every inner
@@ -96,9 +98,10 @@ struct Settings {
     const char* wholeFace;     /* the model whose mesh must hold no block element */
     const char* evenBlocks;    /* the model whose blocks of even boundary counts must hold no triangle */
     double quadShare;          /* least share of quadrilaterals in each mesh (0: not checked) */
+    int sameCut;               /* each model at the scales 1e-6 to 1e6: the same blocks, split edges and elements */
 };
 
-static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1, 0.0, -1, -1, 0, 0, 0, 0, -1, NULL, 1.0, 0, -1, NULL, NULL, NULL, 0.0};
+static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1, 0.0, -1, -1, 0, 0, 0, 0, -1, NULL, 1.0, 0, -1, NULL, NULL, NULL, 0.0, 0};
 
 /* The element count the mapped-hole control asks of the hole's edge (0: none). */
 static int g_mappedHoleCount = 0;
@@ -302,9 +305,15 @@ static int startModel(const struct Model* m, int shape, int option, double h, in
 
 /* Meshes and checks one model; the number of elements failing the angle
  * thresholds of the quality runs, or -1 when the mesh was not read. */
+/* The last model's blocks, split edges and elements, for sameCut=1. */
+static int g_lastCut[3] = {-1, -1, -1};
+
 /* The blocks the face ended cut into, as the settings ask. */
 static void checkBlocks(const struct Model* m, int faceId)
 {
+    g_lastCut[0] = qorprobeCountBlocks(faceId);
+    g_lastCut[1] = qorprobeCountSplitEdges(faceId);
+    g_lastCut[2] = qorQueryNumFaceElements(faceId);
     if (settings.decomposed != NULL) {
         const int want = strcmp(settings.decomposed, m->name) == 0 || strcmp(settings.decomposed, "all") == 0;
         const int decomposed = qorprobeIsFaceBlockDecomposed(faceId);
@@ -685,6 +694,8 @@ static int readSetting(const char* text)
         settings.wholeFace = value;
     else if (strncmp(text, "evenblocks=", 11) == 0)
         settings.evenBlocks = value;
+    else if (strcmp(text, "samecut=1") == 0)
+        settings.sameCut = 1;
     else if (strncmp(text, "quadshare=", 10) == 0) {
         settings.quadShare = atof(value);
         if (!(settings.quadShare > 0.0 && settings.quadShare <= 1.0))
@@ -708,6 +719,7 @@ int main(int argc, char** argv)
         {"Annulus", 1.0, 21.0 * pi, 1, 1},
         {"Disc", 1.0, 25.0 * pi, 1, 0},
         {"Slot", 0.5, 20.0 + pi, 1, 0},
+        {"StadiumWithCircularHole", 1.0, 32.0 + 13.75 * pi, 1, 1},
     };
     size_t i;
     int shape, option, expected = 0, a;
@@ -737,9 +749,31 @@ int main(int argc, char** argv)
             continue;
         if (settings.model == NULL && settings.multiblock < 0 && i >= 4)
             continue;
-        /* The annulus, the disc and the slot run only when named. */
+        /* The annulus, the disc, the slot and the stadium run only when named. */
         if (settings.model == NULL && i >= 5)
             continue;
+        if (settings.sameCut) {
+            const double scales[] = {1e-6, 1e-3, 1.0, 1e3, 1e6};
+            int first[3] = {-1, -1, -1}, s, k;
+            for (s = 0; s < 5; ++s) {
+                struct Model m = models[i];
+                settings.scale = scales[s];
+                m.size *= scales[s];
+                m.area *= scales[s] * scales[s];
+                g_lastCut[0] = g_lastCut[1] = g_lastCut[2] = -1;
+                checkModel(&m, shape, option, divisor, expected, settings.passes);
+                printf("%s at %g: %d blocks, %d split edges, %d elements\n", m.name, scales[s], g_lastCut[0],
+                       g_lastCut[1], g_lastCut[2]);
+                for (k = 0; k < 3; ++k) {
+                    if (s == 0)
+                        first[k] = g_lastCut[k];
+                    else if (g_lastCut[k] != first[k])
+                        fail(m.name, k == 0 ? "blocks as at 1e-6" : k == 1 ? "split edges as at 1e-6" : "elements as at 1e-6",
+                             g_lastCut[k], first[k]);
+                }
+            }
+            continue;
+        }
         {
             struct Model m = models[i];
             m.size *= settings.scale;

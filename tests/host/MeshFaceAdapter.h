@@ -565,10 +565,13 @@ public:
     void verifyTessellationMaps() override {}
     void markCircularBlock() override { QOR_NOT_YET_BUILT(); }
     bool isCircularBlock() override { QOR_NOT_YET_BUILT(); }
+    void markFreeLoopFace() override { m_bFreeLoop = true; }
+    bool hasFreeLoop() override { return m_bFreeLoop; }
 
 protected:
     int m_iPlanarRetryMark = 0;
     int m_iMappedFallback = 0;
+    bool m_bFreeLoop = false;
     qorNodeVertexMaps m_zNodeVertexMaps;
 };
 

@@ -1264,6 +1264,23 @@ ReferenceGeometry ReferenceGeometry::roundEndedSlot()
     return g;
 }
 
+ReferenceGeometry ReferenceGeometry::stadiumWithCircularHole()
+{
+    ReferenceGeometry g;
+    const int a = g.addVertex(4, 0, 0);
+    const int b = g.addVertex(8, 0, 0);
+    const int c = g.addVertex(8, 8, 0);
+    const int d = g.addVertex(4, 8, 0);
+    const int bottom = g.addLine(a, b, 8);
+    const int right = g.addArc(b, c, {8, 4, 0}, {0, 0, 1}, kPi, 24);
+    const int top = g.addLine(c, d, 8);
+    const int left = g.addArc(d, a, {4, 4, 0}, {0, 0, 1}, kPi, 24);
+    const int v = g.addVertex(7.5, 4, 0);
+    const int hole = g.addArc(v, v, {6, 4, 0}, {0, 0, 1}, 2.0 * kPi, 24);
+    g.addPlanarFace({{{bottom, 1}, {right, 1}, {top, 1}, {left, 1}}, {{hole, -1}}});
+    return g;
+}
+
 ReferenceGeometry ReferenceGeometry::plateWithTwentyHoles()
 {
     ReferenceGeometry g;

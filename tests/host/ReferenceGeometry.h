@@ -233,6 +233,10 @@ public:
     // A slot (a long strip with round ends): the lines (0,0)-(10,0) and
     // (10,2)-(0,2) joined by half circles of radius 1 about (10,1) and (0,1).
     static ReferenceGeometry roundEndedSlot();
+    // A stadium (the lines (4,0)-(8,0) and (8,8)-(4,8) joined by half
+    // circles of radius 4 about (8,4) and (4,4)) with a centred circular
+    // hole of radius 1.5: two loops without a corner, neither a circle.
+    static ReferenceGeometry stadiumWithCircularHole();
     static ReferenceGeometry lShapedPlate();               // 2 x 2 less 1 x 1
     // A quarter annulus in z = 0 about the origin, radii 1 and 2, from the
     // x axis to the y axis: the line (1,0)-(2,0), the outer arc, the line

@@ -83,6 +83,8 @@ int installModel(const char* name, int elementShape, int mesherOption, int optio
         make = &ReferenceGeometry::roundDisc;
     else if (std::strcmp(name, "Slot") == 0)
         make = &ReferenceGeometry::roundEndedSlot;
+    else if (std::strcmp(name, "StadiumWithCircularHole") == 0)
+        make = &ReferenceGeometry::stadiumWithCircularHole;
     else if (std::strcmp(name, "LPlate") == 0)
         make = &ReferenceGeometry::lShapedPlate;
     else if (std::strcmp(name, "QuarterAnnulus") == 0)

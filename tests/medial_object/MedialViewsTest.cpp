@@ -175,6 +175,59 @@ TEST(MedialViews, SegmentCopiesCarryIdsPointsAndRadiiOnly)
     }
 }
 
+TEST(MedialViews, RingCutsStartAtTheLowestBoundaryNodeHoweverTheTrianglesAreNumbered)
+{
+    // The same ring triangulation with its triangles listed in other
+    // orders: the loop's first cut stays next to boundary node 0 (the
+    // triangulator's numbering would put it anywhere) and as many cuts are
+    // found.
+    Points outer;
+    Points inner;
+    for (int i = 0; i < 24; ++i) {
+        const double a = 2.0 * std::numbers::pi * i / 24.0;
+        outer.push_back({2.0 * std::cos(a), 2.0 * std::sin(a)});
+        inner.push_back({std::cos(a), std::sin(a)});
+    }
+    std::unique_ptr<TriMapFacade> made(medialtest::facadeOfLoops({outer, inner}, {{0.0, 0.0}}));
+    ASSERT_NE(made, nullptr);
+    Points points = outer;
+    points.insert(points.end(), inner.begin(), inner.end());
+    std::vector<std::array<int, 3>> triangles(static_cast<size_t>(made->GetNumTriangles()));
+    for (size_t t = 0; t < triangles.size(); ++t) {
+        int corners[3] = {0, 0, 0};
+        made->GetTriangle(static_cast<int>(t), corners);
+        triangles[t] = {corners[0], corners[1], corners[2]};
+    }
+    ASSERT_GT(triangles.size(), 10u);
+    const std::map<int, std::vector<double>> none;
+    auto cutNodes = [&](const std::vector<std::array<int, 3>>& list) {
+        Built b = build(medialtest::facadeOf(points, list));
+        std::vector<int> nodes;
+        if (b.answer != 0)
+            return nodes;
+        std::map<int, std::vector<int>> cuts;
+        if (b.medial->computeLoopCuts(cuts, none, 0.01, 4) != 1 || cuts.size() != 1)
+            return nodes;
+        nodes = cuts.begin()->second;
+        return nodes;
+    };
+    const size_t expected = cutNodes(triangles).size();
+    ASSERT_GE(expected, 8u);
+    for (int shift : {0, 1, 5, 7, 13, 19}) {
+        for (bool reversed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "shift " << shift << (reversed ? ", reversed" : ""));
+            std::vector<std::array<int, 3>> other = triangles;
+            std::rotate(other.begin(), other.begin() + shift, other.end());
+            if (reversed)
+                std::reverse(other.begin(), other.end());
+            const std::vector<int> nodes = cutNodes(other);
+            ASSERT_EQ(nodes.size(), expected);
+            const int outerNode = std::min(nodes[0], nodes[1]);
+            EXPECT_LE(outerNode, 3);
+        }
+    }
+}
+
 TEST(MedialViews, ARingHasOneLoopAndEvenlySpacedCuts)
 {
     Built b = build(ring16());

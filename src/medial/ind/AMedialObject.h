@@ -153,6 +153,7 @@ private:
     IntListMap* m_zCCEdges = nullptr;
     IntListMap* m_zNNEdges = nullptr;
     IntListMap* m_zEdgeTriangles = nullptr;
+    std::vector<int> canonicalLoopOrder(const std::vector<int>& tris) const;
     IntListMap* m_zSideNodePairs = nullptr;
     IntListMap* m_zBoundaryNodeNeighbours = nullptr;
     DoubleMap* m_zEdgeMeanWidth = nullptr;

@@ -693,6 +693,51 @@ int AMedialObject::computeStripCuts(IntListMap& cuts, const DoubleListMap& prote
     return 1;
 }
 
+// The triangles of a closed medial loop from a start that does not depend
+// on how the triangulator numbered its triangles: the loop begins at the
+// triangle whose cut line holds the lowest boundary node (then the lowest
+// other node) and runs counter-clockwise.  Ties among near-cocircular
+// boundary points are broken by rounding, which differs with the model's
+// unit; the boundary nodes themselves are numbered the same at every unit.
+std::vector<int> AMedialObject::canonicalLoopOrder(const std::vector<int>& tris) const
+{
+    std::vector<int> out(tris);
+    if (out.size() < 3 || m_zSideNodePairs == nullptr || m_zTriangleCentre == nullptr)
+        return out;
+    // A closed loop may repeat its first triangle at the end.
+    if (out.front() == out.back())
+        out.pop_back();
+    size_t best = out.size();
+    std::pair<int, int> bestKey{0, 0};
+    for (size_t i = 0; i < out.size(); ++i) {
+        const auto it = m_zSideNodePairs->find(out[i]);
+        if (it == m_zSideNodePairs->end() || it->second.size() < 2)
+            continue;
+        const std::pair<int, int> key{std::min(it->second[0], it->second[1]), std::max(it->second[0], it->second[1])};
+        if (best == out.size() || key < bestKey) {
+            best = i;
+            bestKey = key;
+        }
+    }
+    if (best == out.size())
+        return tris;
+    double twiceArea = 0.0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const auto a = m_zTriangleCentre->find(out[i]);
+        const auto b = m_zTriangleCentre->find(out[(i + 1) % out.size()]);
+        if (a == m_zTriangleCentre->end() || b == m_zTriangleCentre->end() || a->second.size() < 2 ||
+            b->second.size() < 2)
+            return tris;
+        twiceArea += a->second[0] * b->second[1] - b->second[0] * a->second[1];
+    }
+    std::rotate(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(best), out.end());
+    if (twiceArea < 0.0)
+        std::reverse(out.begin() + 1, out.end());
+    if (tris.front() == tris.back())
+        out.push_back(out.front());
+    return out;
+}
+
 int AMedialObject::computeLoopCuts(IntListMap& cuts, const DoubleListMap& protectedPoints, double distance,
                                    int pieces)
 {
@@ -710,7 +755,7 @@ int AMedialObject::computeLoopCuts(IntListMap& cuts, const DoubleListMap& protec
     const auto trisIt = m_zEdgeTriangles->find(loop);
     if (trisIt == m_zEdgeTriangles->end())
         return 0;
-    const std::vector<int>& tris = trisIt->second;
+    const std::vector<int> tris = canonicalLoopOrder(trisIt->second);
     const int count = static_cast<int>(tris.size());
 
     // A triangle whose foot points keep clear of every protected point.

@@ -841,6 +841,7 @@ protected:
     unsigned char m_bDecompositionFlagA = 0;
     unsigned char m_bCircular = 0;
     unsigned char m_bCircularBlock = 0;
+    unsigned char m_bFreeLoop = 0;
     unsigned char m_bDecompositionFlagB = 0;
     int m_iBlockDecomposed = 0;
     int m_iHostShape = -1;
@@ -1022,6 +1023,8 @@ public:
     void verifyTessellationMaps() override {}
     void markCircularBlock() override { m_bCircularBlock = 1; }
     bool isCircularBlock() override { return m_bCircularBlock == 1; }
+    void markFreeLoopFace() override { m_bFreeLoop = 1; }
+    bool hasFreeLoop() override { return m_bFreeLoop == 1; }
     // Counts the seam master edges of the face.
     int isSeamFace() override;
 

@@ -12,13 +12,14 @@
 #include "ITriangleMap.h"
 #include "mutPolygonOrientation.h"
 #include "qorLoopTraversal.h"
-#include "qorMultiblockFace.h"
+#include "qorShapePrepasses.h"
 #include "qorOptionCache.h"
 #include "qor_error.h"
 
 namespace {
 
 constexpr double kTiny = 1.1920928955078125e-7;
+constexpr int kAnnularCandidatePairs = 8;  // radial cut pairs the loop analysis asks for
 constexpr double kStraight = 1e10;
 constexpr double kPiCount = 3.1415926535897;
 constexpr double kPiArea = 3.141592653589793;
@@ -284,7 +285,7 @@ int AMeshSurface::processCircularLoops()
         auto isInnerCircle = [](IMeshLoop* loop) { return !loop->isOuterLoop() && loop->isCircular(); };
         if (!outerHandled) {
             if ((first->isCircular() || second->isCircular()) && qorOptionCache::getMultiblockOption() != 1 &&
-                isMultiblockFace(this)) {
+                isAnnularSplitCandidate(this, kAnnularCandidatePairs)) {
                 setAnnular();
                 first->setCircular();
                 second->setCircular();

@@ -728,6 +728,8 @@ public:
     void verifyTessellationMaps() override {}
     void markCircularBlock() override { m_bCircularBlock = 1; }
     bool isCircularBlock() override { return m_bCircularBlock == 1; }
+    void markFreeLoopFace() override { m_bFreeLoop = 1; }
+    bool hasFreeLoop() override { return m_bFreeLoop == 1; }
     // Counts the seam master edges of the face.
     int isSeamFace() override;
 
@@ -759,6 +761,7 @@ private:
     int m_iFilletMeshKind = -1;
     int m_iHostType14Neighbour = 0;
     unsigned char m_bCircularBlock = 0;
+    unsigned char m_bFreeLoop = 0;
     qorNodeVertexMaps m_zNodeVertexMaps;
 };
 

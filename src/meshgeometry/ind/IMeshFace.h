@@ -752,6 +752,10 @@ public:
     // or has surface type 1 and the host gives a count for its second
     // direction.
     virtual bool isCylinderLike() = 0;
+
+    // Free-loop mark: an annular face one of whose loops is free edges only.
+    virtual void markFreeLoopFace() = 0;
+    virtual bool hasFreeLoop() = 0;
 };
 
 #endif

@@ -17,6 +17,7 @@
 #include "IqorSurfaceMesher.h"
 #include "mutCountDistribution.h"
 #include "qorFaceEntityLists.h"
+#include "qorLoopTests.h"
 #include "qorLoopTraversal.h"
 #include "qorMeshToolFactory.h"
 #include "qorMultiblockShapes.h"
@@ -41,6 +42,8 @@ constexpr int kFailedToFlatten = 14;
 constexpr unsigned kNoMultiblockStatus = 0x40;
 constexpr double kEps23 = 1.0 / 8388608.0;
 constexpr double kSampleScale = 0.125;
+constexpr double kCandidateSampleScale = 0.25;
+constexpr int kSubSurfaceMode = 5;
 constexpr double kCircleSampleScale = 0.05;
 constexpr int kMinCircleLoopNodes = 12;
 
@@ -382,6 +385,91 @@ bool detectAnnularFaceSplitPairs(IMeshFace* face, qorShapeSplitPairs& pairs, int
     return found;
 }
 
+int markFreeLoopAnnulus(IMeshFace* face)
+{
+    if (face == nullptr)
+        return 0;
+    const std::vector<IMeshLoop*> loops = qorFaceLists::withoutNulls(qorFaceLists::loops(face));
+    if (face->queryNumLoops() != 2 || loops.size() != 2)
+        return 0;
+    for (IMeshLoop* loop : loops) {
+        const int edges = loop->queryNumEdges();
+        if (edges > 0 && countLoopFreeEdges(loop) == edges) {
+            face->markFreeLoopFace();
+            break;
+        }
+    }
+    return 0;
+}
+
+bool isAnnularSplitCandidate(IMeshFace* face, int pairCount)
+{
+    // The sample mesh below meshes the face again; a face asked while its
+    // own candidate test runs is no candidate.
+    static thread_local bool s_bInside = false;
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    if (face == nullptr || tools == nullptr || s_bInside)
+        return false;
+    const int mode = tools->getMeshingMode();
+    if (mode != kSurfaceMode && mode != kSubSurfaceMode)
+        return false;
+    if (face->queryNumLoops() != 2 || hasCylindricalGeometry(face) || face->isFillet() || face->isMeshed() ||
+        face->isFrozen() || face->hasEdgeRecordsWithoutSeams() || face->hasFlaggedLoopEdge() ||
+        CUtilMeshFace::hasScarEdges(face) || face->hasHardPoints(1))
+        return false;
+    if (face->isAnnular())
+        return true;
+    if (face->isBead() || CUtilMeshFace::hasFreeMatchedEdge(face) || CUtilMeshFace::hasPairedFreeMatchEdge(face))
+        return false;
+    IqorSurfaceMesher* sampler = samplerOf(tools);
+    if (sampler == nullptr)
+        return false;
+    s_bInside = true;
+    bool found = false;
+    try {
+        face->setSizeScale(kCandidateSampleScale);
+        if (!qorRunState::isBoundarySeedingRunning())
+            qorRunState::setBoundarySeedingState(1);
+        const int seeded = qorSmartBoundarySeeder::discretizeBoundary(face, 0);
+        face->setSizeScale(1.0);
+        if (seeded == 0) {
+            face->set2DMesherType(kSampleShapeCode);
+            qorRunState::setSurfaceMeshingContext(kSamplingContext);
+            IMeshFace* one[1] = {face};
+            if (sampler->mesh(1, one) == 0 && face->getTriangleMap() != nullptr) {
+                AMedialObject* medial = buildMedialAxis(face);
+                if (medial != nullptr) {
+                    const AMedialObject::DoubleListMap corners = buildCornerMap(face);
+                    if (medial->compute2DMedialObject() == 0) {
+                        found = true;
+                        if (pairCount >= 2) {
+                            AMedialObject::IntListMap cuts;
+                            found = medial->computeLoopCuts(cuts, corners, face->queryMinElementSize(),
+                                                            pairCount) == 1;
+                        }
+                    }
+                }
+            }
+        }
+    } catch (int) {
+        found = false;
+    } catch (...) {
+        s_bInside = false;
+        face->setSizeScale(1.0);
+        qorRethrowIfNotBuiltOrAborted();
+        found = false;
+    }
+    s_bInside = false;
+    face->deleteMesh(true);
+    CUtilMeshFace::resetEdgeAndVertexValues(face);
+    face->set2DMesherType(kDefaultShapeCode);
+    face->resetTriangleMap();
+    face->setMeshState(0);
+    if (qorRunState::isBoundarySeedingRunning())
+        qorRunState::setBoundarySeedingState(0);
+    return found;
+}
+
 int multiblockPrepareAnnularFaces(int faceCount, IMeshFace** faces, int maxPairs)
 {
     qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
@@ -406,13 +494,19 @@ int multiblockPrepareAnnularFaces(int faceCount, IMeshFace** faces, int maxPairs
             const int pairCount = computeAnnularPairCount(face, maxPairs);
             const bool wasAnnular = face->isAnnular();
             qorShapeSplitPairs pairs;
-            if (detectAnnularFaceSplitPairs(face, pairs, pairCount) && !wasAnnular) {
-                face->setAnnular();
-                storePairs(face, pairs, 1);
-                const bool keepWhole = qorRunState::isHostPatchMode() && face->isFillet() &&
-                                       CUtilMeshFace::hasAdjacentMapMeshableFillet(face, false);
-                if (!keepWhole && applyAnnularFaceSplitPairs(face) != 0)
-                    face->clearAnnularData();
+            if (detectAnnularFaceSplitPairs(face, pairs, pairCount)) {
+                double record[3] = {0.0, 0.0, 0.0};
+                if (face->getMedialWidths(record) == 0 && record[2] > 0.0 &&
+                    record[2] < qorOptionCache::getMaxElementSize())
+                    markFreeLoopAnnulus(face);
+                if (!wasAnnular) {
+                    face->setAnnular();
+                    storePairs(face, pairs, 1);
+                    const bool keepWhole = qorRunState::isHostPatchMode() && face->isFillet() &&
+                                           CUtilMeshFace::hasAdjacentMapMeshableFillet(face, false);
+                    if (!keepWhole && applyAnnularFaceSplitPairs(face) != 0)
+                        face->clearAnnularData();
+                }
             }
             resetAfterPrepass(face);
         }

@@ -34,6 +34,15 @@ bool detectBeadFaceSplitPairs(IMeshFace* face, qorShapeSplitPairs& pairs);
 bool detectAnnularFaceSplitPairs(IMeshFace* face, qorShapeSplitPairs& pairs, int pairCount);
 bool detectCircularFaceSplitPairs(IMeshFace* face, qorShapeSplitPairs& pairs, int maxPairs);
 
+// Sets the free-loop mark on a two-loop face one of whose loops is free
+// edges only; always 0.
+int markFreeLoopAnnulus(IMeshFace* face);
+
+// Whether the face could be cut by radial cuts into an annulus of
+// pairCount pairs; asked by the face's own loop analysis.  Nothing is
+// stored: the sample mesh goes and the face's state is put back.
+bool isAnnularSplitCandidate(IMeshFace* face, int pairCount);
+
 // The node stored under an index of the map when the index is below the
 // map's size; else null.
 INode* lookupIndexMap(int index, const std::map<int, INode*>& map);
