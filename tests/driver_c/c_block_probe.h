@@ -19,6 +19,15 @@ int qorprobeCountBlockElements(int faceId);
  * that quadrilaterals alone can fill); -1 when the library holds no such
  * face. */
 int qorprobeCountTrianglesOfEvenBlocks(int faceId);
+/* The blocks of the mesh face of the face id whose elements, all still in
+ * the face, form a structured grid of quadrilaterals (four corner nodes in
+ * one element, the other boundary nodes in two, every inner node in four);
+ * -1 when the library holds no such face. */
+int qorprobeCountGridBlocks(int faceId);
+/* The blocks of the mesh face of the face id that carry free-map status 4
+ * (their sides counted to be mapped); -1 when the library holds no such
+ * face. */
+int qorprobeCountMapStatusBlocks(int faceId);
 #ifdef __cplusplus
 }
 #endif

@@ -175,6 +175,9 @@ protected:
     bool mapsThreeSidedFaces() override { return true; }
     // The cylinder group keeps its order (fillet cylinders first).
     bool stacksCylinders() override { return false; }
+    // Blocks take their sides by angle (assignBlockFaceSides) and their
+    // counts from processBlockFaces.
+    bool blocksTakeFreeMapSides() override { return false; }
     // The hex-sweep mesher's volume and counts while a sweep runs (hex-sweep
     // meshing only; null / 0 otherwise).
     virtual IMeshVolume* getSweepVolume();
