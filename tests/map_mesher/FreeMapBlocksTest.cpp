@@ -25,6 +25,10 @@
 #include "qorMultiblockDecomposition.h"
 #include "qorRunState.h"
 #include "qorSurfaceFreeMapMesher.h"
+#include "qorSurfaceMapMesher.h"
+#include "qorFaceEntityLists.h"
+#include "IMeshLoop.h"
+#include "IMeshVertex.h"
 
 namespace {
 
@@ -57,7 +61,8 @@ protected:
 
     // The plate cut into blocks by the map-mesh decomposition, then handed
     // to the free-map mesher for its counts only.
-    IMeshFace* cutPlate(const FreeMapBlockCorners& corners, double scale)
+    IMeshFace* cutPlate(const FreeMapBlockCorners& corners, double scale, int quadOnly = 0, double size = 0.25,
+                        bool fillet = false)
     {
         FreeMapBlockCorners scaled = corners;
         for (std::array<double, 2>& c : scaled)
@@ -66,9 +71,11 @@ protected:
         options.elementShape = 4;
         options.faceElementType = 4;
         options.mesherOption = 3;
-        options.defaultFaceSize = 0.25 * scale;
+        options.defaultFaceSize = size * scale;
         m_pzRun = std::make_unique<qorhost::FlatRun>(qorhost::ReferenceGeometry::planarPolygon(scaled, 4), options);
         m_pzRun->host().meshOptions.on_queryMapMeshMultiblockOption = [] { return 1; };
+        m_pzRun->host().meshOptions.on_queryQuadOnlyOption = [quadOnly] { return quadOnly; };
+        m_pzRun->host().face.on_isFillet = [fillet](int) { return fillet; };
         if (m_pzRun->init() != 0)
             return nullptr;
         m_bStarted = true;
@@ -189,6 +196,76 @@ TEST_F(FreeMapBlocks, TheBlocksAreMeshedAsGridsOfTheirCounts)
         for (int edge : m_pzRun->edgeIds())
             boundary += qorQueryNumEdgeNodes(edge) - 1;
         EXPECT_EQ(open, boundary);
+        qorEnd();
+        m_bStarted = false;
+        m_pzRun.reset();
+    }
+}
+
+class FreeMapBlocksMapMesher : public qorSurfaceMapMesher {
+public:
+    using qorSurfaceMapMesher::assignBlockCounts;
+};
+
+// A host fillet the decomposition cut but did not mark keeps the counts
+// its blocks have: neither mesher counts them to be mapped.
+TEST_F(FreeMapBlocks, TheBlocksOfAnUnmarkedFilletAreNotCounted)
+{
+    IMeshFace* face = cutPlate(freeMapTeeCorners(), 1.0, 0, 0.25, true);
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(static_cast<int>(blocksOf(face).size()), 2);
+    qorRunState::setSurfaceMeshingContext(1);
+    EXPECT_EQ(qorSurfaceFreeMapMesher::getInstance()->mesh(1, &face), 0);
+    qorRunState::setSurfaceMeshingContext(0);
+    for (IMeshFace* block : blocksOf(face)) {
+        EXPECT_EQ(sideCounts(block).size(), 4u);
+        EXPECT_NE(block->queryMeshType(), 4);
+    }
+    FreeMapBlocksMapMesher mesher;
+    EXPECT_EQ(mesher.assignBlockCounts(face), 0);
+    for (IMeshFace* block : blocksOf(face))
+        EXPECT_NE(block->queryMeshType(), 4);
+}
+
+// The map mesher's count of a cut face whose stem block is given three
+// sides (its fourth corner dropped): the facing sides agree and, under
+// quad-only meshing, the side between them is even.
+
+TEST_F(FreeMapBlocks, UnderQuadOnlyAThreeSidedBlockTakesAnEvenBoundary)
+{
+    for (int quadOnly : {1, 0}) {
+        SCOPED_TRACE(quadOnly);
+        // Elements of 0.2: the stem's sides take 5 and 10.
+        IMeshFace* face = cutPlate(freeMapTeeCorners(), 1.0, quadOnly, 0.2);
+        ASSERT_NE(face, nullptr);
+        ASSERT_EQ(qorSurfaceFreeMapMesher::getInstance()->assignBlockSides(face), 0);
+        // The block of four loop vertices (the stem, 1 x 2) keeps three of
+        // them.
+        IMeshFace* stem = nullptr;
+        for (IMeshFace* block : blocksOf(face)) {
+            std::vector<IMeshLoop*> loops = qorFaceLists::loops(block);
+            if (loops.size() == 1 && loops.front()->queryNumEdges() == 4)
+                stem = block;
+        }
+        ASSERT_NE(stem, nullptr);
+        IMeshLoop* loop = qorFaceLists::loops(stem).front();
+        std::vector<IMeshEdge*> edges(4, nullptr);
+        std::vector<int> senses(4, 1);
+        ASSERT_EQ(loop->getEdgesAndSenses(edges.data(), senses.data()), 4);
+        // The corners at the starts of uses 1 to 3 (the side between the
+        // facing sides runs across the stem: five elements of 0.2).
+        IMeshVertex* corners[4] = {edges[1]->queryFirstVertex(senses[1]), edges[2]->queryFirstVertex(senses[2]),
+                                   edges[3]->queryFirstVertex(senses[3]), nullptr};
+        stem->resetMapSides();
+        ASSERT_EQ(qorSurfaceFreeMapMesher::createSides(stem, corners, 3), 0);
+        FreeMapBlocksMapMesher mesher;
+        EXPECT_EQ(mesher.assignBlockCounts(face), 0);
+        const std::vector<int> sides = sideCounts(stem);
+        ASSERT_EQ(sides.size(), 3u);
+        EXPECT_EQ(sides[0], sides[2]);
+        EXPECT_EQ(sides[1] % 2, quadOnly == 1 ? 0 : 1) << sides[1];
+        for (IMeshFace* block : blocksOf(face))
+            EXPECT_EQ(block->queryMeshType(), 4);
         qorEnd();
         m_bStarted = false;
         m_pzRun.reset();

@@ -460,11 +460,17 @@ int qorSurfaceFreeMapMesher::countBlockFaces(int count, IMeshFace** faces)
 
 int qorSurfaceFreeMapMesher::countBlocksOfFace(IMeshFace* face)
 {
+    // On a face that is no cylinder, fillet and cylinder blocks are left to
+    // their own rules.
+    IFace* geometry = face->queryGeomFace();
+    const int kind = geometry != nullptr && geometry->isCylindrical() != 0 ? 5 : 1;
     std::vector<IMeshFace*> sided;
     std::vector<std::array<ISuperMeshEdge*, 4>> sidesOf;
     for (IMeshFace* block : blocksOfFace(face)) {
         std::array<ISuperMeshEdge*, 4> four{nullptr, nullptr, nullptr, nullptr};
-        if (block->isFrozen() || block->isMeshed() || !block->hasMapSides() || block->getMapSides(four.data()) != 4)
+        IMeshFace* kept = nullptr;
+        if (block->isFrozen() || block->isMeshed() || !block->hasMapSides() || selectFaces(1, kind, &block, &kept) != 1 ||
+            block->getMapSides(four.data()) != 4)
             continue;
         if (std::find(four.begin(), four.end(), nullptr) != four.end())
             continue;
