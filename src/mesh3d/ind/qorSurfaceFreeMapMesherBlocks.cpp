@@ -161,6 +161,49 @@ bool findBlockCorners(IMeshLoop* loop, std::vector<double>& points, int corners[
     return qorSurfaceFreeMapMesher::findFaceCorners(m, u.data(), v.data(), limits, corners) == 1;
 }
 
+// The angle (radians) a side turns through along its edges, sampled on
+// each edge (turns between its edges aside); -1 when an edge gives no
+// point.
+double sideTurn(ISuperMeshEdge* side)
+{
+    std::vector<IMeshEdge*> edges(static_cast<size_t>(std::max(side->queryNumEdges(), 0)), nullptr);
+    edges.resize(static_cast<size_t>(std::clamp(side->getEdges(edges.data()), 0, static_cast<int>(edges.size()))));
+    double turn = 0.0;
+    for (IMeshEdge* edge : edges) {
+        if (edge == nullptr)
+            return -1.0;
+        std::array<double, 3> before{}, at{};
+        double chord[3] = {0.0, 0.0, 0.0};
+        bool haveChord = false;
+        for (int k = 0; k <= kSamplesPerUse; ++k) {
+            std::array<double, 3> p{};
+            if (edge->queryPointAtParameter(static_cast<double>(k) / kSamplesPerUse, p.data()) != 0 ||
+                !std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
+                return -1.0;
+            if (k == 0) {
+                at = p;
+                continue;
+            }
+            before = at;
+            at = p;
+            const double next[3] = {at[0] - before[0], at[1] - before[1], at[2] - before[2]};
+            const double length = std::sqrt(next[0] * next[0] + next[1] * next[1] + next[2] * next[2]);
+            if (!(length > 0.0))
+                continue;
+            if (haveChord) {
+                const double cross[3] = {chord[1] * next[2] - chord[2] * next[1], chord[2] * next[0] - chord[0] * next[2],
+                                         chord[0] * next[1] - chord[1] * next[0]};
+                const double sine = std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]);
+                const double cosine = chord[0] * next[0] + chord[1] * next[1] + chord[2] * next[2];
+                turn += std::atan2(sine, cosine);
+            }
+            std::copy_n(next, 3, chord);
+            haveChord = true;
+        }
+    }
+    return turn;
+}
+
 }  // namespace
 
 bool qorSurfaceFreeMapMesher::passesBlockCountTest(IMeshFace* block)
@@ -245,9 +288,14 @@ int qorSurfaceFreeMapMesher::createSides(IMeshFace* face, IMeshVertex* const cor
     }
     loop->setSides(made);
     for (int k = 0; k < sides; ++k) {
-        const double length = made[k]->queryLength();
-        const double radius = made[k]->queryMeanCurveRadius();
-        if (!(radius > kSmallRadius) || length / radius > kCurvedSideTurn)
+        // The turn along an arc is its length over its radius: measured
+        // along the side's edges it does not depend on the model's unit.
+        double turn = sideTurn(made[k]);
+        if (turn < 0.0) {
+            const double radius = made[k]->queryMeanCurveRadius();
+            turn = radius > kSmallRadius ? made[k]->queryLength() / radius : kCurvedSideTurn + 1.0;
+        }
+        if (turn > kCurvedSideTurn)
             made[k]->markCurved();
     }
     return 0;
