@@ -25,6 +25,8 @@
 #include "qorMultiblockDecomposition.h"
 #include "qorRunState.h"
 #include "qorSurfaceFreeMapMesher.h"
+#include "qorCurveFreeMesher.h"
+#include "qor/qor_records.h"
 #include "qorSurfaceMapMesher.h"
 #include "qorFaceEntityLists.h"
 #include "IMeshLoop.h"
@@ -225,6 +227,62 @@ TEST_F(FreeMapBlocks, TheBlocksOfAnUnmarkedFilletAreNotCounted)
     EXPECT_EQ(mesher.assignBlockCounts(face), 0);
     for (IMeshFace* block : blocksOf(face))
         EXPECT_NE(block->queryMeshType(), 4);
+}
+
+// A bar whose lower edge holds a mesh of 2 elements cannot agree with its
+// upper side of three edges: the blocks lose their sides, keep their
+// status and the plate is still meshed whole and sound by the free mesher.
+TEST_F(FreeMapBlocks, BlocksWhoseCountsCannotAgreeAreLeftUnassigned)
+{
+    IMeshFace* face = cutPlate(freeMapTeeCorners(), 1.0);
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(static_cast<int>(blocksOf(face).size()), 2);
+    IMeshEdge* lower = nullptr;
+    for (IMeshEdge* edge : qorFaceLists::edges(face)) {
+        IMeshVertex* ends[2] = {edge->queryStartVertex(), edge->queryEndVertex()};
+        if (ends[0] == nullptr || ends[1] == nullptr)
+            continue;
+        double a[3], b[3];
+        ends[0]->queryCoordinates(a);
+        ends[1]->queryCoordinates(b);
+        if (std::fabs(a[1]) < 1e-12 && std::fabs(b[1]) < 1e-12)
+            lower = edge;
+    }
+    ASSERT_NE(lower, nullptr);
+    QOR_TzEdgeDensityData density{};
+    density.type = 0;
+    density.value1 = 2;
+    density.value2 = 1.0;
+    ASSERT_EQ(qorCurveFreeMesher::getInstance()->meshWithDensity(lower, &density), 0);
+    ASSERT_EQ(lower->queryNumNodes(), 3);
+    const int statusBefore = blocksOf(face).front()->queryMeshType();
+    EXPECT_EQ(qorSurfaceFreeMapMesher::getInstance()->mesh(1, &face), 0);
+    for (IMeshFace* block : blocksOf(face)) {
+        EXPECT_FALSE(block->hasMapSides());
+        EXPECT_EQ(block->queryMeshType(), statusBefore);
+    }
+    EXPECT_EQ(lower->queryNumNodes(), 3);
+    const int id = m_pzRun->faceIds().front();
+    const int n = qorQueryNumFaceElements(id);
+    ASSERT_GT(n, 0);
+    std::vector<int> ids(static_cast<size_t>(n) + 1), counts(ids.size()), nodes(8 * ids.size());
+    ASSERT_EQ(qorQueryFaceElements(id, ids.data(), counts.data(), nodes.data()), n);
+    std::map<std::pair<int, int>, int> uses;
+    for (int e = 0; e < n; ++e) {
+        const int c = counts[static_cast<size_t>(e)];
+        for (int k = 0; k < c; ++k) {
+            const int a = std::abs(nodes[static_cast<size_t>(8 * e + k)]);
+            const int b = std::abs(nodes[static_cast<size_t>(8 * e + (k + 1) % c)]);
+            ++uses[{std::min(a, b), std::max(a, b)}];
+        }
+    }
+    int open = 0;
+    for (const auto& use : uses)
+        open += use.second == 1 ? 1 : 0;
+    int boundary = 0;
+    for (int edge : m_pzRun->edgeIds())
+        boundary += qorQueryNumEdgeNodes(edge) - 1;
+    EXPECT_EQ(open, boundary);
 }
 
 // The map mesher's count of a cut face whose stem block is given three

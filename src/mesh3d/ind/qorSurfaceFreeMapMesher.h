@@ -317,8 +317,8 @@ public:
     // longest elements; meshed and frozen edges keep theirs), written onto
     // the edges (a split edge keeps its count for when the blocks are
     // meshed); the blocks then take free-map status 4.  Blocks whose counts
-    // cannot agree take status 5 and nothing is written.  0, or an integer
-    // code raised inside.
+    // cannot agree lose their sides and nothing is written.  0, or an
+    // integer code raised inside.
     virtual int countBlockFaces(int count, IMeshFace** faces);
     // The counts of one cut face's blocks, as above; 0, or 1 when a count
     // cannot be written.

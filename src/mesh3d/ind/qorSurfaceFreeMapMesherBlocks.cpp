@@ -459,7 +459,6 @@ int qorSurfaceFreeMapMesher::assignBlockSides(IMeshFace* face)
 namespace {
 
 constexpr int kBlockMapStatus = 4;
-constexpr int kBlockCountsFailed = 5;
 // Most elements of one block's grid.
 constexpr double kMostBlockElements = 1e8;
 
@@ -600,11 +599,10 @@ int qorSurfaceFreeMapMesher::countBlocksOfFace(IMeshFace* face)
     for (size_t b = 0; b < sided.size() && settled && !stuck; ++b)
         settled = static_cast<double>(total(members[b][0])) * static_cast<double>(total(members[b][1])) <=
                   kMostBlockElements;
+    // Blocks left unassigned keep their status and are meshed freely.
     if (!settled || stuck) {
-        for (IMeshFace* block : sided) {
+        for (IMeshFace* block : sided)
             block->resetMapSides();
-            block->setMeshType(kBlockCountsFailed);
-        }
         qorLogPrintf(" Face %d : the counts of its blocks do not map \n", face->queryAppId());
         return 0;
     }
