@@ -165,4 +165,46 @@ TEST_F(FreeMapBlockSides, SidesRunBetweenTheCornersAndArcsAreCurved)
     }
 }
 
+struct SidesLoopCase {
+    const char* name;
+    std::vector<std::array<double, 2>> points;
+    int expected;
+    std::vector<int> corners;
+};
+
+// The loop mapping solve over plain loops: a loop turning 90, 90, 170, 90,
+// 90 gives its four right angles; a triangle three; six corners in the
+// window or fewer than three give none; a repeated point is one point; at
+// every scale.
+TEST(FreeMapBlockSidesSolve, CornersWithinTheWindowAreFound)
+{
+    const SidesLoopCase cases[] = {
+        {"pentagon 90 90 170 90 90", {{{0, 0}}, {{2, 0}}, {{2, 1}}, {{1, 1.0875}}, {{0, 1}}}, 4, {0, 1, 2, 4}},
+        {"triangle", {{{0, 0}}, {{1, 0}}, {{0, 1}}}, 3, {0, 1, 2}},
+        {"square with a repeated point", {{{0, 0}}, {{1, 0}}, {{1, 0}}, {{1, 1}}, {{0, 1}}}, 4, {0, 1, 3, 4}},
+        {"hexagon", {{{2, 0}}, {{1, 1.7320508}}, {{-1, 1.7320508}}, {{-2, 0}}, {{-1, -1.7320508}}, {{1, -1.7320508}}},
+         0, {}},
+        {"straight run of two", {{{0, 0}}, {{1, 0}}}, 0, {}},
+    };
+    const double limits[2] = {35.0, 145.0};
+    for (const SidesLoopCase& c : cases)
+        for (double scale : {1e-6, 1.0, 1e6}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(scale));
+            std::vector<double> u, v;
+            for (const std::array<double, 2>& p : c.points) {
+                u.push_back(p[0] * scale);
+                v.push_back(p[1] * scale);
+            }
+            int corners[4] = {-1, -1, -1, -1};
+            const int got = qorSurfaceFreeMapMesher::solveLoopMappingSystem(static_cast<int>(u.size()), u.data(),
+                                                                             v.data(), limits, corners);
+            EXPECT_EQ(got, c.expected);
+            for (size_t k = 0; k < c.corners.size() && got == c.expected; ++k)
+                EXPECT_EQ(corners[k], c.corners[k]);
+        }
+    double u[4] = {0.0, 1.0, NAN, 0.0}, v[4] = {0.0, 0.0, 1.0, 1.0};
+    int corners[4];
+    EXPECT_EQ(qorSurfaceFreeMapMesher::solveLoopMappingSystem(4, u, v, limits, corners), 0);
+}
+
 }  // namespace

@@ -290,6 +290,15 @@ public:
     virtual int assignBlockSides(IMeshFace* face);
     // A block of a face cut into two or more blocks.
     static bool passesBlockCountTest(IMeshFace* block);
+    // The corners of a closed counter-clockwise (u, v) loop of n points:
+    // the points whose interior angle lies strictly within the limits
+    // (points within a millionth of the loop's extent are one).  3 or 4
+    // with their indices written in loop order, else 0.
+    static int solveLoopMappingSystem(int n, const double* u, const double* v, const double limits[2],
+                                      int corners[4]);
+    // 4 when the four corner points (x, y, z triples) lie at four distinct
+    // vertices of the face's loops, else 0.
+    static int checkFourCorners(IMeshFace* face, const double* points);
     // The mesh vertex of the face's loops at each of count points (x, y, z
     // triples): a vertex within a millionth of the face's extent, else (for
     // a fillet) the nearest one closer than the closest two consecutive

@@ -95,11 +95,11 @@ double squaredDistance(const double* a, const double* b)
 // search.
 constexpr int kSamplesPerUse = 16;
 
-// The four corners of a block's loop by the corner window over points
-// sampled along its edge uses (the first at the use's start vertex), laid
-// into the plane of the loop (Newell's normal): indices into points (x, y,
-// z triples, loop order); first[i] is the index of use i's first sample.
-bool findBlockCorners(IMeshLoop* loop, std::vector<double>& points, int corners[4])
+// Points sampled along the edge uses of a loop (the first of each at the
+// use's start vertex), x, y, z triples in loop order, and the same laid
+// into the plane of the loop (Newell's normal), turning counter-clockwise
+// in (u, v).  False when a use gives no point or the loop spans no plane.
+bool layLoopIntoItsPlane(IMeshLoop* loop, std::vector<double>& points, std::vector<double>& u, std::vector<double>& v)
 {
     LoopUses uses;
     if (readLoopUses(loop, uses) != 0)
@@ -150,15 +150,15 @@ bool findBlockCorners(IMeshLoop* loop, std::vector<double>& points, int corners[
         c /= l1;
     const double e2[3] = {normal[1] * e1[2] - normal[2] * e1[1], normal[2] * e1[0] - normal[0] * e1[2],
                           normal[0] * e1[1] - normal[1] * e1[0]};
-    std::vector<double> u(static_cast<size_t>(m)), v(static_cast<size_t>(m));
+    u.assign(static_cast<size_t>(m), 0.0);
+    v.assign(static_cast<size_t>(m), 0.0);
     for (int i = 0; i < m; ++i) {
         const double* p = points.data() + 3 * i;
         const double d[3] = {p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]};
         u[static_cast<size_t>(i)] = d[0] * e1[0] + d[1] * e1[1] + d[2] * e1[2];
         v[static_cast<size_t>(i)] = d[0] * e2[0] + d[1] * e2[1] + d[2] * e2[2];
     }
-    const double limits[2] = {35.0, 145.0};
-    return qorSurfaceFreeMapMesher::findFaceCorners(m, u.data(), v.data(), limits, corners) == 1;
+    return true;
 }
 
 // The angle (radians) a side turns through along its edges, sampled on
@@ -212,6 +212,61 @@ bool qorSurfaceFreeMapMesher::passesBlockCountTest(IMeshFace* block)
         return false;
     IMeshFace* base = block->queryBaseFace();
     return base != nullptr && base->isBlockDecomposed() && base->queryNumVirtualFaces() >= 2;
+}
+
+int qorSurfaceFreeMapMesher::solveLoopMappingSystem(int n, const double* u, const double* v, const double limits[2],
+                                                    int corners[4])
+{
+    if (n < 3 || u == nullptr || v == nullptr || corners == nullptr || !(limits[0] < limits[1]))
+        return 0;
+    // The loop's extent: points closer than a millionth of it are one.
+    double low[2] = {u[0], v[0]}, high[2] = {u[0], v[0]};
+    for (int i = 0; i < n; ++i) {
+        if (!std::isfinite(u[i]) || !std::isfinite(v[i]))
+            return 0;
+        low[0] = std::min(low[0], u[i]);
+        low[1] = std::min(low[1], v[i]);
+        high[0] = std::max(high[0], u[i]);
+        high[1] = std::max(high[1], v[i]);
+    }
+    const double apart = 1e-6 * std::max(high[0] - low[0], high[1] - low[1]);
+    if (!(apart > 0.0))
+        return 0;
+    const auto distinct = [&](int from, int step) {
+        for (int k = 1; k < n; ++k) {
+            const int j = ((from + step * k) % n + n) % n;
+            if (std::hypot(u[j] - u[from], v[j] - v[from]) > apart)
+                return j;
+        }
+        return -1;
+    };
+    int found = 0;
+    for (int i = 0; i < n; ++i) {
+        if (std::hypot(u[i] - u[(i + n - 1) % n], v[i] - v[(i + n - 1) % n]) <= apart)
+            continue;
+        const int before = distinct(i, -1), after = distinct(i, 1);
+        if (before < 0 || after < 0)
+            return 0;
+        const double ax = u[i] - u[before], ay = v[i] - v[before];
+        const double bx = u[after] - u[i], by = v[after] - v[i];
+        const double angle = 180.0 - std::atan2(ax * by - ay * bx, ax * bx + ay * by) * 180.0 / M_PI;
+        if (angle > limits[0] && angle < limits[1]) {
+            if (found == 4)
+                return 0;
+            corners[found++] = i;
+        }
+    }
+    return found == 3 || found == 4 ? found : 0;
+}
+
+int qorSurfaceFreeMapMesher::checkFourCorners(IMeshFace* face, const double* points)
+{
+    IMeshVertex* vertices[4] = {nullptr, nullptr, nullptr, nullptr};
+    if (face == nullptr || points == nullptr)
+        return 0;
+    if (matchCornerVertices(4, points, face, nullptr, vertices) != 0)
+        return 0;
+    return 4;
 }
 
 int qorSurfaceFreeMapMesher::orderCorners(int useCount, IMeshVertex* const* starts, IMeshVertex* corners[4])
@@ -432,17 +487,33 @@ int qorSurfaceFreeMapMesher::assignBlockSides(IMeshFace* face)
         }
 
         // Else the corners its loop's angles give, found on the loop's
-        // tessellation laid into its own plane (a block's loop points are
-        // its vertices alone, whose angles say nothing of its sides).
+        // points laid into its plane (a block's loop points are its
+        // vertices alone, whose angles say nothing of its sides): a fillet
+        // block by the loop mapping solve, any other by the corner window
+        // and the four-corner test, the solve standing in when they fail.
         if (!solved) {
-            int corners[4] = {0, 0, 0, 0};
-            std::vector<double> points;
-            if (!findBlockCorners(loop, points, corners))
+            const double limits[2] = {35.0, 145.0};
+            std::vector<double> points, u, v;
+            if (!layLoopIntoItsPlane(loop, points, u, v))
                 continue;
+            const int m = static_cast<int>(u.size());
+            int corners[4] = {0, 0, 0, 0};
             double at[12];
-            for (int k = 0; k < 4; ++k)
-                std::copy_n(points.data() + 3 * corners[k], 3, at + 3 * k);
             IMeshVertex* found[4] = {nullptr, nullptr, nullptr, nullptr};
+            const auto cornerPoints = [&]() {
+                for (int k = 0; k < 4; ++k)
+                    std::copy_n(points.data() + 3 * corners[k], 3, at + 3 * k);
+            };
+            bool four = false;
+            if (!block->isFillet() && findFaceCorners(m, u.data(), v.data(), limits, corners) == 1) {
+                cornerPoints();
+                four = checkFourCorners(block, at) == 4;
+            }
+            if (!four) {
+                if (solveLoopMappingSystem(m, u.data(), v.data(), limits, corners) != 4)
+                    continue;
+                cornerPoints();
+            }
             if (matchCornerVertices(4, at, block, nullptr, found) != 0 || createSides(block, found, 4) != 0) {
                 block->resetMapSides();
                 continue;
