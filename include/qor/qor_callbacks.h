@@ -201,6 +201,7 @@ typedef struct QOR_TzMeshFaceSupportTable {
     int (*queryNumBoundingVolumes)(int faceId); /* 45 */
     int (*getBoundingVolumes)(int faceId, void* records); /* 46 */
     bool (*isMatingSwapAllowed)(int faceId); /* 47 */
+    double (*querySideElementSize)(int faceId); /* 48 */
 } QOR_TzMeshFaceSupportTable;
 
 /* Meshing attributes of volumes (IMeshVolumeSupport). */

@@ -217,6 +217,11 @@ class QOR_API IMeshFaceSupport {
     virtual int queryNumBoundingVolumes(int faceId) = 0;
     virtual int getBoundingVolumes(int faceId, qorBoundingVolumeData* records) = 0;
     virtual int queryFilletSizeOption(int faceId) = 0;
+    // Added last, so the earlier operations keep their slots.
+    // The element size along the face's second direction (the axis of a
+    // cylindrical face), whose count is the second interval hint; 0 or less:
+    // none.
+    virtual double querySideElementSize(int faceId) = 0;
 };
 
 // Meshing attributes of volumes; the first argument is the host volume id

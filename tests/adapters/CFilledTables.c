@@ -1050,6 +1050,12 @@ static bool MeshFaceSupport_isMatingSwapAllowed(int faceId)
     noteCall(6, 47);
     return 0;
 }
+static double MeshFaceSupport_querySideElementSize(int faceId)
+{
+    (void)faceId;
+    noteCall(6, 48);
+    return 0.0;
+}
 
 static const QOR_TzMeshFaceSupportTable s_zMeshFaceSupportTable = {
     .isFaceFrozen = MeshFaceSupport_isFaceFrozen,
@@ -1100,6 +1106,7 @@ static const QOR_TzMeshFaceSupportTable s_zMeshFaceSupportTable = {
     .queryNumBoundingVolumes = MeshFaceSupport_queryNumBoundingVolumes,
     .getBoundingVolumes = MeshFaceSupport_getBoundingVolumes,
     .isMatingSwapAllowed = MeshFaceSupport_isMatingSwapAllowed,
+    .querySideElementSize = MeshFaceSupport_querySideElementSize,
 };
 
 static int MeshVolumeSupport_queryElementSize(int volumeId, double* size)

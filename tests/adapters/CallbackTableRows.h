@@ -492,6 +492,7 @@ inline void recordEveryMeshFaceSupportEntry(QOR_TzMeshFaceSupportTable& zTable)
     record<&QOR_TzMeshFaceSupportTable::queryNumBoundingVolumes>(zTable);
     record<&QOR_TzMeshFaceSupportTable::getBoundingVolumes>(zTable);
     record<&QOR_TzMeshFaceSupportTable::isMatingSwapAllowed>(zTable);
+    record<&QOR_TzMeshFaceSupportTable::querySideElementSize>(zTable);
 }
 
 inline void checkAbsentMeshFaceSupportEntries(TYX::CaeQor::IMeshFaceSupport& zObject)
@@ -543,6 +544,7 @@ inline void checkAbsentMeshFaceSupportEntries(TYX::CaeQor::IMeshFaceSupport& zOb
     checkDefault(zObject, &TYX::CaeQor::IMeshFaceSupport::queryNumBoundingVolumes, "queryNumBoundingVolumes", ResultKind::Value, 0);
     checkDefault(zObject, &TYX::CaeQor::IMeshFaceSupport::getBoundingVolumes, "getBoundingVolumes", ResultKind::Value, 0);
     checkDefault(zObject, &TYX::CaeQor::IMeshFaceSupport::queryFilletSizeOption, "queryFilletSizeOption", ResultKind::Value, 0);
+    checkDefault(zObject, &TYX::CaeQor::IMeshFaceSupport::querySideElementSize, "querySideElementSize", ResultKind::Value, 0.0);
 }
 
 inline void checkPresentMeshFaceSupportEntries(TYX::CaeQor::IMeshFaceSupport& zObject)
@@ -550,6 +552,7 @@ inline void checkPresentMeshFaceSupportEntries(TYX::CaeQor::IMeshFaceSupport& zO
     checkForward(zObject, &TYX::CaeQor::IMeshFaceSupport::isFaceFrozen, "isFaceFrozen", 0, Conv::Bool);
     checkForward(zObject, &TYX::CaeQor::IMeshFaceSupport::queryFilletElementCount, "queryFilletElementCount", 21, Conv::Same);
     checkForward(zObject, &TYX::CaeQor::IMeshFaceSupport::isMatingSwapAllowed, "isMatingSwapAllowed", 47, Conv::Same);
+    checkForward(zObject, &TYX::CaeQor::IMeshFaceSupport::querySideElementSize, "querySideElementSize", 48, Conv::Same);
     checkForward(zObject, &TYX::CaeQor::IMeshFaceSupport::queryNumFrozenNodes, "queryNumFrozenNodes", 1, Conv::Same);
     checkForward(zObject, &TYX::CaeQor::IMeshFaceSupport::getFrozenNodes, "getFrozenNodes", 2, Conv::Same);
     checkForward(zObject, &TYX::CaeQor::IMeshFaceSupport::queryNumFrozenElements, "queryNumFrozenElements", 3, Conv::Same);
@@ -645,6 +648,7 @@ inline void checkHostServesMeshFaceSupportEntries(TYX::CaeQor::IMeshFaceSupport&
     checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::queryNumBoundingVolumes, "queryNumBoundingVolumes", zHost);
     checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::getBoundingVolumes, "getBoundingVolumes", zHost);
     checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::queryFilletSizeOption, "queryFilletSizeOption", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::querySideElementSize, "querySideElementSize", zHost);
 }
 
 inline void recordEveryMeshVolumeSupportEntry(QOR_TzMeshVolumeSupportTable& zTable)

@@ -61,7 +61,7 @@ const TableCase kCases[] = {
     QOR_TABLE_CASE(VolumeSupport, IVolumeSupport, 3),
     QOR_TABLE_CASE(MeshVertexSupport, IMeshVertexSupport, 3),
     QOR_TABLE_CASE(MeshEdgeSupport, IMeshEdgeSupport, 35),
-    QOR_TABLE_CASE(MeshFaceSupport, IMeshFaceSupport, 48),
+    QOR_TABLE_CASE(MeshFaceSupport, IMeshFaceSupport, 49),
     QOR_TABLE_CASE(MeshVolumeSupport, IMeshVolumeSupport, 22),
     QOR_TABLE_CASE(PatchSupport, IPatchSupport, 6),
     QOR_TABLE_CASE(RepairVolumeSupport, IRepairVolumeSupport, 5),

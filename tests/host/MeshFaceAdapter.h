@@ -330,6 +330,8 @@ public:
     bool isSweepSource() override { QOR_NOT_YET_BUILT(); }
     bool isSweepTarget() override { QOR_NOT_YET_BUILT(); }
     void clearSweepRoles() override { QOR_NOT_YET_BUILT(); }
+    int queryHostSideValue(double* /*size*/) override { QOR_NOT_YET_BUILT(); }
+    bool isCylinderLike() override { QOR_NOT_YET_BUILT(); }
     int promoteCorner(IMeshVertex* /*corner*/, IMeshVertex** /*out*/, int /*box*/) override { QOR_NOT_YET_BUILT(); }
     void refreshMapSides() override { QOR_NOT_YET_BUILT(); }
     int imprintLoopProximity(int /*mode*/) override { QOR_NOT_YET_BUILT(); }

@@ -310,6 +310,7 @@ class HostMeshFaceSupport : public IMeshFaceSupport, public CallLog {
     QOR_HOST_OP(int, getBoundingVolumes, (int id, qorBoundingVolumeData* records), (id, records),
                 return 0;)
     QOR_HOST_OP(int, queryFilletSizeOption, (int id), (id), return 0;)
+    QOR_HOST_OP(double, querySideElementSize, (int id), (id), return 0.0;)
 
 private:
     static void clearDependencyRecord(QOR_TzFaceDependency* record);

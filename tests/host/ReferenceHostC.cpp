@@ -1,5 +1,6 @@
 #include "ReferenceHostC.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -379,6 +380,46 @@ extern "C" int qorhostCSetFillet(int faceId, int fillet)
         if (id == faceId)
             return answer;
         return previous ? previous(id) : false;
+    };
+    return 0;
+}
+
+extern "C" int qorhostCSetCylinderControls(int faceId, int ringCount, double ringSize, int axialCount,
+                                           double axialSize)
+{
+    if (!g_installed)
+        return -1;
+    qorhost::ReferenceHost& host = g_installed->host;
+    const int ring = std::max(ringCount, 0), axial = std::max(axialCount, 0);
+    const double ringLength = ringSize > 0.0 ? ringSize : 0.0, axialLength = axialSize > 0.0 ? axialSize : 0.0;
+    auto count = host.meshFace.on_queryLoopElementCount;
+    host.meshFace.on_queryLoopElementCount = [count, faceId, ring](int id) {
+        return id == faceId ? ring : (count ? count(id) : 0);
+    };
+    auto size = host.meshFace.on_queryLoopElementSize;
+    host.meshFace.on_queryLoopElementSize = [size, faceId, ringLength](int id) {
+        return id == faceId ? ringLength : (size ? size(id) : 0.0);
+    };
+    auto hints = host.meshFace.on_queryIntervalHints;
+    host.meshFace.on_queryIntervalHints = [hints, faceId, axial](int id, int* first, int* second) {
+        if (id != faceId) {
+            if (hints)
+                return hints(id, first, second);
+            if (first)
+                *first = 0;
+            if (second)
+                *second = 0;
+            return 0;
+        }
+        if (first)
+            *first = 0;
+        if (second)
+            *second = axial;
+        return 0;
+    };
+    auto side = host.meshFace.on_querySideElementSize;
+    host.meshFace.on_querySideElementSize = [side, faceId, axialLength](int id) {
+        return id == faceId ? axialLength : (side ? side(id) : 0.0);
     };
     return 0;
 }

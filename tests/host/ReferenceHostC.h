@@ -134,6 +134,12 @@ int qorhostCSetMappedHoleControl(int layers, double width, double size, int kind
 /* The face's answer whether it is a fillet (non-zero: yes), other faces
  * keep theirs; -1 without a model, else 0. */
 int qorhostCSetFillet(int faceId, int fillet);
+/* The face's host values of a cylindrical side, other faces keep theirs:
+ * the element count and size around the full circle (the boundary loop's
+ * count and size), the count along the axis (the second interval hint) and
+ * the element size along it; 0 or less: not given.  -1 without a model,
+ * else 0. */
+int qorhostCSetCylinderControls(int faceId, int ringCount, double ringSize, int axialCount, double axialSize);
 /* The debug support's answer whether the quality passes run over the faces
  * (non-zero: they run).  The flat interface's debug table has no entry for
  * it (the library answers yes itself): the answer reaches the library only

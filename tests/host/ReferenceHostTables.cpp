@@ -634,6 +634,11 @@ int meshFace_queryFilletSizeOption(int faceId)
     return served().meshFace.queryFilletSizeOption(faceId);
 }
 
+double meshFace_querySideElementSize(int faceId)
+{
+    return served().meshFace.querySideElementSize(faceId);
+}
+
 bool meshFace_queryDependencySource(int faceId, int* sourceFaceId)
 {
     return served().meshFace.queryDependencySource(faceId, sourceFaceId);
@@ -1663,6 +1668,7 @@ void fillTables()
     s_zTables.meshFace.queryNumBoundingVolumes = &meshFace_queryNumBoundingVolumes;
     s_zTables.meshFace.getBoundingVolumes = &meshFace_getBoundingVolumes;
     s_zTables.meshFace.isMatingSwapAllowed = &meshFace_isMatingSwapAllowed;
+    s_zTables.meshFace.querySideElementSize = &meshFace_querySideElementSize;
     // IMeshVolumeSupport
     s_zTables.meshVolume.queryElementSize = &meshVolume_queryElementSize;
     s_zTables.meshVolume.queryElementShape = &meshVolume_queryElementShape;

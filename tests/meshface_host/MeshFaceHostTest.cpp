@@ -126,6 +126,14 @@ TEST_F(MeshFaceHostTest, EachQuestionFollowsItsKeepingRule)
         {"queryNumRidgeCurveDefs", false,
          [&](H& h) { h.meshFace.on_queryNumRidgeCurveDefs = [&](int f) { tagged(f); return 2; }; },
          [](IMeshFace& f) { return f.queryNumRidgeCurveDefs(); }, 2, 1},
+        {"querySideElementSize", false,
+         [&](H& h) { h.meshFace.on_querySideElementSize = [&](int f) { tagged(f); return 0.4; }; },
+         [](IMeshFace& f) {
+             double size = 0.0;
+             f.queryHostSideValue(&size);
+             return size;
+         },
+         0.4, 1},
         // stored once, whatever the answer
         {"queryShapeCode", false,
          [&](H& h) {

@@ -65,6 +65,7 @@ TEST(SupportBases, LastOperationOfEachInterfaceMatchesItsCount)
     QOR_EXPECT_ORDER(IMeshVertexSupport::queryFrozenNodeLabel, 4);
     QOR_EXPECT_ORDER(IMeshEdgeSupport::getEdgeSettingsEx, 36);
     QOR_EXPECT_ORDER(IMeshFaceSupport::queryFilletSizeOption, 48);
+    QOR_EXPECT_ORDER(IMeshFaceSupport::querySideElementSize, 49);
     QOR_EXPECT_ORDER(IMeshVolumeSupport::getBoundingVolumes, 22);
     QOR_EXPECT_ORDER(IPatchSupport::getLockedNodePairs, 7);
     QOR_EXPECT_ORDER(IRepairVolumeSupport::queryNumLayers, 6);

@@ -43,6 +43,8 @@ constexpr double kLargestFilletRadiusRatio = 200.0;
 // Most elements of one face's grid.
 constexpr double kMostGridElements = 1e8;
 constexpr int kSurfaceMeshingMode = 3;
+// Fewest elements around a cylinder without a host ring.
+constexpr int kLeastCylinderArcCount = 6;
 
 int meshingMode()
 {
@@ -713,36 +715,104 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
                 ++wanted[clan];
         }
 
-        // A cylinder's arcs: at least 6 elements, or four per host count of
-        // a quarter circle, within what the arcs can take.
-        for (size_t f = 0; f < sided.size(); ++f) {
+        // Cylindrical faces, stack by stack: cylinders stacked end to end
+        // share their rims, so their arc counts are decided along the stack.
+        std::vector<IMeshFace*> stacked(sided);
+        buildCylinderStacks(numSided, stacked.data(), stacksCylinders());
+        std::unordered_map<IMeshFace*, size_t> sidedIndex;
+        for (size_t f = 0; f < sided.size(); ++f)
+            sidedIndex.emplace(sided[f], f);
+        for (IMeshFace* cylinder : stacked) {
+            auto at = sidedIndex.find(cylinder);
+            if (at == sidedIndex.end())
+                continue;
+            const size_t f = at->second;
             if (radialPair[f] >= 0 || sides[4 * f + 3] == nullptr)
                 continue;
-            const int p = cylinderArcPair(sided[f], &sides[4 * f]);
+            IMeshFace* face = sided[f];
+            const int p = cylinderArcPair(face, &sides[4 * f]);
             if (p < 0)
                 continue;
+            const bool patch = isCylinderPatch(face);
             ISuperMeshEdge* a = sides[4 * f + static_cast<size_t>(p)];
             ISuperMeshEdge* b = sides[4 * f + static_cast<size_t>(p) + 2];
             const int clan = clans.find(static_cast<int>(4 * f) + p);
-            if (fixed.count(clan) != 0 || clans.find(static_cast<int>(4 * f) + p + 2) != clan)
-                continue;
-            int whole = 0;
-            const int hostCount = sided[f]->queryFilletElementCount(&whole);
-            const int quarter = whole > 0 ? hostCount / 4 : hostCount;
-            const int limit = std::min(a->queryMaxIntervals(), b->queryMaxIntervals());
-            // Under curvature size control each arc's size follows the
-            // deviation allowed on a circle of the other arc's length.
-            if (qorOptionCache::getSizeControlOption() >= 2) {
-                double size = 0.0;
-                sided[f]->queryElementSize(&size);
+            const auto pairLimit = [](ISuperMeshEdge* x, ISuperMeshEdge* y) {
+                const int lx = x->queryMaxIntervals(), ly = y->queryMaxIntervals();
+                return lx >= 1 && ly >= 1 ? std::min(lx, ly) : std::max(lx, ly);
+            };
+
+            // Around the axis: the host's ring (a count around the full
+            // circle, else an element size around it), else the host's count
+            // per quarter circle.
+            if (fixed.count(clan) == 0 && clans.find(static_cast<int>(4 * f) + p + 2) == clan) {
                 const double fa = a->queryLength(), gb = b->queryLength();
-                const double alpha = qorOptionCache::getCircleDeviationAlpha();
-                const double ratio = qorOptionCache::getMinElementSizeRatio();
-                const int own = std::max(countForLength(fa, cylinderArcSize(size, gb, alpha, ratio)),
-                                         countForLength(gb, cylinderArcSize(size, fa, alpha, ratio)));
-                wanted[clan] = std::max(wanted[clan], own);
+                int quarter = std::max(face->queryLoopElementCount(), 0) / 4;
+                const double ringSize = face->queryLoopElementSize();
+                const bool sizedRing = ringSize > 0.0 && std::isfinite(ringSize);
+                const bool ringGiven = (quarter > 0 || sizedRing) && !face->isFillet();
+                int ringCount = 0;  // a patch's arc count from the ring size
+                if (quarter < 1) {
+                    if (sizedRing) {
+                        const int around = countForLength(0.5 * (fa + gb), ringSize);
+                        if (patch)
+                            ringCount = around;
+                        else
+                            quarter = around / 4;
+                    } else {
+                        int whole = 0;
+                        const int hostCount = face->queryFilletElementCount(&whole);
+                        quarter = std::max(whole > 0 ? hostCount / 4 : hostCount, 0);
+                    }
+                }
+                const int limit = pairLimit(a, b);
+                // Under curvature size control each arc's size follows the
+                // deviation allowed on a circle of the other arc's length (a
+                // patch: the other arc taken as half a circle).
+                if (qorOptionCache::getSizeControlOption() >= 2) {
+                    double size = 0.0;
+                    face->queryElementSize(&size);
+                    const double alpha = qorOptionCache::getCircleDeviationAlpha();
+                    const double ratio = qorOptionCache::getMinElementSizeRatio();
+                    const double turn = patch ? 2.0 : 1.0;
+                    const int own = std::max(countForLength(fa, cylinderArcSize(size, turn * gb, alpha, ratio)),
+                                             countForLength(gb, cylinderArcSize(size, turn * fa, alpha, ratio)));
+                    wanted[clan] = std::max(wanted[clan], own);
+                }
+                if (patch) {
+                    // The arcs' turn in quarter circles gives the ring's
+                    // count; without a ring at least two per host quarter.
+                    const double radius = 0.5 * (arcRadius(a) + arcRadius(b));
+                    int n = std::max(wanted[clan], ringCount);
+                    if (ringGiven)
+                        n = cylinderPatchArcCount(n, 0.5 * (fa + gb), radius, quarter, limit);
+                    else if (quarter >= 1)
+                        n = std::max(n, static_cast<int>(std::min(2LL * quarter, 1000000LL)));
+                    if (limit >= 1)
+                        n = std::min(n, limit);
+                    wanted[clan] = std::max(n, 1);
+                } else {
+                    // At least 6 around without a host ring (raising only),
+                    // four per quarter count, capped by this pair's limit.
+                    int n = wanted[clan];
+                    if (!ringGiven)
+                        n = std::max(n, kLeastCylinderArcCount);
+                    wanted[clan] = cylinderCircumferentialCount(n, n, quarter, limit);
+                }
             }
-            wanted[clan] = cylinderCircumferentialCount(wanted[clan], wanted[clan], quarter, limit);
+
+            // Along the axis: the host's count, else its size.
+            ISuperMeshEdge* c = sides[4 * f + static_cast<size_t>(1 - p)];
+            ISuperMeshEdge* d = sides[4 * f + static_cast<size_t>(3 - p)];
+            const int axialClan = clans.find(static_cast<int>(4 * f) + 1 - p);
+            if (fixed.count(axialClan) == 0) {
+                double axialSize = 0.0;
+                const int axialCount = face->queryHostSideValue(&axialSize);
+                const int n = cylinderAxialCount(axialCount, axialSize, std::max(c->queryLength(), d->queryLength()),
+                                                 std::max(sideCount(c), sideCount(d)), pairLimit(c, d));
+                if (n >= 1)
+                    wanted[axialClan] = face->isFillet() ? std::max(n, queryFilletArcCount(face, c)) : n;
+            }
         }
 
         const auto clanTotal = [&](int clan) {

@@ -7,6 +7,7 @@
 #ifndef QOR_QOR_SURFACE_FREE_MAP_MESHER_H
 #define QOR_QOR_SURFACE_FREE_MAP_MESHER_H
 
+#include <set>
 #include <vector>
 #include <unordered_map>
 
@@ -220,6 +221,24 @@ public:
     // (0: sides 0 and 2, 1: sides 1 and 3), or -1 for a face that is no
     // geometric cylinder.
     static int cylinderArcPair(IMeshFace* face, ISuperMeshEdge* const sides[4]);
+    // A face on a cylinder by the host's values only: cylinder-like without
+    // being a geometric cylinder (no seam; a patch of a cylinder's side).
+    static bool isCylinderPatch(IMeshFace* face);
+    // The count of a cylinder patch's arcs (mean length arcLength, mean
+    // radius) for q elements per quarter circle: the arcs' turn in quarter
+    // circles times q, rounded half up, or count when larger; capped by the
+    // pair's limit when positive.
+    static int cylinderPatchArcCount(int count, double arcLength, double radius, int quarterCount, int pairLimit);
+    // The radius of a side taken as a circular arc: its mean curve radius
+    // when that says the side bends (below 1e6 times its length), else from
+    // its length and the distance between its ends; 0 for a straight side.
+    static double arcRadius(ISuperMeshEdge* side);
+    // The count along a cylinder's axis from the host: the host's count when
+    // positive, else from its size over the longer axial side (at least the
+    // sides' present counts), else 0 (no host value); capped by the pair's
+    // limit when positive.
+    static int cylinderAxialCount(int hostCount, double hostSize, double longerLength, int presentCount,
+                                  int pairLimit);
     // Under curvature size control, the element size along a geometric
     // cylinder's arc: the deviation alpha (radians per element) times the
     // radius (the other arc's length over 2 pi), not below ratio x size and
@@ -231,10 +250,24 @@ public:
     // or when the stacks do not take every cylindrical face once, the list
     // keeps its order but for the fillet cylinders moved to the front.
     void buildCylinderStacks(int count, IMeshFace** faces, bool reorder);
-    // The next stack (number k) of the faces of the set not yet placed
-    // (stack number 0 in `stackOf`): its faces into out; 0 or an error code.
-    int orderCylinderStack(const std::vector<IMeshFace*>& cylinderSet, int k,
-                           std::unordered_map<IMeshFace*, int>& stackOf, std::vector<IMeshFace*>& out);
+    // The cylindrical faces being stacked, in id order: each one's
+    // cylindrical neighbours among them (indices, adjacency order, each
+    // once), its stack number (0 until placed) and its number of unplaced
+    // neighbours; the unplaced faces and the unplaced ends of a stack (one
+    // unplaced neighbour), both in id order.  Built once, so that stacking
+    // stays near linear in the number of faces.
+    struct CylinderStackSet {
+        std::vector<IMeshFace*> faces;
+        std::vector<std::vector<int>> neighbours;
+        std::vector<int> stackOf, openNeighbours;
+        std::set<int> open, ends;
+        explicit CylinderStackSet(const std::vector<IMeshFace*>& cylinders);
+        // Face i goes into stack k.
+        void place(int i, int k);
+    };
+    // The next stack (number k) of the faces of the set not yet placed: its
+    // faces into out; 0 or an error code.
+    int orderCylinderStack(CylinderStackSet& set, int k, std::vector<IMeshFace*>& out);
     // The same face object twice in the list.
     static bool hasDuplicateFace(int count, IMeshFace* const* faces);
     // Whether the cylinder group is stacked before its counts (the map

@@ -11,6 +11,7 @@
 #include "IFace.h"
 #include "IMeshFace.h"
 #include "IMeshLoop.h"
+#include "IMeshVertex.h"
 #include "ISuperMeshEdge.h"
 #include "qorFaceEntityLists.h"
 #include "qorOptionCache.h"
@@ -190,10 +191,78 @@ double qorSurfaceFreeMapMesher::cylinderArcSize(double size, double otherArcLeng
     return std::min(size, std::max(curved, size * floorRatio));
 }
 
+bool qorSurfaceFreeMapMesher::isCylinderPatch(IMeshFace* face)
+{
+    IFace* geometry = face != nullptr ? face->queryGeomFace() : nullptr;
+    return geometry != nullptr && geometry->isCylindrical() == 0 && face->isCylinderLike();
+}
+
+int qorSurfaceFreeMapMesher::cylinderPatchArcCount(int count, double arcLength, double radius, int quarterCount,
+                                                   int pairLimit)
+{
+    int n = std::max(count, 1);
+    if (quarterCount >= 1 && arcLength > 0.0 && radius > 0.0 && std::isfinite(arcLength) && std::isfinite(radius)) {
+        // The arc's turn in quarter circles, q elements each.
+        const double quarters = arcLength / radius * 2.0 / std::numbers::pi;
+        const double wanted = std::min(quarters * quarterCount, 1e6);
+        if (std::isfinite(wanted))
+            n = std::max(n, static_cast<int>(std::floor(wanted + 0.5)));
+    }
+    if (pairLimit >= 1)
+        n = std::min(n, pairLimit);
+    return n;
+}
+
+double qorSurfaceFreeMapMesher::arcRadius(ISuperMeshEdge* side)
+{
+    if (side == nullptr)
+        return 0.0;
+    const double length = side->queryLength();
+    if (!(length > 0.0) || !std::isfinite(length))
+        return 0.0;
+    const double r = side->queryMeanCurveRadius();
+    if (r > 0.0 && std::isfinite(r) && r < 1e6 * length)
+        return r;
+    // The turn t of an arc whose chord over its length is rho:
+    // sin(t / 2) / (t / 2) = rho, by halving on (0, 2 pi].
+    IMeshVertex* ends[2] = {side->queryStartVertex(), side->queryEndVertex()};
+    if (ends[0] == nullptr || ends[1] == nullptr)
+        return 0.0;
+    double a[3], b[3];
+    ends[0]->queryCoordinates(a);
+    ends[1]->queryCoordinates(b);
+    const double chord =
+        std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+    const double rho = chord / length;
+    if (!std::isfinite(rho) || rho >= 1.0 - 1e-9)
+        return 0.0;
+    double lo = 0.0, hi = 2.0 * std::numbers::pi;
+    for (int k = 0; k < 60; ++k) {
+        const double t = 0.5 * (lo + hi);
+        const double ratio = std::sin(0.5 * t) / (0.5 * t);
+        (ratio > rho ? lo : hi) = t;
+    }
+    const double turn = 0.5 * (lo + hi);
+    return turn > 0.0 ? length / turn : 0.0;
+}
+
+int qorSurfaceFreeMapMesher::cylinderAxialCount(int hostCount, double hostSize, double longerLength,
+                                                int presentCount, int pairLimit)
+{
+    int n = 0;
+    if (hostCount >= 1)
+        n = std::min(hostCount, 1000000);
+    else if (hostSize > 0.0 && std::isfinite(hostSize) && longerLength > 0.0 && std::isfinite(longerLength))
+        n = std::max(presentCount, countForLength(longerLength, hostSize));
+    if (n >= 1 && pairLimit >= 1)
+        n = std::min(n, pairLimit);
+    return n;
+}
+
 int qorSurfaceFreeMapMesher::cylinderArcPair(IMeshFace* face, ISuperMeshEdge* const sides[4])
 {
     IFace* geometry = face != nullptr ? face->queryGeomFace() : nullptr;
-    if (geometry == nullptr || geometry->isCylindrical() == 0)
+    if (geometry == nullptr || (geometry->isCylindrical() == 0 && !face->isCylinderLike()))
         return -1;
     for (int k = 0; k < 4; ++k)
         if (sides[k] == nullptr)
@@ -206,7 +275,25 @@ int qorSurfaceFreeMapMesher::cylinderArcPair(IMeshFace* face, ISuperMeshEdge* co
     };
     const double first = radius(sides[0]) + radius(sides[2]);
     const double second = radius(sides[1]) + radius(sides[3]);
-    return first < second ? 0 : 1;
+    if (first != second)
+        return first < second ? 0 : 1;
+    // Radii that say nothing (a large model's arcs read as straight): the
+    // pair that bends more, its ends closer than its length, runs around.
+    const auto bend = [](ISuperMeshEdge* side) {
+        IMeshVertex* ends[2] = {side->queryStartVertex(), side->queryEndVertex()};
+        const double length = side->queryLength();
+        if (ends[0] == nullptr || ends[1] == nullptr || !(length > 0.0) || !std::isfinite(length))
+            return 0.0;
+        double a[3], b[3];
+        ends[0]->queryCoordinates(a);
+        ends[1]->queryCoordinates(b);
+        const double chord = std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                                       (a[2] - b[2]) * (a[2] - b[2]));
+        return std::isfinite(chord) ? std::clamp(1.0 - chord / length, 0.0, 1.0) : 0.0;
+    };
+    const double firstBend = bend(sides[0]) + bend(sides[2]);
+    const double secondBend = bend(sides[1]) + bend(sides[3]);
+    return firstBend > secondBend + 1e-9 ? 0 : 1;
 }
 
 int qorSurfaceFreeMapMesher::annularLoopCount(int firstCount, double secondLength, double targetLength,

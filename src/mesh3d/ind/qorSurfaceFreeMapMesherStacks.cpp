@@ -2,6 +2,7 @@
 // are taken in order along the stack, so that the counts of one reach the
 // next.
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -28,13 +29,13 @@ bool isFilletCylinder(IMeshFace* face)
 
 bool byAppId(IMeshFace* a, IMeshFace* b) { return a->queryAppId() < b->queryAppId(); }
 
-// The faces in id order, a face whose id is listed already left out.
-void addById(std::vector<IMeshFace*>& set, IMeshFace* face)
+// The faces in id order, of faces sharing an id the first listed kept.
+void keepFirstById(std::vector<IMeshFace*>& set)
 {
-    auto at = std::lower_bound(set.begin(), set.end(), face, byAppId);
-    if (at != set.end() && (*at)->queryAppId() == face->queryAppId())
-        return;
-    set.insert(at, face);
+    std::stable_sort(set.begin(), set.end(), byAppId);
+    set.erase(std::unique(set.begin(), set.end(),
+                          [](IMeshFace* a, IMeshFace* b) { return a->queryAppId() == b->queryAppId(); }),
+              set.end());
 }
 
 }  // namespace
@@ -50,78 +51,96 @@ bool qorSurfaceFreeMapMesher::hasDuplicateFace(int count, IMeshFace* const* face
     return false;
 }
 
-int qorSurfaceFreeMapMesher::orderCylinderStack(const std::vector<IMeshFace*>& cylinderSet, int k,
-                                                std::unordered_map<IMeshFace*, int>& stackOf,
-                                                std::vector<IMeshFace*>& out)
+qorSurfaceFreeMapMesher::CylinderStackSet::CylinderStackSet(const std::vector<IMeshFace*>& cylinders)
+    : faces(cylinders)
+{
+    const size_t n = faces.size();
+    neighbours.resize(n);
+    stackOf.assign(n, 0);
+    openNeighbours.assign(n, 0);
+    std::unordered_map<IMeshFace*, int> indexOf;
+    for (size_t i = 0; i < n; ++i)
+        indexOf.emplace(faces[i], static_cast<int>(i));
+    std::vector<IMeshFace*> around;
+    for (size_t i = 0; i < n; ++i) {
+        IMeshFace* face = faces[i];
+        around.assign(static_cast<size_t>(std::max(countAdjacentCylindricalFaces(face), 0)), nullptr);
+        if (!around.empty())
+            around.resize(static_cast<size_t>(
+                std::clamp(queryAdjacentCylindricalFaces(face, around.data()), 0, static_cast<int>(around.size()))));
+        std::vector<int>& mine = neighbours[i];
+        for (IMeshFace* other : around) {
+            auto at = indexOf.find(other);
+            if (other == face || at == indexOf.end())
+                continue;
+            if (std::find(mine.begin(), mine.end(), at->second) == mine.end())
+                mine.push_back(at->second);
+        }
+        openNeighbours[i] = static_cast<int>(mine.size());
+        open.insert(static_cast<int>(i));
+        if (openNeighbours[i] == 1)
+            ends.insert(static_cast<int>(i));
+    }
+}
+
+void qorSurfaceFreeMapMesher::CylinderStackSet::place(int i, int k)
+{
+    const size_t at = static_cast<size_t>(i);
+    if (stackOf[at] != 0)
+        return;
+    stackOf[at] = k;
+    open.erase(i);
+    ends.erase(i);
+    for (int other : neighbours[at]) {
+        const size_t o = static_cast<size_t>(other);
+        if (stackOf[o] != 0)
+            continue;
+        if (--openNeighbours[o] == 1)
+            ends.insert(other);
+        else
+            ends.erase(other);
+    }
+}
+
+int qorSurfaceFreeMapMesher::orderCylinderStack(CylinderStackSet& set, int k, std::vector<IMeshFace*>& out)
 {
     out.clear();
     try {
-        std::vector<IMeshFace*> open;
-        for (IMeshFace* face : cylinderSet)
-            if (stackOf[face] == 0)
-                open.push_back(face);
-        if (open.empty())
+        if (set.open.empty())
             return 0;
-        if (open.size() == 1) {
-            stackOf[open.front()] = k;
-            out.push_back(open.front());
-            return 0;
-        }
-        std::vector<double> areas(open.size(), 0.0);
-        double minArea = 0.0, maxArea = 0.0;
-        computeFaceAreas(static_cast<int>(open.size()), open.data(), 3, &minArea, &maxArea, areas.data());
-
-        const std::unordered_set<IMeshFace*> openSet(open.begin(), open.end());
-        std::vector<IMeshFace*> around;
-        const auto openNeighbours = [&](IMeshFace* face) {
-            around.assign(static_cast<size_t>(std::max(countAdjacentCylindricalFaces(face), 0)), nullptr);
-            if (!around.empty())
-                around.resize(static_cast<size_t>(
-                    std::clamp(queryAdjacentCylindricalFaces(face, around.data()), 0, static_cast<int>(around.size()))));
-            std::vector<IMeshFace*> found;
-            for (IMeshFace* other : around)
-                if (other != face && openSet.count(other) != 0 &&
-                    std::find(found.begin(), found.end(), other) == found.end())
-                    found.push_back(other);
-            return found;
-        };
-        // An end of a stack: one open cylindrical neighbour.
-        IMeshFace* start = nullptr;
-        for (IMeshFace* face : open)
-            if (openNeighbours(face).size() == 1) {
-                start = face;
-                break;
-            }
-        if (start == nullptr) {
-            stackOf[open.front()] = k;
-            out.push_back(open.front());
+        const size_t numOpen = set.open.size();
+        // An end of a stack: the first unplaced face with one unplaced
+        // cylindrical neighbour; without one the first unplaced face alone.
+        if (numOpen == 1 || set.ends.empty()) {
+            const int only = *set.open.begin();
+            set.place(only, k);
+            out.push_back(set.faces[static_cast<size_t>(only)]);
             return 0;
         }
-        std::unordered_set<IMeshFace*> inStack{start};
-        out.push_back(start);
-        for (IMeshFace* face = start; out.size() < open.size();) {
-            IMeshFace* next = nullptr;
-            for (IMeshFace* other : openNeighbours(face))
-                if (inStack.count(other) == 0) {
+        std::vector<int> stack{*set.ends.begin()};
+        std::unordered_set<int> inStack{stack.front()};
+        while (stack.size() < numOpen) {
+            int next = -1;
+            for (int other : set.neighbours[static_cast<size_t>(stack.back())])
+                if (set.stackOf[static_cast<size_t>(other)] == 0 && inStack.count(other) == 0) {
                     next = other;
                     break;
                 }
-            if (next == nullptr)
+            if (next < 0)
                 break;
             inStack.insert(next);
-            out.push_back(next);
-            face = next;
+            stack.push_back(next);
         }
-        for (IMeshFace* face : out)
-            stackOf[face] = k;
+        for (int i : stack) {
+            set.place(i, k);
+            out.push_back(set.faces[static_cast<size_t>(i)]);
+        }
+        // The end of the higher score first (the weights leave the areas
+        // out).
         if (out.size() > 1) {
-            const auto areaOf = [&](IMeshFace* face) {
-                const size_t i = static_cast<size_t>(std::find(open.begin(), open.end(), face) - open.begin());
-                return areas[i];
-            };
             const double weights[4] = {0.0, 3.0, 2.0, 1.0};
-            const double first = scoreFace(areaOf(out.front()), minArea, maxArea, weights, out.front());
-            const double last = scoreFace(areaOf(out.back()), minArea, maxArea, weights, out.back());
+            const double first = scoreFace(0.0, 0.0, 0.0, weights, out.front());
+            const double last = scoreFace(0.0, 0.0, 0.0, weights, out.back());
             if (first < last)
                 std::reverse(out.begin(), out.end());
         }
@@ -144,15 +163,15 @@ void qorSurfaceFreeMapMesher::buildCylinderStacks(int count, IMeshFace** faces, 
         std::vector<IMeshFace*> cylinders, others;
         for (int i = 0; i < count; ++i)
             if (faces[i] != nullptr)
-                addById(isGeometricCylinder(faces[i]) ? cylinders : others, faces[i]);
-        std::unordered_map<IMeshFace*, int> stackOf;
-        for (IMeshFace* face : cylinders)
-            stackOf[face] = 0;
+                (isGeometricCylinder(faces[i]) ? cylinders : others).push_back(faces[i]);
+        keepFirstById(cylinders);
+        keepFirstById(others);
+        CylinderStackSet set(cylinders);
         std::vector<IMeshFace*> order, stack;
         int stacks = 0;
         bool abandoned = false;
         while (order.size() < cylinders.size()) {
-            if (orderCylinderStack(cylinders, stacks + 1, stackOf, stack) > 0) {
+            if (orderCylinderStack(set, stacks + 1, stack) > 0) {
                 abandoned = true;
                 break;
             }

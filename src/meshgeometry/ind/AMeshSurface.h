@@ -442,6 +442,8 @@ public:
     bool isSweepSource() override;
     bool isSweepTarget() override;
     void clearSweepRoles() override;
+    int queryHostSideValue(double* size) override;
+    bool isCylinderLike() override;
     int promoteCorner(IMeshVertex* corner, IMeshVertex** out, int box) override;
     void refreshMapSides() override;
     int imprintLoopProximity(int mode) override;
@@ -761,6 +763,8 @@ protected:
     int m_iHostShapeCode = 0;
     int m_iFilletSizeOption = 0;
     int m_iFilletElementCount = -1;
+    // The host's element size along the second direction; -1 until asked.
+    double m_dSideElementSize = -1.0;
     int m_iFilletMeshKind = -1;
     int m_nHardPoints = -1;
     double* m_adHardPointXyz = nullptr;

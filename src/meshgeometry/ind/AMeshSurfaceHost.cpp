@@ -9,6 +9,7 @@
 // A face without a support never fails a question: it answers its kept or
 // initial value.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 #include <new>
@@ -306,6 +307,28 @@ void AMeshSurface::setFaceSetting(int value)
         m_iFaceSetting = value;
         m_bFaceSettingChanged = 1;
     }
+}
+
+int AMeshSurface::queryHostSideValue(double* size)
+{
+    int count = 0;
+    queryIntervalHints(nullptr, &count);
+    if (m_dSideElementSize < 0.0) {
+        const double answer = m_pzFaceSupport != nullptr ? m_pzFaceSupport->querySideElementSize(queryAppId()) : 0.0;
+        m_dSideElementSize = answer > 0.0 && std::isfinite(answer) ? answer : 0.0;
+    }
+    if (size != nullptr)
+        *size = m_dSideElementSize;
+    return std::max(count, 0);
+}
+
+bool AMeshSurface::isCylinderLike()
+{
+    if (m_pzGeomFace == nullptr)
+        return false;
+    if (m_pzGeomFace->hasRepeatedEdge())
+        return true;
+    return m_pzGeomFace->querySurfaceType() == 1 && queryHostSideValue(nullptr) > 0;
 }
 
 void AMeshSurface::queryIntervalHints(int* u, int* v)

@@ -326,6 +326,8 @@ public:
     bool isSweepSource() override;
     bool isSweepTarget() override;
     void clearSweepRoles() override;
+    int queryHostSideValue(double* size) override;
+    bool isCylinderLike() override;
     int promoteCorner(IMeshVertex* /*corner*/, IMeshVertex** /*out*/, int /*box*/) override;
     void refreshMapSides() override;
     int imprintLoopProximity(int /*mode*/) override;

@@ -452,6 +452,20 @@ void CMeshVirtualFace::clearSweepRoles()
     m_iSourceTargetState = 0;
 }
 
+// A block answers for its base face's host values.
+int CMeshVirtualFace::queryHostSideValue(double* size)
+{
+    if (size != nullptr)
+        *size = 0.0;
+    return m_pzBaseFace != nullptr ? m_pzBaseFace->queryHostSideValue(size) : 0;
+}
+
+// A block of a face is not itself a whole cylinder side.
+bool CMeshVirtualFace::isCylinderLike()
+{
+    return false;
+}
+
 double CMeshVirtualFace::queryArea()
 {
     return m_dArea;

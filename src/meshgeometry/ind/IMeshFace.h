@@ -744,6 +744,14 @@ public:
     // Added last, so the earlier operations keep their slots.
     // Clears the wall state and the sweep role: a sweep request sets them anew.
     virtual void clearSweepRoles() = 0;
+    // The host's count for the face's second direction (the axis of a
+    // cylindrical face: its second interval hint), answered, and the host's
+    // element size along it into size (0 when none); kept once asked.
+    virtual int queryHostSideValue(double* size) = 0;
+    // A face on a cylinder: its geometry face uses an edge twice (a seam),
+    // or has surface type 1 and the host gives a count for its second
+    // direction.
+    virtual bool isCylinderLike() = 0;
 };
 
 #endif

@@ -681,6 +681,13 @@ int CQORMeshFaceSupport::queryFilletSizeOption(int faceId)
     return 0;
 }
 
+double CQORMeshFaceSupport::querySideElementSize(int faceId)
+{
+    if (const auto pfn = entry(&QOR_TzMeshFaceSupportTable::querySideElementSize))
+        return pfn(faceId);
+    return 0.0;
+}
+
 // ---------------------------------------------------------------- CQORMeshVolumeSupport
 
 bool CQORMeshVolumeSupport::isVolumeFrozen(int volumeId)

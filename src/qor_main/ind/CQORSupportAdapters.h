@@ -205,6 +205,7 @@ public:
     int queryNumBoundingVolumes(int faceId) override;
     int getBoundingVolumes(int faceId, TYX::CaeQor::qorBoundingVolumeData* records) override;
     int queryFilletSizeOption(int faceId) override;
+    double querySideElementSize(int faceId) override;
 };
 
 class CQORMeshVolumeSupport

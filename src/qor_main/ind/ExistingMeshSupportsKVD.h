@@ -232,6 +232,7 @@ public:
     int queryNumBoundingVolumes(int) override { return 0; }
     int getBoundingVolumes(int, TYX::CaeQor::qorBoundingVolumeData*) override { return 0; }
     int queryFilletSizeOption(int) override { return 0; }
+    double querySideElementSize(int) override { return 0.0; }
     // The face provider of the orphan patch the partitioner names now, or
     // null.
     virtual IKVDFaceSupportProvider* queryFaceProvider();

@@ -1,0 +1,391 @@
+// The host's values of cylindrical faces on the free-map road: the count
+// and size along the axis, the count and size around the full circle, on a
+// closed cylinder side, on patches of a cylinder's side, and on cylinders
+// stacked end to end; through the map entry and the face entry with attempt
+// mapping, read back through the flat queries.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "PolyContainerEigen.h"
+#include "ReferenceFlatRun.h"
+#include "ReferenceHostC.h"
+#include "ReportCaptureTestBase.h"
+#include "qor/qor.h"
+#include "qor/qor_driver.h"
+#include "qorSurfaceFreeMapMesher.h"
+
+namespace {
+
+// Host values of one face; 0 (or less) is not given.
+struct CylinderControls {
+    int ringCount = 0;
+    double ringSize = 0.0;
+    int axialCount = 0;
+    double axialSize = 0.0;
+};
+
+void installCylinderControls(qorhost::ReferenceHost& host, int face, const CylinderControls& c)
+{
+    auto count = host.meshFace.on_queryLoopElementCount;
+    host.meshFace.on_queryLoopElementCount = [count, face, c](int id) {
+        return id == face ? c.ringCount : (count ? count(id) : 0);
+    };
+    auto size = host.meshFace.on_queryLoopElementSize;
+    host.meshFace.on_queryLoopElementSize = [size, face, c](int id) {
+        return id == face ? c.ringSize : (size ? size(id) : 0.0);
+    };
+    auto hints = host.meshFace.on_queryIntervalHints;
+    host.meshFace.on_queryIntervalHints = [hints, face, c](int id, int* first, int* second) {
+        if (id != face && hints)
+            return hints(id, first, second);
+        if (first)
+            *first = 0;
+        if (second)
+            *second = id == face ? c.axialCount : 0;
+        return 0;
+    };
+    auto side = host.meshFace.on_querySideElementSize;
+    host.meshFace.on_querySideElementSize = [side, face, c](int id) {
+        return id == face ? c.axialSize : (side ? side(id) : 0.0);
+    };
+}
+
+// The segments of a face's loop edges in loop order, and whether its mesh
+// is a sound grid of quadrilaterals (every inner node in four elements).
+struct CylinderHostReading {
+    int elements = 0, quads = 0, badInnerNodes = 0;
+    std::vector<int> segments;
+};
+
+CylinderHostReading readCylinderHostFace(const qorhost::ReferenceGeometry::Face& f)
+{
+    CylinderHostReading r;
+    r.elements = qorQueryNumFaceElements(f.id);
+    std::vector<int> ids(static_cast<size_t>(std::max(r.elements, 0)) + 1);
+    std::vector<int> counts(ids.size()), connectivity(8 * ids.size());
+    if (r.elements > 0)
+        qorQueryFaceElements(f.id, ids.data(), counts.data(), connectivity.data());
+    std::map<int, int> uses;
+    std::map<std::pair<int, int>, int> edges;
+    for (int e = 0; e < r.elements; ++e) {
+        const int c = counts[static_cast<size_t>(e)];
+        r.quads += c == 4;
+        for (int k = 0; k < c; ++k) {
+            const int a = std::abs(connectivity[static_cast<size_t>(8 * e + k)]);
+            const int b = std::abs(connectivity[static_cast<size_t>(8 * e + (k + 1) % c)]);
+            ++uses[a];
+            ++edges[{std::min(a, b), std::max(a, b)}];
+        }
+    }
+    std::set<int> boundary;
+    for (const auto& [edge, n] : edges)
+        if (n == 1) {
+            boundary.insert(edge.first);
+            boundary.insert(edge.second);
+        }
+    for (const auto& [node, n] : uses)
+        if (boundary.count(node) == 0 && n != 4)
+            ++r.badInnerNodes;
+    for (int edge : f.loops.front().edges)
+        r.segments.push_back(qorQueryNumEdgeNodes(edge) - 1);
+    return r;
+}
+
+// The host's facet container, through which a face over its seam is
+// flattened.
+struct CylinderHostFacets {
+    TYX::PolyContainer::EigenPolyContainerAccess access;
+    CylinderHostFacets() { TYX::CaeQor::MeshDriverQOR::PolyContainerAccessInit(&access); }
+    ~CylinderHostFacets() { TYX::CaeQor::MeshDriverQOR::PolyContainerAccessInit(nullptr); }
+};
+
+class CylinderHostValues : public ReportCaptureTest<::testing::Test> {
+protected:
+    void TearDown() override
+    {
+        if (m_bStarted)
+            qorEnd();
+        m_bStarted = false;
+        ReportCaptureTest<::testing::Test>::TearDown();
+    }
+
+    // Quadrilaterals, the given face size; the smallest size the host allows
+    // a tenth of the scale, so that the host's counts are not capped.
+    int start(qorhost::ReferenceGeometry model, double size, double scale, bool attemptMapping)
+    {
+        m_zModel = std::move(model);
+        qorhost::ReferenceMeshOptions options = qorhost::FlatRun::plateOptions();
+        options.elementShape = 4;
+        options.faceElementType = 4;
+        options.mesherOption = 3;
+        options.defaultFaceSize = size;
+        m_pzRun = std::make_unique<qorhost::FlatRun>(m_zModel, options);
+        if (attemptMapping)
+            m_pzRun->host().meshOptions.on_queryAttemptMapping = [] { return true; };
+        const double smallest = 0.1 * scale;
+        m_pzRun->host().meshFace.on_queryTargetSize = [smallest](int) { return smallest; };
+        if (m_pzRun->init() != 0)
+            return -1;
+        m_bStarted = true;
+        return 0;
+    }
+
+    void stop()
+    {
+        if (m_bStarted)
+            qorEnd();
+        m_bStarted = false;
+    }
+
+    int meshOne(int face, bool mapEntry) { return mapEntry ? qorMapMeshFaces(1, &face) : qorMeshFaces(1, &face); }
+
+    qorhost::ReferenceGeometry m_zModel;
+    std::unique_ptr<qorhost::FlatRun> m_pzRun;
+    bool m_bStarted = false;
+};
+
+TEST_F(CylinderHostValues, TheHostsAxialAndRingValuesSetTheCylindersGrid)
+{
+    // Radius 1, height 2, element size 0.5: 13 around and 4 along by size.
+    // Sizes are given at the model's scale.
+    struct Case {
+        CylinderControls controls;
+        int around, along;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {{}, 13, 4},
+        {{0, 0.0, 5, 0.0}, 13, 5},     // the host's axial count
+        {{0, 0.0, 0, 0.4}, 13, 5},     // its axial size: 2 / 0.4
+        {{0, 0.0, 7, 0.4}, 13, 7},     // a count before a size
+        {{16, 0.0, 0, 0.0}, 16, 4},    // 16 around: at least 16 on each rim
+        {{40, 0.0, 0, 0.0}, 40, 4},
+        {{0, 0.2, 0, 0.0}, 28, 4},     // ring size 0.2: 31 around, 7 a quarter
+        {{8, 0.0, 0, 0.0}, 13, 4},     // a ring below the size's count
+        {{-16, -0.2, -5, -0.4}, 13, 4},  // negative values are not given
+        {{0, nan, 0, nan}, 13, 4},
+        // Counts beyond what the sides take: capped by the host's smallest
+        // size 0.1 (the rims' 16 facets, 62 a rim, 20 along).
+        {{2000000000, 0.0, 2000000000, 0.0}, 62, 20},
+    };
+    const CylinderHostFacets facets;
+    for (bool mapEntry : {true, false})
+        for (double scale : {1e-6, 1.0, 1e6})
+            for (const Case& c : cases) {
+                SCOPED_TRACE(testing::Message() << "map entry " << mapEntry << " scale " << scale << " ring "
+                                                << c.controls.ringCount << "/" << c.controls.ringSize << " axial "
+                                                << c.controls.axialCount << "/" << c.controls.axialSize);
+                ASSERT_EQ(start(qorhost::ReferenceGeometry::cylinderSide().scaled(scale), 0.5 * scale, scale,
+                                !mapEntry),
+                          0);
+                const qorhost::ReferenceGeometry::Face& f = m_zModel.faces().front();
+                CylinderControls controls = c.controls;
+                controls.ringSize *= scale;
+                controls.axialSize *= scale;
+                installCylinderControls(m_pzRun->host(), f.id, controls);
+                ASSERT_EQ(meshOne(f.id, mapEntry), 0);
+                const CylinderHostReading r = readCylinderHostFace(f);
+                ASSERT_EQ(r.segments.size(), 4u);
+                // Loop: bottom rim, seam, top rim, seam.
+                EXPECT_EQ(r.segments[0], c.around);
+                EXPECT_EQ(r.segments[2], c.around);
+                EXPECT_EQ(r.segments[1], c.along);
+                EXPECT_EQ(r.elements, c.around * c.along);
+                EXPECT_EQ(r.quads, r.elements);
+                EXPECT_EQ(r.badInnerNodes, 0);
+                EXPECT_EQ(qorWasFaceMappedMeshed(f.id), 1);
+                stop();
+            }
+}
+
+TEST_F(CylinderHostValues, APatchOfACylinderCountsItsArcsByTheirTurn)
+{
+    // Patches of radius 1 and height 2 that the host gives an axial count
+    // for (cylinder-like without a seam): a count of 8 around the circle
+    // gives a 90-degree arc 2 elements and a 45-degree one 1, a count of 16
+    // gives a half circle 8; without the axial count the patch is a plain
+    // face and its arcs follow the element size 2 (one element).
+    struct Case {
+        double turn;
+        CylinderControls controls;
+        int arcs, along;
+    };
+    const double pi = M_PI;
+    const Case cases[] = {
+        {0.5 * pi, {8, 0.0, 2, 0.0}, 2, 2},
+        {0.25 * pi, {8, 0.0, 2, 0.0}, 1, 2},
+        {pi, {16, 0.0, 3, 0.0}, 8, 3},
+        {0.5 * pi, {8, 0.0, 0, 0.0}, 1, 1},
+        {0.5 * pi, {0, 0.5, 2, 0.0}, 3, 2},  // ring size 0.5 along the arc: 1.57 / 0.5
+    };
+    for (bool mapEntry : {true, false})
+        for (double scale : {1e-6, 1.0, 1e6})
+            for (const Case& c : cases) {
+                SCOPED_TRACE(testing::Message() << "map entry " << mapEntry << " scale " << scale << " turn "
+                                                << c.turn << " ring " << c.controls.ringCount << "/"
+                                                << c.controls.ringSize << " axial " << c.controls.axialCount);
+                qorhost::ReferenceGeometry g;
+                g.addCylinderPatch(0, 0, 0, 1.0, 2.0, 0.0, c.turn, 16, 4);
+                ASSERT_EQ(start(g.scaled(scale), 2.0 * scale, scale, !mapEntry), 0);
+                const qorhost::ReferenceGeometry::Face& f = m_zModel.faces().front();
+                CylinderControls controls = c.controls;
+                controls.ringSize *= scale;
+                installCylinderControls(m_pzRun->host(), f.id, controls);
+                ASSERT_EQ(meshOne(f.id, mapEntry), 0);
+                const CylinderHostReading r = readCylinderHostFace(f);
+                ASSERT_EQ(r.segments.size(), 4u);
+                // Loop: bottom arc, side at the end angle, top arc, side at
+                // the start angle.
+                EXPECT_EQ(r.segments[0], c.arcs);
+                EXPECT_EQ(r.segments[2], c.arcs);
+                EXPECT_EQ(r.segments[1], c.along);
+                EXPECT_EQ(r.segments[3], c.along);
+                EXPECT_EQ(r.elements, c.arcs * c.along);
+                EXPECT_EQ(r.quads, r.elements);
+                EXPECT_EQ(r.badInnerNodes, 0);
+                EXPECT_EQ(qorWasFaceMappedMeshed(f.id), 1);
+                stop();
+            }
+}
+
+TEST_F(CylinderHostValues, AStackSharesItsRingCountAndKeepsEachAxialCount)
+{
+    // Three cylinders on each other's rims at size 0.25 (25 around, 8
+    // along): the host's count around the circle on the middle one reaches
+    // every rim of the stack, an axial count stays with its own cylinder.
+    const CylinderHostFacets facets;
+    for (bool mapEntry : {true, false})
+        for (double scale : {1e-6, 1.0, 1e6}) {
+            SCOPED_TRACE(testing::Message() << "map entry " << mapEntry << " scale " << scale);
+            ASSERT_EQ(start(qorhost::ReferenceGeometry::stackedCylinderSides(3).scaled(scale), 0.25 * scale, scale,
+                            !mapEntry),
+                      0);
+            const std::vector<qorhost::ReferenceGeometry::Face>& faces = m_zModel.faces();
+            ASSERT_EQ(faces.size(), 3u);
+            installCylinderControls(m_pzRun->host(), faces[1].id, {40, 0.0, 0, 0.0});
+            installCylinderControls(m_pzRun->host(), faces[2].id, {0, 0.0, 5, 0.0});
+            std::vector<int> ids = {faces[2].id, faces[0].id, faces[1].id};
+            ASSERT_EQ(mapEntry ? qorMapMeshFaces(3, ids.data()) : qorMeshFaces(3, ids.data()), 0);
+            const int along[3] = {8, 8, 5};
+            for (size_t k = 0; k < 3; ++k) {
+                SCOPED_TRACE(k);
+                const CylinderHostReading r = readCylinderHostFace(faces[k]);
+                ASSERT_EQ(r.segments.size(), 4u);
+                EXPECT_EQ(r.segments[0], 40);
+                EXPECT_EQ(r.segments[2], 40);
+                EXPECT_EQ(r.segments[1], along[k]);
+                EXPECT_EQ(r.elements, 40 * along[k]);
+                EXPECT_EQ(r.quads, r.elements);
+                EXPECT_EQ(r.badInnerNodes, 0);
+                EXPECT_EQ(qorWasFaceMappedMeshed(faces[k].id), 1);
+            }
+            // The face road reports the stack it counted along (the map
+            // mesher keeps its list's order).
+            if (!mapEntry)
+                EXPECT_NE(channel1().find("Number of cylindrical face stacks = 1"), std::string::npos);
+            stop();
+        }
+}
+
+TEST(CylinderHostCounts, APatchsArcsFollowTheirTurnAndTheAxisTheHostsCountOrSize)
+{
+    const double pi = M_PI, nan = std::numeric_limits<double>::quiet_NaN();
+    struct ArcCase {
+        int count;
+        double arc, radius;
+        int quarter, limit, expected;
+    };
+    const ArcCase arcs[] = {
+        {1, 0.5 * pi, 1.0, 2, 0, 2},            // a quarter circle, 2 a quarter
+        {1, 0.25 * pi, 1.0, 2, 0, 1},           // half a quarter
+        {1, pi, 1.0, 4, 0, 8},                  // a half circle, 16 around
+        {10, 0.5 * pi, 1.0, 2, 0, 10},          // a larger own count stays
+        {1, pi, 1.0, 4, 5, 5},                  // capped by the pair's limit
+        {1, 0.5e-6 * pi, 1e-6, 2, 0, 2},
+        {1, 0.5e6 * pi, 1e6, 2, 0, 2},
+        {3, 0.5 * pi, nan, 2, 0, 3},            // no radius: the own count
+        {3, 0.5 * pi, 0.0, 2, 0, 3},
+        {3, 0.5 * pi, 1.0, 0, 0, 3},            // no host count
+        {1, 0.5 * pi, 1.0, 2000000000, 0, 1000000},
+    };
+    for (const ArcCase& c : arcs)
+        EXPECT_EQ(qorSurfaceFreeMapMesher::cylinderPatchArcCount(c.count, c.arc, c.radius, c.quarter, c.limit),
+                  c.expected)
+            << c.count << " " << c.arc << " " << c.radius << " " << c.quarter << " " << c.limit;
+    struct AxialCase {
+        int count;
+        double size, longer;
+        int present, limit, expected;
+    };
+    const AxialCase axial[] = {
+        {5, 0.0, 2.0, -1, 0, 5},          // the host's count
+        {0, 0.4, 2.0, -1, 0, 5},          // its size over the longer side
+        {0, 0.4, 2.0, 7, 0, 7},           // not below the present count
+        {7, 0.4, 2.0, -1, 0, 7},          // a count before a size
+        {0, 0.0, 2.0, 3, 0, 0},           // nothing from the host
+        {0, nan, 2.0, 3, 0, 0},
+        {-4, -0.4, 2.0, 3, 0, 0},
+        {9, 0.0, 2.0, -1, 6, 6},          // capped by the pair's limit
+        {0, 0.4e-6, 2e-6, -1, 0, 5},
+        {0, 0.4e6, 2e6, -1, 0, 5},
+        {2000000000, 0.0, 2.0, -1, 0, 1000000},
+    };
+    for (const AxialCase& c : axial)
+        EXPECT_EQ(qorSurfaceFreeMapMesher::cylinderAxialCount(c.count, c.size, c.longer, c.present, c.limit),
+                  c.expected)
+            << c.count << " " << c.size << " " << c.longer << " " << c.present << " " << c.limit;
+}
+
+TEST(CylinderHostValuesThroughTheCInstaller, AHalfCylinderSideTakesTheAxialCountOrSizeGiven)
+{
+    // The C host's cylinder: its first face is a half side of radius 1 and
+    // height 2 (arc, straight side, arc, straight side); at size 0.5 its
+    // straight sides take 4 by size, an axial count of 3 gives 3; a size
+    // alone does not make the patch cylinder-like (4), beside a count it
+    // gives way to the count (sizes at the model's scale).
+    struct Case {
+        int axialCount;
+        double axialSize;
+        int along;
+    };
+    for (double scale : {1e-6, 1.0, 1e6})
+        for (const Case& c : {Case{0, 0.0, 4}, Case{3, 0.0, 3}, Case{0, 0.4, 4}, Case{2, 0.4, 2}}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " axial " << c.axialCount << "/" << c.axialSize);
+            ASSERT_EQ(qorhostCSetModelScale(scale), 0);
+            QorhostCTables t{};
+            const int face = qorhostCInstallModel("Cylinder", 4, 3, 0, 0.5 * scale, &t);
+            ASSERT_GT(face, 0);
+            ASSERT_EQ(qorhostCSetAttemptMapping(1), 0);
+            ASSERT_EQ(qorhostCSetCylinderControls(face, 0, 0.0, c.axialCount, c.axialSize * scale), 0);
+            ASSERT_EQ(qorInit(t.vertex, t.edge, t.face, t.volume, t.meshVertex, t.meshEdge, t.meshFace, t.patch,
+                              t.meshVolume, t.repairVolume, t.analysis, t.errorHandler, t.debug, t.element,
+                              t.meshOptions, t.hybridMesher, t.blOptions, nullptr, nullptr, nullptr),
+                      0);
+            int id = face;
+            EXPECT_EQ(qorMeshFaces(1, &id), 0);
+            ASSERT_EQ(qorhostCSelectFace(face), 0);
+            int edges[8] = {0}, senses[8] = {0};
+            ASSERT_EQ(qorhostCFaceLoopEdges(0, edges, senses, 8), 4);
+            const int arcs = qorQueryNumEdgeNodes(edges[0]) - 1;
+            EXPECT_EQ(qorQueryNumEdgeNodes(edges[2]) - 1, arcs);
+            EXPECT_EQ(qorQueryNumEdgeNodes(edges[1]) - 1, c.along);
+            EXPECT_EQ(qorQueryNumEdgeNodes(edges[3]) - 1, c.along);
+            EXPECT_EQ(qorQueryNumFaceElements(face), arcs * c.along);
+            EXPECT_EQ(qorWasFaceMappedMeshed(face), 1);
+            qorEnd();
+            qorhostCRelease();
+        }
+    qorhostCSetModelScale(1.0);
+}
+
+}  // namespace
