@@ -138,3 +138,84 @@ extern "C" int qorprobeCountSplitEdges(int faceId)
     IMeshFace* face = workspace != nullptr ? workspace->findMeshFace(faceId) : nullptr;
     return face != nullptr ? std::max(face->queryNumVirtualEdges(), 0) : -1;
 }
+
+extern "C" int qorprobeCountGridBlocks(int faceId)
+{
+    CAppWorkSpace* workspace = CAppWorkSpace::getInstance();
+    IMeshFace* face = workspace != nullptr ? workspace->findMeshFace(faceId) : nullptr;
+    if (face == nullptr)
+        return -1;
+    const int n = face->queryNumVirtualFaces();
+    if (n <= 0)
+        return 0;
+    std::vector<IMeshFace*> blocks(static_cast<size_t>(n), nullptr);
+    blocks.resize(static_cast<size_t>(std::clamp(face->getVirtualFaces(blocks.data()), 0, n)));
+    std::vector<IElement*> own(static_cast<size_t>(std::max(face->queryNumElements(), 0)), nullptr);
+    if (!own.empty())
+        own.resize(static_cast<size_t>(std::max(face->getElements(own.data()), 0)));
+    const std::unordered_set<IElement*> inFace(own.begin(), own.end());
+    int grids = 0;
+    std::vector<IElement*> elements;
+    std::map<std::pair<INode*, INode*>, int> uses;
+    std::map<INode*, int> valence;
+    std::unordered_set<INode*> onBoundary;
+    for (IMeshFace* block : blocks) {
+        const int count = block != nullptr ? block->queryNumElements() : 0;
+        if (count <= 0)
+            continue;
+        elements.assign(static_cast<size_t>(count), nullptr);
+        elements.resize(static_cast<size_t>(std::max(block->getElements(elements.data()), 0)));
+        uses.clear();
+        valence.clear();
+        onBoundary.clear();
+        bool grid = !elements.empty();
+        for (IElement* element : elements) {
+            INode* nodes[4] = {nullptr, nullptr, nullptr, nullptr};
+            if (inFace.count(element) == 0 || element->queryNumKeyNodes() != 4 || element->queryKeyNodes(nodes) != 4) {
+                grid = false;
+                break;
+            }
+            for (int j = 0; j < 4; ++j) {
+                INode* a = nodes[j];
+                INode* b = nodes[(j + 1) % 4];
+                ++uses[a < b ? std::make_pair(a, b) : std::make_pair(b, a)];
+                ++valence[a];
+            }
+        }
+        if (!grid)
+            continue;
+        for (const auto& use : uses)
+            if (use.second == 1) {
+                onBoundary.insert(use.first.first);
+                onBoundary.insert(use.first.second);
+            }
+        // A structured grid: four corners in one element, the other
+        // boundary nodes in two, every inner node in four.
+        int corners = 0;
+        for (const auto& node : valence) {
+            const bool boundary = onBoundary.count(node.first) != 0;
+            if (boundary && node.second == 1)
+                ++corners;
+            else if ((boundary && node.second != 2) || (!boundary && node.second != 4))
+                grid = false;
+        }
+        if (grid && corners == 4)
+            ++grids;
+    }
+    return grids;
+}
+
+extern "C" int qorprobeCountMapStatusBlocks(int faceId)
+{
+    CAppWorkSpace* workspace = CAppWorkSpace::getInstance();
+    IMeshFace* face = workspace != nullptr ? workspace->findMeshFace(faceId) : nullptr;
+    if (face == nullptr)
+        return -1;
+    const int n = face->queryNumVirtualFaces();
+    if (n <= 0)
+        return 0;
+    std::vector<IMeshFace*> blocks(static_cast<size_t>(n), nullptr);
+    blocks.resize(static_cast<size_t>(std::clamp(face->getVirtualFaces(blocks.data()), 0, n)));
+    return static_cast<int>(std::count_if(blocks.begin(), blocks.end(),
+                                          [](IMeshFace* block) { return block != nullptr && block->queryMeshType() == 4; }));
+}

@@ -23,6 +23,15 @@ int qorprobeCountTrianglesOfEvenBlocks(int faceId);
  * the library holds no such face. */
 int qorprobeCountBlocks(int faceId);
 int qorprobeCountSplitEdges(int faceId);
+/* The blocks of the mesh face of the face id whose elements, all still in
+ * the face, form a structured grid of quadrilaterals (four corner nodes in
+ * one element, the other boundary nodes in two, every inner node in four);
+ * -1 when the library holds no such face. */
+int qorprobeCountGridBlocks(int faceId);
+/* The blocks of the mesh face of the face id that carry free-map status 4
+ * (their sides counted to be mapped); -1 when the library holds no such
+ * face. */
+int qorprobeCountMapStatusBlocks(int faceId);
 #ifdef __cplusplus
 }
 #endif

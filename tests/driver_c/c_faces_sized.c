@@ -99,9 +99,11 @@ struct Settings {
     const char* evenBlocks;    /* the model whose blocks of even boundary counts must hold no triangle */
     double quadShare;          /* least share of quadrilaterals in each mesh (0: not checked) */
     int sameCut;               /* each model at the scales 1e-6 to 1e6: the same blocks, split edges and elements */
+    int gridBlocks;            /* least blocks of the decomposed model meshed as grids (-1: not checked) */
+    int mapBlocks;             /* blocks of the decomposed model with free-map status 4 (-1: not checked) */
 };
 
-static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1, 0.0, -1, -1, 0, 0, 0, 0, -1, NULL, 1.0, 0, -1, NULL, NULL, NULL, 0.0, 0};
+static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1, 0.0, -1, -1, 0, 0, 0, 0, -1, NULL, 1.0, 0, -1, NULL, NULL, NULL, 0.0, 0, -1, -1};
 
 /* The element count the mapped-hole control asks of the hole's edge (0: none). */
 static int g_mappedHoleCount = 0;
@@ -342,6 +344,17 @@ static void checkMeshedThroughBlocks(const struct Model* m, int faceId)
         const int inBlocks = qorprobeCountBlockElements(faceId);
         if (inBlocks != 0)
             fail(m->name, "block elements in a face meshed whole", inBlocks, 0);
+    }
+    if (settings.gridBlocks >= 0 && settings.decomposed != NULL && strcmp(settings.decomposed, m->name) == 0) {
+        const int grids = qorprobeCountGridBlocks(faceId);
+        printf("%s: %d blocks meshed as grids\n", m->name, grids);
+        if (grids < settings.gridBlocks)
+            fail(m->name, "blocks meshed as structured grids", grids, settings.gridBlocks);
+    }
+    if (settings.mapBlocks >= 0 && settings.decomposed != NULL && strcmp(settings.decomposed, m->name) == 0) {
+        const int mapBlocks = qorprobeCountMapStatusBlocks(faceId);
+        if (mapBlocks != settings.mapBlocks)
+            fail(m->name, "blocks counted to be mapped", mapBlocks, settings.mapBlocks);
     }
     if (settings.evenBlocks != NULL &&
         (strcmp(settings.evenBlocks, m->name) == 0 || strcmp(settings.evenBlocks, "all") == 0)) {
@@ -696,6 +709,16 @@ static int readSetting(const char* text)
         settings.evenBlocks = value;
     else if (strcmp(text, "samecut=1") == 0)
         settings.sameCut = 1;
+    else if (strncmp(text, "mapblocks=", 10) == 0) {
+        settings.mapBlocks = atoi(value);
+        if (settings.mapBlocks < 0)
+            return 0;
+    }
+    else if (strncmp(text, "gridblocks=", 11) == 0) {
+        settings.gridBlocks = atoi(value);
+        if (settings.gridBlocks < 0)
+            return 0;
+    }
     else if (strncmp(text, "quadshare=", 10) == 0) {
         settings.quadShare = atof(value);
         if (!(settings.quadShare > 0.0 && settings.quadShare <= 1.0))

@@ -141,6 +141,9 @@ int qorSurfaceFreeMapMesher::assignAndCount(int count, IMeshFace** faces)
     result = processSpecialFaces(count, faces);
     if (result != 0)
         return result;
+    result = countBlockFaces(count, faces);
+    if (result != 0)
+        return result;
     // Under the general mesher only the counts are asked for: the free
     // mesher meshes the faces later.
     if (qorRunState::getSurfaceMeshingContext() == kIntervalAssignmentContext)
@@ -486,14 +489,17 @@ int qorSurfaceFreeMapMesher::assignIntervals(int count, IMeshFace** faces)
             if (face == nullptr || face->queryMeshType() == kCanBeMapMeshed || face->queryMeshType() == kNotFreeMap ||
                 face->isFrozen() || face->isMeshed())
                 continue;
-            if (face->queryNumLoops() > 1) {
+            // A face cut into blocks is given sides block by block.
+            const bool cut =
+                blocksTakeFreeMapSides() && face->isBlockDecomposed() && face->queryNumVirtualFaces() >= 2;
+            if (face->queryNumLoops() > 1 && !cut) {
                 if (face->queryNumVirtualFaces() < 2) {
                     face->resetMapSides();
                     face->setMeshType(kNotFreeMap);
                 }
                 continue;
             }
-            if (face->queryNumLoops() != 1)
+            if (face->queryNumLoops() != 1 && !cut)
                 continue;
             // Faces whose mesh is held by more than their boundary are left
             // to the free mesher: soft points of kind 7 on their edges,
@@ -521,6 +527,13 @@ int qorSurfaceFreeMapMesher::assignIntervals(int count, IMeshFace** faces)
             bool repeated = false;
             for (IMeshLoop* loop : qorFaceLists::loops(face))
                 repeated = repeated || (loop != nullptr && loop->hasRepeatedEdge());
+            if (repeated && cut)
+                continue;
+            if (cut) {
+                // The blocks' result is not the face's.
+                (void)assignBlockSides(face);
+                continue;
+            }
             if (repeated) {
                 if (geometry->isCylindrical() != 0 && createCylinderSides(face) == 0 && blockIntervals &&
                     checkFilletRatios(face) != 0)

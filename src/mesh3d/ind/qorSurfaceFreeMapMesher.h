@@ -356,6 +356,60 @@ public:
     // With a sweep layer count, every side along the sweep of the wall
     // faces (three sides or more) that has no count of the host's takes it.
     virtual void setSweepSideCounts(int count, IMeshFace** faces);
+    // ---- faces cut into blocks
+    // Sides of the blocks of a face cut into two or more: each block of one
+    // loop (not a box-shaped one) takes the corners the decomposition left
+    // on it (bead corners with the first block mark, annular corners with
+    // the outer-loop flag, circular corners on a block of a decomposed
+    // face), else four corners by its loop's angles, and four sides between
+    // them; under the block-interval switch opposite sides must pass
+    // checkFilletRatios.  A block that fails keeps no sides.  0, or 1 when
+    // the host gives the face no boundary points.
+    virtual int assignBlockSides(IMeshFace* face);
+    // A block of a face cut into two or more blocks.
+    static bool passesBlockCountTest(IMeshFace* block);
+    // The corners of a closed counter-clockwise (u, v) loop of n points:
+    // the points whose interior angle lies strictly within the limits
+    // (points within a millionth of the loop's extent are one).  3 or 4
+    // with their indices written in loop order, else 0.
+    static int solveLoopMappingSystem(int n, const double* u, const double* v, const double limits[2],
+                                      int corners[4]);
+    // 4 when the four corner points (x, y, z triples) lie at four distinct
+    // vertices of the face's loops, else 0.
+    static int checkFourCorners(IMeshFace* face, const double* points);
+    // The mesh vertex of the face's loops at each of count points (x, y, z
+    // triples): a vertex within a millionth of the face's extent, else (for
+    // a fillet) the nearest one closer than the closest two consecutive
+    // points; a vertex is taken once.  When a frozen vertex is among them
+    // and a preset list is given, the preset list is the answer.  0, or 17
+    // "Vertex not found".
+    static int matchCornerVertices(int count, const double* points, IMeshFace* face, IMeshVertex* const* preset,
+                                   IMeshVertex** out);
+    // The corners put in loop order (corner 0 stays first): 0 as given, 1
+    // reversed, -1 when corners 0 to 2 are not all given or not on the loop.
+    // starts: the vertex each of the loop's useCount uses starts at.
+    static int orderCorners(int useCount, IMeshVertex* const* starts, IMeshVertex* corners[4]);
+    // The three (null fourth corner, or sideCount 3) or four sides of a
+    // one-loop face between loop vertices, stored on the loop; a side that
+    // turns by more than 20 degrees is marked curved.  0; 21 "Loop not
+    // found", 18 "Edge not found", 29 "Failed to get Pseudo-edge", -1
+    // (corners not on the loop), 1 (a missing corner, sides over more edges
+    // than the loop has).
+    static int createSides(IMeshFace* face, IMeshVertex* const corners[4], int sideCount);
+    // The counts of the blocks of every face cut into two or more whose
+    // blocks took sides (a host fillet without block marks, a circle-shaped
+    // face or one the decomposition marked skipped aside): each block's
+    // opposite sides brought to one count over the edges the blocks share
+    // (a count rises on the side of fewer elements, on its edge of the
+    // longest elements; meshed and frozen edges keep theirs), written onto
+    // the edges (a split edge keeps its count for when the blocks are
+    // meshed); the blocks then take free-map status 4.  Blocks whose counts
+    // cannot agree lose their sides and nothing is written.  0, or an
+    // integer code raised inside.
+    virtual int countBlockFaces(int count, IMeshFace** faces);
+    // The counts of one cut face's blocks, as above; 0, or 1 when a count
+    // cannot be written.
+    int countBlocksOfFace(IMeshFace* face);
 
 protected:
     qorSurfaceFreeMapMesher() = default;
@@ -366,6 +420,9 @@ protected:
     // maps them (the map mesher's context); a free-meshed face keeps an
     // even boundary of its own choosing.
     virtual bool mapsThreeSidedFaces() { return false; }
+    // Whether a face cut into blocks is given sides block by block (the
+    // map mesher gives blocks their sides by angle alone).
+    virtual bool blocksTakeFreeMapSides() { return true; }
     // Sides of one face; 0 when made.
     int createFaceSides(IMeshFace* face, const double limits[2], double sideRatio);
     // The three or four sides of a one-loop face between the given corners

@@ -179,6 +179,9 @@ protected:
     int assignSweepCounts(int count, IMeshFace** faces) override;
     // The cylinder group keeps its order (fillet cylinders first).
     bool stacksCylinders() override { return false; }
+    // Blocks take their sides by angle (assignBlockFaceSides) and their
+    // counts from processBlockFaces.
+    bool blocksTakeFreeMapSides() override { return false; }
     // The hex-sweep mesher's volume and counts while a sweep runs (hex-sweep
     // meshing only; null / 0 otherwise).
     virtual IMeshVolume* getSweepVolume();

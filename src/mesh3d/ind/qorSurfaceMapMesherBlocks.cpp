@@ -320,11 +320,21 @@ int qorSurfaceMapMesher::processBlockFaces(int count, IMeshFace** faces)
 
 int qorSurfaceMapMesher::assignBlockCounts(IMeshFace* face)
 {
+    // A host fillet not marked by the decomposition, and a face the circle
+    // shaper made, keep the counts their blocks have.
+    if ((face->isFillet() && !face->hasBlockMarkA() && !face->hasBlockMarkB()) || face->isCircleShaped())
+        return 0;
+    // On a face that is no cylinder, fillet and cylinder blocks are counted
+    // by their own rules; box-shaped blocks are meshed as they are.
+    IFace* faceGeometry = face->queryGeomFace();
+    const int kind = faceGeometry != nullptr && faceGeometry->isCylindrical() != 0 ? 5 : 1;
+    const bool quadOnly = qorOptionCache::getEffectiveQuadOnlyOption() > 0;
     std::vector<IMeshFace*> sided;
     std::vector<std::array<ISuperMeshEdge*, 4>> sidesOf;
     for (IMeshFace* block : blocksOf(face)) {
         std::array<ISuperMeshEdge*, 4> four{nullptr, nullptr, nullptr, nullptr};
-        if (!block->hasMapSides())
+        IMeshFace* kept = nullptr;
+        if (!block->hasMapSides() || block->isBoxWithHole() || selectFaces(1, kind, &block, &kept) != 1)
             continue;
         const int n = block->getMapSides(four.data());
         if (n != 3 && n != 4)
@@ -422,6 +432,21 @@ int qorSurfaceMapMesher::assignBlockCounts(IMeshFace* face)
                 }
                 if (stuck)
                     break;
+            }
+            // Quadrilaterals only: a three-sided block's boundary (twice
+            // its facing sides and its side between them) must be even.
+            if (three && quadOnly && !stuck && sum(members[b][1]) % 2 != 0) {
+                settled = false;
+                size_t best = edges.size();
+                for (size_t e : members[b][1])
+                    if (!edges[e].held &&
+                        (best == edges.size() ||
+                         edges[e].length * edges[best].count > edges[best].length * edges[e].count))
+                        best = e;
+                if (best == edges.size())
+                    stuck = true;
+                else
+                    ++edges[best].count;
             }
         }
     }

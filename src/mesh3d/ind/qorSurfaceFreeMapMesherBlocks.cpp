@@ -1,0 +1,704 @@
+// The free-map assignment of a face cut into blocks: each block of one loop
+// gets four corners (those the decomposition left on it, else the ones its
+// loop's angles give) and four sides over its loop, so that the clans can
+// give opposite block sides one count across the split edges.
+#include "qorSurfaceFreeMapMesher.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+#include <vector>
+
+#include "CMeshGeomFactory.h"
+#include "CMeshVirtualEdge.h"
+#include "CUtilMeshFace.h"
+#include "IFace.h"
+#include "IMeshEdge.h"
+#include "IMeshFace.h"
+#include "IMeshLoop.h"
+#include "IMeshVertex.h"
+#include "INode.h"
+#include "ISuperMeshEdge.h"
+#include "qorCurveFreeMesher.h"
+#include "qorFaceEntityLists.h"
+#include "qorLoopCornerSelection.h"
+#include "qorSurfaceFreeMesherFaceValues.h"
+#include "qorRunState.h"
+#include "qorReportChannels.h"
+#include "qor_error.h"
+#include "qor/qor_records.h"
+
+namespace {
+
+// A side turning by more than this (radians) along its length is curved.
+constexpr double kCurvedSideTurn = 0.3490658503988659;
+constexpr double kSmallRadius = 1.1920928955078125e-7;
+
+std::vector<IMeshFace*> blocksOfFace(IMeshFace* face)
+{
+    const int n = face != nullptr ? face->queryNumVirtualFaces() : 0;
+    if (n <= 0)
+        return {};
+    std::vector<IMeshFace*> blocks(static_cast<size_t>(n), nullptr);
+    blocks.resize(static_cast<size_t>(std::clamp(face->getVirtualFaces(blocks.data()), 0, n)));
+    blocks.erase(std::remove(blocks.begin(), blocks.end(), nullptr), blocks.end());
+    return blocks;
+}
+
+// The uses of a loop: edges, senses and the vertex each use starts at.
+struct LoopUses {
+    std::vector<IMeshEdge*> edges;
+    std::vector<int> senses;
+    std::vector<IMeshVertex*> starts;
+};
+
+int readLoopUses(IMeshLoop* loop, LoopUses& uses)
+{
+    const int n = loop->queryNumEdges();
+    if (n < 1)
+        return 18;
+    uses.edges.assign(static_cast<size_t>(n), nullptr);
+    uses.senses.assign(static_cast<size_t>(n), 1);
+    if (loop->getEdgesAndSenses(uses.edges.data(), uses.senses.data()) != n)
+        return 18;
+    uses.starts.assign(static_cast<size_t>(n), nullptr);
+    for (size_t i = 0; i < uses.edges.size(); ++i) {
+        if (uses.edges[i] == nullptr)
+            return 18;
+        uses.starts[i] = uses.edges[i]->queryFirstVertex(uses.senses[i]);
+    }
+    return 0;
+}
+
+bool vertexPoint(IMeshVertex* vertex, double xyz[3])
+{
+    INode* node = vertex != nullptr ? vertex->queryNode() : nullptr;
+    if (node != nullptr) {
+        node->queryCoordinates(xyz);
+    } else if (vertex != nullptr) {
+        vertex->queryCoordinates(xyz);
+    } else {
+        return false;
+    }
+    return std::isfinite(xyz[0]) && std::isfinite(xyz[1]) && std::isfinite(xyz[2]);
+}
+
+double squaredDistance(const double* a, const double* b)
+{
+    const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+    return dx * dx + dy * dy + dz * dz;
+}
+
+// Samples taken along each edge use of a block's loop for its corner
+// search.
+constexpr int kSamplesPerUse = 16;
+
+// Points sampled along the edge uses of a loop (the first of each at the
+// use's start vertex), x, y, z triples in loop order, and the same laid
+// into the plane of the loop (Newell's normal), turning counter-clockwise
+// in (u, v).  False when a use gives no point or the loop spans no plane.
+bool layLoopIntoItsPlane(IMeshLoop* loop, std::vector<double>& points, std::vector<double>& u, std::vector<double>& v)
+{
+    LoopUses uses;
+    if (readLoopUses(loop, uses) != 0)
+        return false;
+    points.clear();
+    for (size_t i = 0; i < uses.edges.size(); ++i) {
+        double xyz[3];
+        if (!vertexPoint(uses.starts[i], xyz))
+            return false;
+        points.insert(points.end(), xyz, xyz + 3);
+        for (int k = 1; k < kSamplesPerUse; ++k) {
+            const double t = static_cast<double>(k) / kSamplesPerUse;
+            if (uses.edges[i]->queryPointAtParameter(uses.senses[i] == -1 ? 1.0 - t : t, xyz) != 0)
+                return false;
+            points.insert(points.end(), xyz, xyz + 3);
+        }
+    }
+    const int m = static_cast<int>(points.size() / 3);
+    if (m < 4)
+        return false;
+    for (double c : points)
+        if (!std::isfinite(c))
+            return false;
+    double normal[3] = {0.0, 0.0, 0.0}, centre[3] = {0.0, 0.0, 0.0};
+    for (int i = 0; i < m; ++i) {
+        const double* a = points.data() + 3 * i;
+        const double* b = points.data() + 3 * ((i + 1) % m);
+        normal[0] += (a[1] - b[1]) * (a[2] + b[2]);
+        normal[1] += (a[2] - b[2]) * (a[0] + b[0]);
+        normal[2] += (a[0] - b[0]) * (a[1] + b[1]);
+        for (int d = 0; d < 3; ++d)
+            centre[d] += a[d] / m;
+    }
+    const double length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+    if (!(length > 0.0) || !std::isfinite(length))
+        return false;
+    for (double& c : normal)
+        c /= length;
+    // Two directions across the normal: the loop turns counter-clockwise
+    // in (u, v) about it.
+    const int away = std::fabs(normal[0]) < 0.6 ? 0 : (std::fabs(normal[1]) < 0.6 ? 1 : 2);
+    double axis[3] = {0.0, 0.0, 0.0};
+    axis[away] = 1.0;
+    double e1[3] = {normal[1] * axis[2] - normal[2] * axis[1], normal[2] * axis[0] - normal[0] * axis[2],
+                    normal[0] * axis[1] - normal[1] * axis[0]};
+    const double l1 = std::sqrt(e1[0] * e1[0] + e1[1] * e1[1] + e1[2] * e1[2]);
+    for (double& c : e1)
+        c /= l1;
+    const double e2[3] = {normal[1] * e1[2] - normal[2] * e1[1], normal[2] * e1[0] - normal[0] * e1[2],
+                          normal[0] * e1[1] - normal[1] * e1[0]};
+    u.assign(static_cast<size_t>(m), 0.0);
+    v.assign(static_cast<size_t>(m), 0.0);
+    for (int i = 0; i < m; ++i) {
+        const double* p = points.data() + 3 * i;
+        const double d[3] = {p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]};
+        u[static_cast<size_t>(i)] = d[0] * e1[0] + d[1] * e1[1] + d[2] * e1[2];
+        v[static_cast<size_t>(i)] = d[0] * e2[0] + d[1] * e2[1] + d[2] * e2[2];
+    }
+    return true;
+}
+
+// The angle (radians) a side turns through along its edges, sampled on
+// each edge (turns between its edges aside); -1 when an edge gives no
+// point.
+double sideTurn(ISuperMeshEdge* side)
+{
+    std::vector<IMeshEdge*> edges(static_cast<size_t>(std::max(side->queryNumEdges(), 0)), nullptr);
+    edges.resize(static_cast<size_t>(std::clamp(side->getEdges(edges.data()), 0, static_cast<int>(edges.size()))));
+    double turn = 0.0;
+    for (IMeshEdge* edge : edges) {
+        if (edge == nullptr)
+            return -1.0;
+        std::array<double, 3> before{}, at{};
+        double chord[3] = {0.0, 0.0, 0.0};
+        bool haveChord = false;
+        for (int k = 0; k <= kSamplesPerUse; ++k) {
+            std::array<double, 3> p{};
+            if (edge->queryPointAtParameter(static_cast<double>(k) / kSamplesPerUse, p.data()) != 0 ||
+                !std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
+                return -1.0;
+            if (k == 0) {
+                at = p;
+                continue;
+            }
+            before = at;
+            at = p;
+            const double next[3] = {at[0] - before[0], at[1] - before[1], at[2] - before[2]};
+            const double length = std::sqrt(next[0] * next[0] + next[1] * next[1] + next[2] * next[2]);
+            if (!(length > 0.0))
+                continue;
+            if (haveChord) {
+                const double cross[3] = {chord[1] * next[2] - chord[2] * next[1], chord[2] * next[0] - chord[0] * next[2],
+                                         chord[0] * next[1] - chord[1] * next[0]};
+                const double sine = std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]);
+                const double cosine = chord[0] * next[0] + chord[1] * next[1] + chord[2] * next[2];
+                turn += std::atan2(sine, cosine);
+            }
+            std::copy_n(next, 3, chord);
+            haveChord = true;
+        }
+    }
+    return turn;
+}
+
+}  // namespace
+
+bool qorSurfaceFreeMapMesher::passesBlockCountTest(IMeshFace* block)
+{
+    if (block == nullptr || !block->isVirtual())
+        return false;
+    IMeshFace* base = block->queryBaseFace();
+    return base != nullptr && base->isBlockDecomposed() && base->queryNumVirtualFaces() >= 2;
+}
+
+int qorSurfaceFreeMapMesher::solveLoopMappingSystem(int n, const double* u, const double* v, const double limits[2],
+                                                    int corners[4])
+{
+    if (n < 3 || u == nullptr || v == nullptr || corners == nullptr || !(limits[0] < limits[1]))
+        return 0;
+    // The loop's extent: points closer than a millionth of it are one.
+    double low[2] = {u[0], v[0]}, high[2] = {u[0], v[0]};
+    for (int i = 0; i < n; ++i) {
+        if (!std::isfinite(u[i]) || !std::isfinite(v[i]))
+            return 0;
+        low[0] = std::min(low[0], u[i]);
+        low[1] = std::min(low[1], v[i]);
+        high[0] = std::max(high[0], u[i]);
+        high[1] = std::max(high[1], v[i]);
+    }
+    const double apart = 1e-6 * std::max(high[0] - low[0], high[1] - low[1]);
+    if (!(apart > 0.0))
+        return 0;
+    const auto distinct = [&](int from, int step) {
+        for (int k = 1; k < n; ++k) {
+            const int j = ((from + step * k) % n + n) % n;
+            if (std::hypot(u[j] - u[from], v[j] - v[from]) > apart)
+                return j;
+        }
+        return -1;
+    };
+    int found = 0;
+    for (int i = 0; i < n; ++i) {
+        if (std::hypot(u[i] - u[(i + n - 1) % n], v[i] - v[(i + n - 1) % n]) <= apart)
+            continue;
+        const int before = distinct(i, -1), after = distinct(i, 1);
+        if (before < 0 || after < 0)
+            return 0;
+        const double ax = u[i] - u[before], ay = v[i] - v[before];
+        const double bx = u[after] - u[i], by = v[after] - v[i];
+        const double angle = 180.0 - std::atan2(ax * by - ay * bx, ax * bx + ay * by) * 180.0 / M_PI;
+        if (angle > limits[0] && angle < limits[1]) {
+            if (found == 4)
+                return 0;
+            corners[found++] = i;
+        }
+    }
+    return found == 3 || found == 4 ? found : 0;
+}
+
+int qorSurfaceFreeMapMesher::checkFourCorners(IMeshFace* face, const double* points)
+{
+    IMeshVertex* vertices[4] = {nullptr, nullptr, nullptr, nullptr};
+    if (face == nullptr || points == nullptr)
+        return 0;
+    if (matchCornerVertices(4, points, face, nullptr, vertices) != 0)
+        return 0;
+    return 4;
+}
+
+int qorSurfaceFreeMapMesher::orderCorners(int useCount, IMeshVertex* const* starts, IMeshVertex* corners[4])
+{
+    if (useCount <= 1)
+        return 0;
+    if (starts == nullptr || corners == nullptr || corners[0] == nullptr || corners[1] == nullptr ||
+        corners[2] == nullptr)
+        return -1;
+    const int sideCount = corners[3] == nullptr ? 3 : 4;
+    int first = -1;
+    for (int i = 0; i < useCount && first < 0; ++i)
+        if (starts[i] == corners[0])
+            first = i;
+    if (first < 0)
+        return -1;
+    // Walking on from corner 0: corner 1 must come before the last corner.
+    for (int k = 1; k < useCount; ++k) {
+        IMeshVertex* v = starts[(first + k) % useCount];
+        if (v == corners[1])
+            return 0;
+        if (v == corners[sideCount - 1] || (sideCount == 4 && v == corners[2])) {
+            std::reverse(corners + 1, corners + sideCount);
+            return 1;
+        }
+    }
+    return -1;
+}
+
+int qorSurfaceFreeMapMesher::createSides(IMeshFace* face, IMeshVertex* const cornersIn[4], int sideCount)
+{
+    const std::vector<IMeshLoop*> loops = qorFaceLists::loops(face);
+    if (loops.size() != 1 || loops.front() == nullptr)
+        return 21;
+    IMeshLoop* loop = loops.front();
+    LoopUses uses;
+    if (readLoopUses(loop, uses) != 0)
+        return 18;
+    if (cornersIn == nullptr)
+        return 1;
+    IMeshVertex* corners[4] = {cornersIn[0], cornersIn[1], cornersIn[2], sideCount == 3 ? nullptr : cornersIn[3]};
+    const int sides = corners[3] == nullptr ? 3 : 4;
+    const int useCount = static_cast<int>(uses.edges.size());
+    if (orderCorners(useCount, uses.starts.data(), corners) < 0)
+        return -1;
+    CMeshGeomFactory* factory = CMeshGeomFactory::getInstance();
+    if (factory == nullptr)
+        return 29;
+    const auto startOf = [&](IMeshVertex* v) {
+        for (int i = 0; i < useCount; ++i)
+            if (uses.starts[static_cast<size_t>(i)] == v)
+                return i;
+        return -1;
+    };
+    ISuperMeshEdge* made[4] = {nullptr, nullptr, nullptr, nullptr};
+    int taken = 0;
+    for (int k = 0; k < sides; ++k) {
+        IMeshVertex* a = corners[k];
+        IMeshVertex* b = corners[(k + 1) % sides];
+        const int from = startOf(a), to = startOf(b);
+        if (a == nullptr || b == nullptr || from < 0 || to < 0 || from == to)
+            return 1;
+        std::vector<IMeshEdge*> run;
+        for (int i = from; i != to; i = (i + 1) % useCount)
+            run.push_back(uses.edges[static_cast<size_t>(i)]);
+        taken += static_cast<int>(run.size());
+        if (taken > useCount)
+            return 1;
+        made[k] = factory->createSuperMeshEdge(static_cast<int>(run.size()), run.data(), face);
+        if (made[k] == nullptr)
+            return 29;
+        IMeshVertex* ends[2] = {a, b};
+        made[k]->setEndVertices(ends);
+    }
+    loop->setSides(made);
+    for (int k = 0; k < sides; ++k) {
+        // The turn along an arc is its length over its radius: measured
+        // along the side's edges it does not depend on the model's unit.
+        double turn = sideTurn(made[k]);
+        if (turn < 0.0) {
+            const double radius = made[k]->queryMeanCurveRadius();
+            turn = radius > kSmallRadius ? made[k]->queryLength() / radius : kCurvedSideTurn + 1.0;
+        }
+        if (turn > kCurvedSideTurn)
+            made[k]->markCurved();
+    }
+    return 0;
+}
+
+int qorSurfaceFreeMapMesher::matchCornerVertices(int count, const double* points, IMeshFace* face,
+                                                 IMeshVertex* const* preset, IMeshVertex** out)
+{
+    if (count < 1 || points == nullptr || face == nullptr || out == nullptr)
+        return 17;
+    const std::vector<IMeshLoop*> loops = qorFaceLists::loops(face);
+    std::vector<IMeshVertex*> candidates;
+    std::vector<std::array<double, 3>> at;
+    double low[3] = {0.0, 0.0, 0.0}, high[3] = {0.0, 0.0, 0.0};
+    for (IMeshLoop* loop : loops) {
+        LoopUses uses;
+        if (loop == nullptr || readLoopUses(loop, uses) != 0)
+            continue;
+        for (IMeshVertex* v : uses.starts) {
+            std::array<double, 3> p{};
+            if (v == nullptr || std::find(candidates.begin(), candidates.end(), v) != candidates.end() ||
+                !vertexPoint(v, p.data()))
+                continue;
+            for (int d = 0; d < 3; ++d) {
+                low[d] = candidates.empty() ? p[static_cast<size_t>(d)] : std::min(low[d], p[static_cast<size_t>(d)]);
+                high[d] = candidates.empty() ? p[static_cast<size_t>(d)] : std::max(high[d], p[static_cast<size_t>(d)]);
+            }
+            candidates.push_back(v);
+            at.push_back(p);
+        }
+    }
+    if (candidates.empty())
+        return 17;
+    // Exact matches within a millionth of the face's extent (squared).
+    const double extent = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+    const double exact = std::pow(1.1920928955078125e-6 * (extent > 0.0 ? extent : 1.0), 2);
+    // Nearest candidates closer than the closest two consecutive points.
+    double c = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < count; ++i)
+        c = std::min(c, squaredDistance(points + 3 * i, points + 3 * ((i + 1) % count)));
+    const bool loose = face->isFillet();
+    std::vector<bool> free(candidates.size(), true);
+    bool frozenCorner = false;
+    for (int i = 0; i < count; ++i) {
+        out[i] = nullptr;
+        size_t nearest = candidates.size();
+        double best = c;
+        for (size_t k = 0; k < candidates.size(); ++k) {
+            if (!free[k])
+                continue;
+            const double d = squaredDistance(points + 3 * i, at[k].data());
+            if (d <= exact) {
+                out[i] = candidates[k];
+                free[k] = false;
+                nearest = candidates.size();
+                break;
+            }
+            if (d < best) {
+                best = d;
+                nearest = k;
+            }
+        }
+        if (out[i] == nullptr && nearest < candidates.size() && loose) {
+            out[i] = candidates[nearest];
+            free[nearest] = false;
+        }
+        if (out[i] == nullptr)
+            return 17;
+        frozenCorner = frozenCorner || out[i]->isFrozen();
+    }
+    if (frozenCorner && preset != nullptr)
+        for (int i = 0; i < count; ++i)
+            out[i] = preset[i];
+    return 0;
+}
+
+int qorSurfaceFreeMapMesher::assignBlockSides(IMeshFace* face)
+{
+    qorFreeMapParameterBlock parameters;
+    qorRunState::getFreeMapParameterBlock(parameters);
+    const bool blockIntervals = parameters.zEntry6.i1 == 1;
+    for (IMeshFace* block : blocksOfFace(face)) {
+        // Box-shaped blocks and rings are meshed as they are.
+        if (block->isBoxWithHole() || block->queryNumLoops() != 1)
+            continue;
+        if (block->isFrozen() || block->isMeshed())
+            continue;
+        IMeshFace* owner = block->queryBaseFace() != nullptr ? block->queryBaseFace() : block;
+        IFace* geometry = owner->queryGeomFace();
+        const int facetNodes = geometry != nullptr ? geometry->queryNumFacetNodes() : 0;
+        if (facetNodes < 1)
+            return 1;
+        const std::vector<IMeshLoop*> loops = qorFaceLists::loops(block);
+        if (loops.size() != 1 || loops.front() == nullptr)
+            continue;
+        IMeshLoop* loop = loops.front();
+        const size_t room = 2 * static_cast<size_t>(std::max(facetNodes, loop->queryNumEdges() + 1)) + 8;
+        std::vector<int> ids(room, 0), pointOfVertex;
+        std::vector<double> u(room, 0.0), v(room, 0.0), x(room, 0.0), y(room, 0.0), z(room, 0.0), angles(room, 0.0);
+        std::vector<IMeshVertex*> vertices(room, nullptr);
+        int n = static_cast<int>(room), numVertices = 0;
+        try {
+            if (CUtilMeshFace::getLoopCornerAnglesForLoop(block, loop, &n, ids.data(), u.data(), v.data(), x.data(),
+                                                          y.data(), z.data(), angles.data(), &numVertices,
+                                                          vertices.data(), pointOfVertex) != 0)
+                continue;
+        } catch (const TYX::CaeQor::Error&) {
+            throw;
+        } catch (...) {
+            qorRethrowIfNotBuiltOrAborted();
+            continue;
+        }
+        if (n < 3 || n > static_cast<int>(room) || numVertices < 3)
+            continue;
+        block->resetMapSides();
+
+        // Corners the decomposition left on the block.
+        bool solved = false;
+        IMeshVertex* preset[4] = {nullptr, nullptr, nullptr, nullptr};
+        if (block->hasBlockMarkA() && numVertices > 3 && block->getCornersA(preset) == 4) {
+            if (createSides(block, preset, 4) != 0)
+                continue;
+            solved = true;
+        } else if (qorFreeMesherFaceValues::queryOuterLoopFlag(block) != 0 && numVertices > 3 && block->getCornersB(preset) == 4) {
+            if (createSides(block, preset, 4) != 0)
+                continue;
+            solved = true;
+        } else if (passesBlockCountTest(block) && numVertices > 3 && block->getCornersC(preset) == 4) {
+            if (createSides(block, preset, 4) != 0) {
+                block->resetMapSides();
+                continue;
+            }
+            solved = true;
+        }
+
+        // Else the corners its loop's angles give, found on the loop's
+        // points laid into its plane (a block's loop points are its
+        // vertices alone, whose angles say nothing of its sides): a fillet
+        // block by the loop mapping solve, any other by the corner window
+        // and the four-corner test, the solve standing in when they fail.
+        if (!solved) {
+            const double limits[2] = {35.0, 145.0};
+            std::vector<double> points, u, v;
+            if (!layLoopIntoItsPlane(loop, points, u, v))
+                continue;
+            const int m = static_cast<int>(u.size());
+            int corners[4] = {0, 0, 0, 0};
+            double at[12];
+            IMeshVertex* found[4] = {nullptr, nullptr, nullptr, nullptr};
+            const auto cornerPoints = [&]() {
+                for (int k = 0; k < 4; ++k)
+                    std::copy_n(points.data() + 3 * corners[k], 3, at + 3 * k);
+            };
+            bool four = false;
+            if (!block->isFillet() && findFaceCorners(m, u.data(), v.data(), limits, corners) == 1) {
+                cornerPoints();
+                four = checkFourCorners(block, at) == 4;
+            }
+            if (!four) {
+                if (solveLoopMappingSystem(m, u.data(), v.data(), limits, corners) != 4)
+                    continue;
+                cornerPoints();
+            }
+            if (matchCornerVertices(4, at, block, nullptr, found) != 0 || createSides(block, found, 4) != 0) {
+                block->resetMapSides();
+                continue;
+            }
+        }
+        if (blockIntervals && checkFilletRatios(block) != 0) {
+            block->resetMapSides();
+            continue;
+        }
+    }
+    return 0;
+}
+
+namespace {
+
+constexpr int kBlockMapStatus = 4;
+// Most elements of one block's grid.
+constexpr double kMostBlockElements = 1e8;
+
+// An edge whose nodes are placed already keeps its count.
+bool holdsItsMesh(IMeshEdge* edge)
+{
+    return edge->isFrozen() || edge->isFrozenDataLoaded() || (!edge->isVirtual() && edge->hasMasterEdge());
+}
+
+std::vector<IMeshEdge*> edgesOfSide(ISuperMeshEdge* side)
+{
+    std::vector<IMeshEdge*> edges(static_cast<size_t>(std::max(side->queryNumEdges(), 0)), nullptr);
+    if (!edges.empty())
+        edges.resize(static_cast<size_t>(std::clamp(side->getEdges(edges.data()), 0, static_cast<int>(edges.size()))));
+    return edges;
+}
+
+}  // namespace
+
+int qorSurfaceFreeMapMesher::countBlockFaces(int count, IMeshFace** faces)
+{
+    if (count < 1 || faces == nullptr)
+        return 0;
+    try {
+        for (int i = 0; i < count; ++i) {
+            IMeshFace* face = faces[i];
+            if (face == nullptr || !face->isBlockDecomposed() || face->queryNumVirtualFaces() < 2 ||
+                face->isFrozen() || face->isMeshed() || face->isCircleShaped())
+                continue;
+            if (face->isFillet() && !face->hasBlockMarkA() && !face->hasBlockMarkB())
+                continue;
+            const int code = countBlocksOfFace(face);
+            if (code != 0)
+                return code;
+        }
+    } catch (const TYX::CaeQor::Error&) {
+        throw;
+    } catch (int code) {
+        return code;
+    } catch (...) {
+        qorRethrowIfNotBuiltOrAborted();
+        return 1;
+    }
+    return 0;
+}
+
+int qorSurfaceFreeMapMesher::countBlocksOfFace(IMeshFace* face)
+{
+    // On a face that is no cylinder, fillet and cylinder blocks are left to
+    // their own rules.
+    IFace* geometry = face->queryGeomFace();
+    const int kind = geometry != nullptr && geometry->isCylindrical() != 0 ? 5 : 1;
+    std::vector<IMeshFace*> sided;
+    std::vector<std::array<ISuperMeshEdge*, 4>> sidesOf;
+    for (IMeshFace* block : blocksOfFace(face)) {
+        std::array<ISuperMeshEdge*, 4> four{nullptr, nullptr, nullptr, nullptr};
+        IMeshFace* kept = nullptr;
+        if (block->isFrozen() || block->isMeshed() || !block->hasMapSides() || selectFaces(1, kind, &block, &kept) != 1 ||
+            block->getMapSides(four.data()) != 4)
+            continue;
+        if (std::find(four.begin(), four.end(), nullptr) != four.end())
+            continue;
+        sided.push_back(block);
+        sidesOf.push_back(four);
+    }
+    if (sided.empty())
+        return 0;
+
+    // The edges of the sides, each with its count: an edge holding its mesh
+    // keeps it, any other starts from its length at the element size.
+    double size = 0.0;
+    face->queryElementSize(&size);
+    struct EdgeCount {
+        IMeshEdge* edge;
+        double length;
+        int count;
+        bool held;
+    };
+    std::vector<EdgeCount> edges;
+    std::unordered_map<IMeshEdge*, size_t> indexOf;
+    std::vector<std::array<std::vector<size_t>, 4>> members(sided.size());
+    for (size_t b = 0; b < sided.size(); ++b)
+        for (size_t k = 0; k < 4; ++k)
+            for (IMeshEdge* edge : edgesOfSide(sidesOf[b][k])) {
+                if (edge == nullptr)
+                    return 0;
+                const auto found = indexOf.emplace(edge, edges.size());
+                const size_t at = found.first->second;
+                if (found.second) {
+                    const double length = edge->queryLength();
+                    if (!std::isfinite(length))
+                        return 0;
+                    const bool held = holdsItsMesh(edge);
+                    IMeshEdge* carrier = held && edge->hasMasterEdge() && edge->queryMasterEdge() != nullptr
+                                             ? edge->queryMasterEdge()
+                                             : edge;
+                    edges.push_back({edge, length,
+                                     held ? std::max(carrier->queryNumNodes() - 1, 0) : countForLength(length, size),
+                                     held});
+                }
+                members[b][k].push_back(at);
+            }
+    const auto total = [&](const std::vector<size_t>& side) {
+        long long sum = 0;
+        for (size_t e : side)
+            sum += edges[e].count;
+        return sum;
+    };
+
+    // Opposite sides of every block to one count: the side of fewer
+    // elements takes more on its edge of the longest elements, until all
+    // blocks agree (counts only rise; a side of held edges cannot rise).
+    bool settled = false, stuck = false;
+    const size_t rounds = 64 * (edges.size() + 1) * (sided.size() + 1);
+    for (size_t round = 0; round < rounds && !settled && !stuck; ++round) {
+        settled = true;
+        for (size_t b = 0; b < sided.size() && !stuck; ++b)
+            for (size_t p = 0; p < 2 && !stuck; ++p) {
+                const long long a = total(members[b][p]), c = total(members[b][p + 2]);
+                if (a == c)
+                    continue;
+                settled = false;
+                const std::vector<size_t>& lower = a < c ? members[b][p] : members[b][p + 2];
+                for (long long missing = std::llabs(a - c); missing > 0 && !stuck; --missing) {
+                    size_t best = edges.size();
+                    for (size_t e : lower)
+                        if (!edges[e].held &&
+                            (best == edges.size() ||
+                             edges[e].length * edges[best].count > edges[best].length * edges[e].count))
+                            best = e;
+                    if (best == edges.size() || edges[best].count >= 1000000)
+                        stuck = true;
+                    else
+                        ++edges[best].count;
+                }
+            }
+    }
+    for (size_t b = 0; b < sided.size() && settled && !stuck; ++b)
+        settled = static_cast<double>(total(members[b][0])) * static_cast<double>(total(members[b][1])) <=
+                  kMostBlockElements;
+    // Blocks left unassigned keep their status and are meshed freely.
+    if (!settled || stuck) {
+        for (IMeshFace* block : sided)
+            block->resetMapSides();
+        qorLogPrintf(" Face %d : the counts of its blocks do not map \n", face->queryAppId());
+        return 0;
+    }
+
+    // The counts onto the edges: a split edge places its nodes for its
+    // count when the blocks are meshed, any other edge is meshed now.
+    qorCurveFreeMesher* curves = qorCurveFreeMesher::getInstance();
+    for (EdgeCount& e : edges) {
+        if (e.held)
+            continue;
+        if (e.edge->isVirtual()) {
+            CMeshVirtualEdge* split = dynamic_cast<CMeshVirtualEdge*>(e.edge);
+            if (split == nullptr)
+                return 1;
+            split->assignIntervalCount(e.count);
+            continue;
+        }
+        QOR_TzEdgeDensityData density{};
+        density.type = 0;
+        density.value1 = e.count;
+        density.value2 = 1.0;
+        if (curves == nullptr || curves->meshWithDensity(e.edge, &density) != 0)
+            return 1;
+    }
+    for (IMeshFace* block : sided)
+        block->setMeshType(kBlockMapStatus);
+    return 0;
+}
