@@ -67,6 +67,7 @@ constexpr int kVolumeMeshFailed = 88;
 constexpr int kSkinFailed = 89;
 constexpr int kBadInput = 111;
 constexpr int kFrozenDataFailed = 93;
+constexpr int kFrozenVolumeLoaded = 3;
 constexpr int kLayerFailure = 245;
 constexpr int kTetMeshingMode = 4;
 
@@ -788,8 +789,12 @@ int hexSweepMeshVolumes(int volumeCount, int* volumeIds, int sourceCount, int* s
         // Each request starts from the sources and targets it names: roles
         // an earlier (refused) request gave the faces and volumes would turn
         // a source into a wall or keep a stale target.
+        // A failure code an earlier request left as the volume's status
+        // (a stale 213 stops the walls) goes too; a loaded frozen mesh stays.
         for (IMeshVolume* volume : volumes) {
             volume->clearSweepFaces();
+            if (volume->queryVolumeStatus() != kFrozenVolumeLoaded)
+                volume->setVolumeStatus(0);
             for (IMeshFace* face : volume->getFaceVector())
                 if (face != nullptr)
                     face->clearSweepRoles();
