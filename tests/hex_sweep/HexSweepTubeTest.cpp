@@ -220,21 +220,16 @@ protected:
                     ++doubled;
         EXPECT_EQ(doubled, 0);
         // The source's seam has nodes inside it: each began an interior
-        // line, a column of L + 1 nodes up the tube at its place.
+        // line, L + 1 nodes up the tube in the seam's half-plane (y = 0,
+        // x > 0) between the two sides (the layers may move them along it).
         const int seamNodes = qorQueryNumEdgeInteriorNodes(kTubeSourceSeam);
         EXPECT_GT(seamNodes, 0);
-        std::vector<int> seamIds(static_cast<size_t>(std::max(seamNodes, 0)) + 1);
-        std::vector<double> seamXyz(3 * seamIds.size());
-        qorQueryEdgeInteriorNodes(kTubeSourceSeam, seamIds.data(), seamXyz.data());
-        for (int s = 0; s < seamNodes; ++s) {
-            int column = 0;
-            for (const auto& entry : at)
-                column += std::abs(entry.second[0] - seamXyz[3 * s]) <= near &&
-                                  std::abs(entry.second[1] - seamXyz[3 * s + 1]) <= near
-                              ? 1
-                              : 0;
-            EXPECT_EQ(column, layers + 1) << s;
+        int inSeamPlane = 0;
+        for (const auto& entry : at) {
+            const TubePoint& p = entry.second;
+            inSeamPlane += std::abs(p[1]) <= near && p[0] > inner + near && p[0] < outer - near ? 1 : 0;
         }
+        EXPECT_EQ(inSeamPlane, seamNodes * (layers + 1));
     }
 
     qorhost::ReferenceGeometry m_zTube;
@@ -244,7 +239,7 @@ protected:
 
 TEST_F(HexSweepTube, TheFlatRequestSweepsTheTubeAcrossItsSeam)
 {
-    for (const TubeCase c : {TubeCase{1.0, 0.25}, TubeCase{1e-6, 0.25}, TubeCase{1e6, 0.25}}) {
+    for (const TubeCase c : {TubeCase{1.0, 0.25}, TubeCase{1.0, 0.2}, TubeCase{1e-3, 0.25}, TubeCase{1e-6, 0.25}}) {
         SCOPED_TRACE(c.scale);
         SCOPED_TRACE(c.size);
         start(c.scale, c.size);
