@@ -10,6 +10,7 @@
 #include "IMeshEdge.h"
 #include "IMeshVolume.h"
 #include "ReferenceFlatRun.h"
+#include "SweptBoxes.h"
 #include "qor/qor.h"
 #include "qorRunState.h"
 
@@ -93,46 +94,84 @@ TEST_F(HexSweepStaleState, AStaleFailureStatusDoesNotStopTheNextRequest)
         }
 }
 
-// A request refused after its linking edges were chosen and marked leaves
-// every edge's mark and spacing as it found them; the sound request after
-// it marks its own linking edges.
+// The reference box (2 x 3 x 4, source z = 0 (301), target z = 4 (302))
+// whose wall x = 0 has a round hole: its linking edges are the four
+// vertical edges, but that wall cannot be mapped.
+qorhost::ReferenceGeometry staleHoledWallBox()
+{
+    qorhost::ReferenceGeometry g;
+    const double a = 2, b = 3, c = 4;
+    int v[2][2][2];
+    for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 2; ++i)
+                v[i][j][k] = g.addVertex(i * a, j * b, k * c);
+    for (int j = 0; j < 2; ++j)
+        for (int k = 0; k < 2; ++k)
+            g.addLine(v[0][j][k], v[1][j][k], 2);
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < 2; ++k)
+            g.addLine(v[i][0][k], v[i][1][k], 3);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            g.addLine(v[i][j][0], v[i][j][1], 4);
+    const std::vector<std::vector<int>> cycles = {
+        {v[0][0][0], v[0][1][0], v[1][1][0], v[1][0][0]},  // z = 0
+        {v[0][0][1], v[1][0][1], v[1][1][1], v[0][1][1]},  // z = c
+        {v[0][0][0], v[1][0][0], v[1][0][1], v[0][0][1]},  // y = 0
+        {v[0][1][0], v[0][1][1], v[1][1][1], v[1][1][0]},  // y = b
+        {v[0][0][0], v[0][0][1], v[0][1][1], v[0][1][0]},  // x = 0, holed
+        {v[1][0][0], v[1][1][0], v[1][1][1], v[1][0][1]},  // x = a
+    };
+    const int rim = g.addVertex(0.0, 2.0, 2.0);
+    const int hole = g.addArc(rim, rim, {0.0, 1.5, 2.0}, {-1.0, 0.0, 0.0}, 2.0 * 3.14159265358979323846, 16);
+    std::vector<int> faces;
+    for (size_t f = 0; f < cycles.size(); ++f) {
+        std::vector<qorhost::ReferenceGeometry::LoopSpec> loops = {sweptBoxLoop(g, cycles[f])};
+        if (f == 4)
+            loops.push_back({{hole, -1}});
+        faces.push_back(g.addPlanarFace(loops));
+    }
+    g.addVolume(faces);
+    return g;
+}
+
+// A request that fails after its linking edges were chosen and marked (a
+// wall that cannot be mapped) leaves every edge's mark and spacing as it
+// found them; a sound request marks its own linking edges.
 TEST_F(HexSweepStaleState, AFailedRequestLeavesTheEdgesAsItFoundThem)
 {
-    struct Refusal {
-        const char* name;
-        std::vector<int> sources, targets;
-        int volumeCount;
-    };
-    const std::vector<Refusal> refusals = {
-        {"volume named twice", {301, 301}, {302, 302}, 2},
-        {"source named twice", {301, 301}, {302, 303}, 1},
-        {"target sharing an edge with the source", {301}, {303}, 1},
-    };
-    for (const Refusal& refusal : refusals) {
-        SCOPED_TRACE(refusal.name);
-        start(1.0);
-        // Every edge of the box made and meshed, unmarked.
-        std::vector<int> faces;
-        for (const auto& f : m_zStaleBox.faces())
-            faces.push_back(f.id);
-        ASSERT_EQ(qorMeshFaceEdges(static_cast<int>(faces.size()), faces.data()), 0);
-        const std::vector<EdgeState> before = edgeStates();
-        ASSERT_EQ(before.size(), m_zStaleBox.edges().size());
-        EXPECT_NE(request(refusal.sources, refusal.targets, refusal.volumeCount), 0);
-        const std::vector<EdgeState> after = edgeStates();
-        ASSERT_EQ(after.size(), before.size());
-        for (size_t i = 0; i < before.size(); ++i) {
-            SCOPED_TRACE(before[i].id);
-            EXPECT_EQ(after[i].marked, before[i].marked);
-            EXPECT_EQ(after[i].spacing, before[i].spacing);
-        }
-        expectSoundSweep();
-        // The four vertical edges are the linking edges of the sound sweep.
-        int marked = 0;
-        for (const EdgeState& state : edgeStates())
-            marked += state.marked && state.spacing == 1 ? 1 : 0;
-        EXPECT_EQ(marked, 4);
-        stop();
+    start(1.0);
+    expectSoundSweep();
+    // The four vertical edges are the linking edges of the sound sweep.
+    int marked = 0;
+    for (const EdgeState& state : edgeStates())
+        marked += state.marked && state.spacing == 1 ? 1 : 0;
+    EXPECT_EQ(marked, 4);
+    stop();
+
+    m_zStaleBox = staleHoledWallBox();
+    qorhost::ReferenceMeshOptions options = qorhost::FlatRun::plateOptions();
+    options.elementShape = 4;
+    options.faceElementType = 4;
+    options.mesherOption = 3;
+    options.defaultFaceSize = 0.5;
+    m_pzStaleRun = std::make_unique<qorhost::FlatRun>(m_zStaleBox, options);
+    ASSERT_EQ(m_pzStaleRun->init(), 0);
+    std::vector<int> faces;
+    for (const auto& f : m_zStaleBox.faces())
+        faces.push_back(f.id);
+    ASSERT_EQ(qorMeshFaceEdges(static_cast<int>(faces.size()), faces.data()), 0);
+    const std::vector<EdgeState> before = edgeStates();
+    ASSERT_EQ(before.size(), m_zStaleBox.edges().size());
+    EXPECT_NE(request({301}, {302}), 0);
+    EXPECT_EQ(qorQueryNumVolumeElements(box()), 0);
+    const std::vector<EdgeState> after = edgeStates();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE(before[i].id);
+        EXPECT_EQ(after[i].marked, before[i].marked);
+        EXPECT_EQ(after[i].spacing, before[i].spacing);
     }
 }
 
