@@ -83,8 +83,9 @@ TEST_F(HexSweepRequestAttack, ASweptVolumeKeepsItsMesh)
     EXPECT_EQ(qorQueryNumVolumeNodes(box), nodes);
 }
 
-// The host's skip-post-checks option: the request meshes the source and
-// the walls, answers 0 and leaves the volume without a mesh.
+// The host's skip-post-checks option: the request prepares the faces of
+// the volume (the face meshers stop at their boundaries), answers 0 and
+// leaves the volume without a mesh.
 TEST_F(HexSweepRequestAttack, SkippedPostChecksLeaveNoVolumeMesh)
 {
     qorEnd();
@@ -96,10 +97,8 @@ TEST_F(HexSweepRequestAttack, SkippedPostChecksLeaveNoVolumeMesh)
     int target[1] = {302};
     EXPECT_EQ(qorHexSweepVolumes(1, volume, 1, source, 1, target), 0);
     EXPECT_EQ(qorQueryNumVolumeElements(box), 0);
-    EXPECT_GT(qorQueryNumFaceElements(301), 0);
-    for (const auto& f : m_zBox.faces())
-        if (f.id != 301 && f.id != 302)
-            EXPECT_GT(qorQueryNumFaceElements(f.id), 0) << f.id;
+    for (const auto& e : m_zBox.edges())
+        EXPECT_GT(qorQueryNumEdgeInteriorNodes(e.id), 0) << e.id;
 }
 
 }  // namespace
