@@ -211,6 +211,24 @@ TEST_F(HexSweepRepairRequest, AGivenUpSweepLeavesTheFacesAsBefore)
     }
 }
 
+// The repair volume a refused request made keeps its faces; the next
+// request on it that names another source sweeps from that source, not
+// from the one the refused request gave the volume.
+TEST_F(HexSweepRepairRequest, ALaterRequestSweepsFromTheSourceItNames)
+{
+    start(1.0, 0.5);
+    // 303 shares an edge with 301: refused after the volume was made.
+    EXPECT_NE(sweep(301, 303, {302, 304, 305, 306}), 0);
+    EXPECT_EQ(qorQueryNumVolumeElements(kRepairVolume), 0);
+    ASSERT_EQ(sweep(302, 301, {303, 304, 305, 306}), 0);
+    EXPECT_EQ(m_iSource, 302);
+    EXPECT_EQ(m_iTarget, 301);
+    const int quads = qorQueryNumFaceElements(302);
+    EXPECT_GT(quads, 0);
+    EXPECT_EQ(qorQueryNumVolumeElements(kRepairVolume), quads * 8);
+    EXPECT_EQ(qorQueryNumFaceElements(301), quads);
+}
+
 // The same source and target is refused (190) before anything is meshed.
 TEST_F(HexSweepRepairRequest, TheSameSourceAndTargetIsRefused)
 {

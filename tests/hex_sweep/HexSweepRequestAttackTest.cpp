@@ -83,4 +83,22 @@ TEST_F(HexSweepRequestAttack, ASweptVolumeKeepsItsMesh)
     EXPECT_EQ(qorQueryNumVolumeNodes(box), nodes);
 }
 
+// The host's skip-post-checks option: the request prepares the faces of
+// the volume (the face meshers stop at their boundaries), answers 0 and
+// leaves the volume without a mesh.
+TEST_F(HexSweepRequestAttack, SkippedPostChecksLeaveNoVolumeMesh)
+{
+    qorEnd();
+    m_pzRun->host().meshOptions.on_querySkipPostChecksOption = [] { return true; };
+    ASSERT_EQ(m_pzRun->init(), 0);
+    const int box = m_zBox.volumes().at(0).id;
+    int volume[1] = {box};
+    int source[1] = {301};
+    int target[1] = {302};
+    EXPECT_EQ(qorHexSweepVolumes(1, volume, 1, source, 1, target), 0);
+    EXPECT_EQ(qorQueryNumVolumeElements(box), 0);
+    for (const auto& e : m_zBox.edges())
+        EXPECT_GT(qorQueryNumEdgeInteriorNodes(e.id), 0) << e.id;
+}
+
 }  // namespace

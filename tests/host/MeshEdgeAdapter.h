@@ -225,6 +225,7 @@ public:
     int queryNumSections() override { QOR_NOT_YET_BUILT(); }
     int querySections(std::vector<QOR_TzEdgeSection>* /*out*/) override { QOR_NOT_YET_BUILT(); }
     bool queryHostFaceConstraint(int /*faceAppId*/) override { QOR_NOT_YET_BUILT(); }
+    void clearEdgeMark() override { QOR_NOT_YET_BUILT(); }
 };
 
 }  // namespace qorhost

@@ -820,7 +820,7 @@ int ReferenceGeometry::faceUserId(int id) const { return face(id) ? id + kUserId
 bool ReferenceGeometry::facePeriodic(int id) const
 {
     const Face* f = face(id);
-    return f && f->cylinder;
+    return f && (f->cylinder || f->periodic);
 }
 
 int ReferenceGeometry::faceNumLoops(int id) const

@@ -85,6 +85,9 @@ public:
         std::vector<std::array<double, 2>> uv;
         std::vector<Point3> normals;
         std::vector<std::array<int, 3>> facets;  // node ids
+        // A planar face answered as periodic: cut open along a seam line
+        // that its loop runs over twice (see addSeamedAnnulus).
+        bool periodic = false;
     };
 
     struct Volume {
@@ -353,6 +356,24 @@ public:
     int addSCurveSheet(double r1, double r2, double angle, double width, int segments, int rows);
     static ReferenceGeometry planarGridPlate();  // 4 x 3 rectangle in a tilted plane, interior facet nodes
     static ReferenceGeometry sCurveSheet();      // radii 2 and 1, 60 degrees each, width 3
+
+    // A full annulus in the plane z = `z` about the z axis, between the
+    // full-circle edges `outerArc` and `innerArc` (counter-clockwise about
+    // +z, each starting on the straight `seam` edge that runs from the inner
+    // to the outer circle at angle 0).  The loop runs over the seam twice:
+    // facing up {outer +1, seam -1, inner -1, seam +1}, facing down the
+    // reverse.  The facets are a polar grid cut open along the seam (the far
+    // side has points of its own); (u, v) is (r, mean radius x angle) facing
+    // up, the two swapped facing down.  Periodic; answers the face id.
+    int addSeamedAnnulus(int outerArc, int innerArc, int seam, double z, bool facingUp);
+    // A tube about the z axis from z = 0 to `height` (volume 401): the
+    // bottom annulus (301, the sweep source, facing down), the outer side
+    // (302), the inner side (303, its loop and facets reversed so that it
+    // faces the axis) and the top annulus (304, facing up).  Each annulus
+    // and each side runs over a seam edge twice; `around` facet segments
+    // round, `across` along the annuli's seams, `up` along the sides'.
+    static ReferenceGeometry tubeVolume(double inner = 1.5, double outer = 2.0, double height = 2.0, int around = 32,
+                                        int across = 4, int up = 4);
 
 private:
     Point3 arcPoint(const Edge& e, double t) const;

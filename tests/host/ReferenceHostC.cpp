@@ -95,6 +95,8 @@ int installModel(const char* name, int elementShape, int mesherOption, int optio
         make = &ReferenceGeometry::cylinderVolume;
     else if (std::strcmp(name, "WeldRowSquare") == 0)
         make = &ReferenceGeometry::weldRowSquare;
+    else if (std::strcmp(name, "Tube") == 0)
+        make = [] { return ReferenceGeometry::tubeVolume(); };
     const bool coincident = std::strcmp(name, "CoincidentSquares") == 0;
     const bool dependencySquares = coincident || std::strcmp(name, "DependencySquares") == 0;
     if (dependencySquares && !coincident)

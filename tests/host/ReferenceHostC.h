@@ -34,8 +34,10 @@ struct QorhostCTables {
 /* Models: "PlateWithSquareHole", "PlateWithCircularHole", "LPlate",
  * "PlateWithTwentyHoles" (25 x 20, twenty holes of radius 1),
  * "QuarterAnnulus", "HexPlateWithCircularHole", "Annulus" (radii 5 and 2),
- * "Disc" (radius 5), "Slot" (10 x 2 with round ends), "StadiumWithCircularHole" (8 x 8 with round ends and a hole of radius 1.5), and the volumes "Box" (2 x 3 x 4, six faces) and
- * "Cylinder" (radius 1, height 2: two half sides and two discs).  Installs the model with the element shape (the
+ * "Disc" (radius 5), "Slot" (10 x 2 with round ends), "StadiumWithCircularHole" (8 x 8 with round ends and a
+ * hole of radius 1.5), and the volumes "Box" (2 x 3 x 4, six faces), "Cylinder" (radius 1, height 2: two half
+ * sides and two discs) and "Tube" (radii 1.5 and 2, height 2: the bottom and top annuli and the two sides, each
+ * face running over a seam edge twice).  Installs the model with the element shape (the
  * host option and every face's element type), 2-D mesher option, option flags and face element size given, fills the tables and
  * answers the model's first face id; -1 for an unknown name. */
 int qorhostCInstallModel(const char* name, int elementShape, int mesherOption, int optionFlags, double faceSize,

@@ -119,7 +119,10 @@ TEST_F(SweepFaceEntries, ScarsAndASharedEdgeStopTheSweep)
     face(301)->getEdgeVector(bottom);
     ASSERT_FALSE(top.empty());
     ASSERT_FALSE(bottom.empty());
+    // A matched slave: it takes its nodes from its master (a seam's slave
+    // side copies them, and is no scar).
     top[0]->setMasterEdge(bottom[0]);
+    top[0]->setSlaveKind(0);
     ASSERT_TRUE(top[0]->hasMasterEdge());
     EXPECT_EQ(sweep({301}, {302}), 193);
     EXPECT_EQ(volume()->queryVolumeStatus(), 193);
@@ -294,7 +297,7 @@ TEST_F(SweepFaceEntries, SourcesAndWallsAreMappedAgain)
     for (int id : all)
         if (id != 301 && id != 302)
             face(id)->setWallFace();
-    qorRunState::setSweepLayerCount(-5);
+    qorRunState::setSweepLayerCount(0);
     int volume[1] = {m_zBox.volumes().at(0).id};
     ASSERT_EQ(qorSurfaceMesherAdaptor::remeshSourceAndWalls(1, volume, 0, nullptr), 0);
     for (int id : all)
@@ -340,6 +343,7 @@ TEST_F(SweepFaceEntries, AScarredSourceOrWallStopsTheRemesh)
     ASSERT_FALSE(bottom.empty());
     ASSERT_FALSE(top.empty());
     bottom[0]->setMasterEdge(top[0]);
+    bottom[0]->setSlaveKind(0);
     int ids[1] = {m_zBox.volumes().at(0).id};
     // First as a wall-side face, then marked as the source.
     const struct {

@@ -14,6 +14,7 @@
 #include "CFemFactory.h"
 #include "CNodeLine.h"
 #include "IElement.h"
+#include "IFace.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "IMeshGeometry.h"
@@ -112,6 +113,14 @@ bool isElementOfFace(INode* const* corners, int n)
             return true;
     }
     return false;
+}
+
+// The face's status bit for a parametric seam: its geometry face is
+// periodic and its loops run over an edge twice.
+bool hasParametricSeam(IMeshFace* face)
+{
+    IFace* geometry = face != nullptr ? face->queryGeomFace() : nullptr;
+    return geometry != nullptr && geometry->isPeriodic() && geometry->hasRepeatedEdge();
 }
 
 }  // namespace
@@ -263,6 +272,49 @@ int qorMirloHexSweepMesher::orderInteriorNodesByLayers(const std::vector<INode*>
     return 0;
 }
 
+// A single source with a parametric seam: the nodes inside its seam master
+// edge lie inside the source side and are taken out of the boundary list
+// (answered, in edge order, to become interior lines); the seam copies of
+// nodes on the slave side stand for those nodes and are dropped.
+std::vector<INode*> qorMirloHexSweepMesher::takeSeamNodes(std::vector<INode*>& boundary)
+{
+    std::vector<INode*> seam;
+    std::vector<IMeshFace*> faces(static_cast<size_t>(std::max(0, queryNumSourceFaces())), nullptr);
+    faces.resize(static_cast<size_t>(std::max(0, getSourceFaces(faces.data()))));
+    if (faces.size() != 1 || !hasParametricSeam(faces.front()))
+        return seam;
+    std::vector<IMeshEdge*> edges;
+    faces.front()->getEdgeVector(edges);
+    std::set<INode*> dropped;
+    for (IMeshEdge* edge : edges) {
+        if (edge == nullptr)
+            continue;
+        IMeshEdge* slave = edge->hasSlaveEdge() ? edge->querySlaveEdge() : nullptr;
+        const bool seamMaster = slave != nullptr && slave->isNodeCopySlave();
+        if (!seamMaster && !edge->hasMasterEdge())
+            continue;
+        std::vector<INode*> nodes(static_cast<size_t>(std::max(0, edge->queryNumNodes())), nullptr);
+        nodes.resize(static_cast<size_t>(std::max(0, edge->getNodes(nodes.data()))));
+        for (INode* node : nodes) {
+            if (node == nullptr)
+                continue;
+            if (seamMaster && !node->isOnVertex()) {
+                if (dropped.insert(node).second)
+                    seam.push_back(node);
+            } else if (!seamMaster && node->queryMasterScarNode() != nullptr) {
+                dropped.insert(node);
+            }
+        }
+    }
+    // The loop passes the seam's vertices twice; each boundary node starts
+    // one line.
+    std::set<INode*> listed;
+    std::erase_if(boundary, [&dropped, &listed](INode* node) {
+        return dropped.count(node) != 0 || !listed.insert(node).second;
+    });
+    return seam;
+}
+
 int qorMirloHexSweepMesher::BuildActiveNodeLinesFromSrcFace()
 {
     m_apzBoundaryLines.clear();
@@ -300,12 +352,15 @@ int qorMirloHexSweepMesher::BuildActiveNodeLinesFromSrcFace()
         return line;
     };
 
+    const std::vector<INode*> seam = takeSeamNodes(boundary);
+
     m_apzBoundaryLines.resize(boundary.size(), nullptr);
     for (size_t i = 0; i < boundary.size(); ++i)
         m_apzBoundaryLines[i] = lineOf(boundary[i]);
 
     std::vector<INode*> interior(static_cast<size_t>(std::max(0, queryNumSourceInteriorNodes())), nullptr);
     interior.resize(static_cast<size_t>(getSourceInteriorNodes(interior.data())));
+    interior.insert(interior.end(), seam.begin(), seam.end());
     std::vector<INode*> ordered(interior.size(), nullptr);
     const int code = orderInteriorNodesByLayers(boundary, interior, ordered.data());
     if (code != 0)

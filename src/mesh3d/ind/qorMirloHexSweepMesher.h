@@ -57,6 +57,7 @@ public:
 
     // Node lines.
     int BuildActiveNodeLinesFromSrcFace();
+    std::vector<INode*> takeSeamNodes(std::vector<INode*>& boundary);
     int orderInteriorNodesByLayers(const std::vector<INode*>& boundary, const std::vector<INode*>& interior,
                                    INode** out);
     int collectSourceEdgeNodes(INode** out);

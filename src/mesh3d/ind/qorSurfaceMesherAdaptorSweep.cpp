@@ -155,9 +155,13 @@ void mapSweepVolume(IMeshVolume* volume, int index, int sourceCount, const int* 
     throwIfFailed(MapMeshFaces(static_cast<int>(mapped.size()), mapped.data(), false));
     if (copyTargets)
         throwIfFailed(meshTargetFaces(targetCount, targetIds));
-    for (IMeshFace* face : mapped)
-        if (face->queryWallState() == kWallOfFirstKind && face->queryMeshState() != 0 && face->queryMeshState() != 3)
-            throw kMapMeshFailed;
+    // With post checks skipped the face meshers stop at the boundaries: an
+    // unmeshed wall is what the host asked for, not a failed map.
+    if (qorOptionCache::getSkipPostChecksOption() == 0)
+        for (IMeshFace* face : mapped)
+            if (face->queryWallState() == kWallOfFirstKind && face->queryMeshState() != 0 &&
+                face->queryMeshState() != 3)
+                throw kMapMeshFailed;
     const int mode = qorMeshToolFactory::getInstance()->getMeshingMode();
     if ((mode == kQuadMode || mode == kHexSweepMode) && qorOptionCache::getEffectiveQuadOnlyOption() == 0)
         for (IMeshFace* face : mapped) {

@@ -67,6 +67,7 @@ constexpr int kVolumeMeshFailed = 88;
 constexpr int kSkinFailed = 89;
 constexpr int kBadInput = 111;
 constexpr int kFrozenDataFailed = 93;
+constexpr int kFrozenVolumeLoaded = 3;
 constexpr int kLayerFailure = 245;
 constexpr int kTetMeshingMode = 4;
 
@@ -327,6 +328,45 @@ void finishRequest(int result, std::vector<IMeshVolume*>& volumes)
     qorLogMemoryDump(1, " Before destroyMeshServiceHelperObjects");
     qorVolumeMesherAdaptor::destroyMeshServiceHelperObjects(n, volumes.data());
 }
+
+// The sweep-direction marks and uniform spacing of the edges of the
+// volumes' faces, taken before a sweep request chooses its linking edges:
+// a request that fails puts them back, so that the next request does not
+// take the old linking edges for sides along its sweep.
+class EdgeSweepMarks {
+public:
+    void take(const std::vector<IMeshVolume*>& volumes)
+    {
+        std::set<IMeshEdge*> seen;
+        std::vector<IMeshEdge*> edges;
+        for (IMeshVolume* volume : volumes)
+            for (IMeshFace* face : volume->getFaceVector()) {
+                if (face == nullptr)
+                    continue;
+                edges.clear();
+                face->getEdgeVector(edges);
+                for (IMeshEdge* edge : edges)
+                    if (edge != nullptr && seen.insert(edge).second)
+                        m_zEntries.push_back({edge, edge->queryUniformSpacing(), edge->hasEdgeMark()});
+            }
+    }
+    void restore() const
+    {
+        for (const Entry& entry : m_zEntries) {
+            entry.edge->setUniformSpacing(entry.spacing);
+            if (!entry.marked)
+                entry.edge->clearEdgeMark();
+        }
+    }
+
+private:
+    struct Entry {
+        IMeshEdge* edge;
+        int spacing;
+        bool marked;
+    };
+    std::vector<Entry> m_zEntries;
+};
 
 void releaseRequest(std::vector<IMeshVolume*>& volumes)
 {
@@ -731,6 +771,7 @@ int hexSweepMeshVolumes(int volumeCount, int* volumeIds, int sourceCount, int* s
     constexpr int kSweepTimer = 20;
     int result = 0;
     std::vector<IMeshVolume*> volumes;
+    EdgeSweepMarks edgeMarks;
     qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
     qorProgressMonitor* monitor = tools != nullptr ? tools->getProgressMonitor() : nullptr;
     try {
@@ -788,12 +829,18 @@ int hexSweepMeshVolumes(int volumeCount, int* volumeIds, int sourceCount, int* s
         // Each request starts from the sources and targets it names: roles
         // an earlier (refused) request gave the faces and volumes would turn
         // a source into a wall or keep a stale target.
+        // A failure code an earlier request left as the volume's status
+        // (a stale 213 stops the walls) goes too; a loaded frozen mesh stays.
         for (IMeshVolume* volume : volumes) {
             volume->clearSweepFaces();
+            if (volume->queryVolumeStatus() != kFrozenVolumeLoaded)
+                volume->setVolumeStatus(0);
             for (IMeshFace* face : volume->getFaceVector())
                 if (face != nullptr)
                     face->clearSweepRoles();
         }
+
+        edgeMarks.take(volumes);
 
         std::vector<IMeshFace*> targets;
         for (int i = 0; i < targetCount; ++i) {
@@ -879,6 +926,11 @@ int hexSweepMeshVolumes(int volumeCount, int* volumeIds, int sourceCount, int* s
         result = kVolumeMeshFailed;
         REPORT_FATAL_ERROR(kText, result, volumeIds != nullptr && volumeCount > 0 ? volumeIds[0] : 0, 0);
     }
+    if (result != 0)
+        edgeMarks.restore();
+    // The layer count belongs to this request: a later request or volume
+    // query must not take it for its own.
+    qorRunState::setSweepLayerCount(0);
     if (CFeWorkSpace::hasInstance())
         CFeWorkSpace::getInstance()->removeUnusedSlaveNodes();
     qorVolumeMesherAdaptor::destroyMeshServiceHelperObjects(static_cast<int>(volumes.size()), volumes.data());
@@ -1019,6 +1071,7 @@ int sweepMeshRepairVolume(int repairVolumeId, int sourceCount, int* sourceFaceId
     constexpr int kSweepTimer = 20;
     int result = 0;
     std::vector<IMeshVolume*> volumes;
+    EdgeSweepMarks edgeMarks;
     qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
     qorProgressMonitor* monitor = tools != nullptr ? tools->getProgressMonitor() : nullptr;
     const int firstSource = sourceFaceIds != nullptr && sourceCount > 0 ? sourceFaceIds[0] : 0;
@@ -1072,11 +1125,21 @@ int sweepMeshRepairVolume(int repairVolumeId, int sourceCount, int* sourceFaceId
             qorRunState::setRepairFaceMeshDefaults(4, source->queryElementOrder(), size);
         }
 
+        const bool madeBefore = CAppWorkSpace::getInstance()->findMeshVolume(repairVolumeId) != nullptr;
         IMeshVolume* volume =
             geometry->createMeshRepairVolume(repairVolumeId, static_cast<int>(faces.size()), faces.data());
         if (volume == nullptr || volume->queryVolumeStatus() == kSkinFailed)
             throw kSkinFailed;
         volumes.push_back(volume);
+        // A repair volume an earlier request made keeps the source and
+        // target that request gave it; a request naming another source
+        // starts from its own.
+        if (madeBefore && source != nullptr && !volume->isSourceFace(source)) {
+            volume->clearSweepFaces();
+            for (IMeshFace* face : volume->getFaceVector())
+                if (face != nullptr)
+                    face->clearSweepRoles();
+        }
 
         if (source != nullptr) {
             if (!source->isFrozen() && !source->isMeshed()) {
@@ -1139,6 +1202,7 @@ int sweepMeshRepairVolume(int repairVolumeId, int sourceCount, int* sourceFaceId
         if (mapped != 0)
             throw mapped;
 
+        edgeMarks.take(volumes);
         int volumeId = volume->queryAppId();
         int sourceId = used[0] != nullptr ? used[0]->queryAppId() : 0;
         int targetId = finalTarget != nullptr ? finalTarget->queryAppId() : 0;
@@ -1187,6 +1251,11 @@ int sweepMeshRepairVolume(int repairVolumeId, int sourceCount, int* sourceFaceId
     } catch (...) {
         result = kVolumeMeshFailed;
     }
+    if (result != 0)
+        edgeMarks.restore();
+    // The layer count belongs to this request: a later request or volume
+    // query must not take it for its own.
+    qorRunState::setSweepLayerCount(0);
     if (CFeWorkSpace::hasInstance())
         CFeWorkSpace::getInstance()->removeUnusedSlaveNodes();
     destroyMeshServiceHelperObjects(static_cast<int>(volumes.size()), volumes.data());

@@ -482,6 +482,7 @@ public:
     // The host's mesh-edge support has no question for the face constraints
     // of an edge: none is constrained.
     bool queryHostFaceConstraint(int /*faceAppId*/) override { return false; }
+    void clearEdgeMark() override { m_iEdgeMark = 0; }
 };
 
 #endif

@@ -324,6 +324,7 @@ public:
     // The host has no question for the face constraints of its edges, and a
     // repair edge is none of its edges.
     bool queryHostFaceConstraint(int /*faceAppId*/) override { return false; }
+    void clearEdgeMark() override { m_iEdgeMark = 0; }
 };
 
 #endif

@@ -320,6 +320,7 @@ public:
     int querySections(std::vector<QOR_TzEdgeSection>* /*out*/) override { return 0; }
     // The host has no question for the face constraints of its edges.
     bool queryHostFaceConstraint(int /*faceAppId*/) override { return false; }
+    void clearEdgeMark() override {}
 };
 
 #endif

@@ -388,6 +388,7 @@ public:
     void setPairedEdge(IMeshEdge* /*edge*/) override {}
     // The host has no question for the face constraints of its edges.
     bool queryHostFaceConstraint(int /*faceAppId*/) override { return false; }
+    void clearEdgeMark() override {}
 };
 
 #endif

@@ -686,8 +686,10 @@ bool CUtilMeshFace::hasEdgeSlavedToMaster(IMeshFace* face)
         return false;
     std::vector<IMeshEdge*> edges;
     face->getEdgeVector(edges);
+    // A matched slave takes its nodes from its master; a seam's slave side
+    // (a node-copy slave) is no scar.
     for (IMeshEdge* edge : edges)
-        if (edge != nullptr && edge->hasMasterEdge())
+        if (edge != nullptr && edge->isNodeSharingSlave())
             return true;
     return false;
 }

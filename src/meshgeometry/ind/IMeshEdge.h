@@ -302,6 +302,10 @@ public:
     virtual int querySections(std::vector<QOR_TzEdgeSection>* /*out*/) = 0;
     // ---- the host's answer whether a face constrains the edge
     virtual bool queryHostFaceConstraint(int /*faceAppId*/) = 0;
+    // Added last, so the earlier operations keep their slots.
+    // Takes back the sweep-direction mark (a failed sweep request leaves
+    // the edges as it found them).
+    virtual void clearEdgeMark() = 0;
 };
 
 #endif

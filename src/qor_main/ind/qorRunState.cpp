@@ -63,7 +63,6 @@ uint8_t g_byFreeMapAlternatePath = 0;
 uint8_t g_byFaceQuadShape = 0;
 int g_iBoxImprintingActive = 0;
 uint8_t g_byPaverContourMode = 0;
-int g_iSweepSourceFaceId = 0;
 int g_iMapMesherState = 0;
 int g_iSweepLayerCount = 0;
 int g_iRepairVolumeSweepType = 0;
@@ -250,8 +249,9 @@ void setAdaptiveRemeshSize(double value) { g_dAdaptiveRemeshSize = value; }
 double getAdaptiveRemeshSize() { return g_dAdaptiveRemeshSize; }
 int getConstantSwitch() { return g_iConstantSwitch; }
 bool isGeneratorSwitchClear() { return g_iGeneratorSwitch > 0; }
-void setSweepSourceFaceId(int value) { g_iSweepSourceFaceId = value; }
-int getSweepSourceFaceId() { return g_iSweepSourceFaceId; }
+// The sweep layer count under its other name: one value.
+void setSweepSourceFaceId(int value) { g_iSweepLayerCount = value; }
+int getSweepSourceFaceId() { return g_iSweepLayerCount; }
 void setMapMesherState(int value) { g_iMapMesherState = value; }
 int getMapMesherState() { return g_iMapMesherState; }
 void setSweepLayerCount(int value) { g_iSweepLayerCount = value; }
