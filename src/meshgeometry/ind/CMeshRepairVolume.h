@@ -76,10 +76,12 @@ public:
     // ---- sweep source side
     void addSourceFace(IMeshFace* face) override;
     void addTargetFace(IMeshFace* face) override;
+    // The layer count found between the old source and target goes with them.
     void clearSweepFaces() override
     {
         m_zSourceFaces.clear();
         m_pTargetFace = nullptr;
+        m_iNumLayers = 0;
     }
     int queryNumSourceFaces() const override { return static_cast<int>(m_zSourceFaces.size()); }
     int getSourceFaces(IMeshFace** out) const override;
