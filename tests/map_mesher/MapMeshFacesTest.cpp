@@ -1324,3 +1324,70 @@ TEST_F(MapMeshFaces, HardPointsNearASideInPairsOrOffTheFaceAreMappedOrRefusedSou
         m_bStarted = false;
     }
 }
+
+namespace {
+
+// A fillet of even width 1 and length 9 with pointed ends (no four
+// right-angled corners: it is not mapped whole), and a sliver that narrows
+// from 1 to nothing.
+struct NarrowFilletCase {
+    const char* name;
+    std::vector<std::array<double, 2>> corners;
+    bool taken;
+    double smallest, largest;  // the width record, in units of the scale
+};
+
+}  // namespace
+
+// The width analysis of a narrow fillet runs on the host's road: the face
+// keeps its width record; an even fillet is taken (fillet mesh kind 1, its
+// medial object kept), a sliver is not.  Without feature abstraction no
+// analysis runs.  The host's sample generator refines (its interior nodes
+// are not part of the medial build), so the analysis triangulates the
+// sample's boundary alone.
+TEST_F(MapMeshFaces, ANarrowFilletKeepsItsWidthRecordAtEveryScale)
+{
+    const NarrowFilletCase cases[] = {
+        {"even", {{0.0, 0.0}, {8.0, 0.0}, {8.5, 0.5}, {8.0, 1.0}, {0.0, 1.0}, {-0.5, 0.5}}, true, 1.0, 1.0},
+        {"sliver", {{0.0, 0.0}, {8.0, 0.0}, {0.0, 1.0}}, false, 0.0, 0.94},
+    };
+    for (const NarrowFilletCase& c : cases) {
+        for (double scale : {1e-6, 1.0, 1e6}) {
+            for (int abstraction : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << c.name << " scale " << scale << " abstraction " << abstraction);
+                use(qorhost::ReferenceGeometry::planarPolygon(c.corners, 4).scaled(scale));
+                ASSERT_EQ(start(m_zGeometry, 0.25 * scale, true), 0);
+                int face = m_zGeometry.faces().front().id;
+                m_pzRun->host().face.on_isFillet = [face](int id) { return id == face; };
+                m_pzRun->host().meshOptions.on_queryFeatureAbstraction = [abstraction] { return abstraction; };
+                m_pzRun->host().meshOptions.on_queryMaxElementSize = [scale] { return 2.5 * scale; };
+                m_pzRun->host().meshOptions.on_queryTargetMELForQuadMeshing = [scale] { return 0.25 * scale; };
+                ASSERT_EQ(qorMeshFaces(1, &face), 0);
+                IMeshFace* f = meshFace(face);
+                double widths[3] = {0.0, 0.0, 0.0};
+                f->getMedialWidths(widths);
+                if (abstraction == 0) {
+                    EXPECT_EQ(widths[1], 0.0);
+                    EXPECT_EQ(f->queryFilletMeshKind(), -1);
+                } else {
+                    EXPECT_NEAR(widths[0], c.smallest * scale, 0.02 * scale);
+                    EXPECT_NEAR(widths[1], c.largest * scale, 0.02 * scale);
+                    EXPECT_LE(widths[0], widths[2]);
+                    EXPECT_LE(widths[2], widths[1]);
+                    EXPECT_EQ(f->queryFilletMeshKind(), c.taken ? 1 : -1);
+                    EXPECT_EQ(f->queryMedialObject() != nullptr, c.taken);
+                }
+                // The mesh is sound either way.
+                const MappedGridReading r = read(face);
+                EXPECT_GT(r.elements, 0);
+                EXPECT_EQ(r.nonPositive, 0);
+                int segments = 0;
+                for (int n : r.edgeSegments)
+                    segments += n;
+                EXPECT_EQ(r.openEdges, segments);
+                qorEnd();
+                m_bStarted = false;
+            }
+        }
+    }
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@
 #include "qorRunState.h"
 #include "qorSurfaceMesherAdaptor.h"
 #include "qorSweepErrorTypes.h"
+#include "QuadPatch_VariationalSmooth.h"
+#include "qor3dMeshPostProcess.h"
+#include "qorGlobalSmoother.h"
 #include "qorSweepSmoothing.h"
 #include "qor_error.h"
 
@@ -250,6 +254,84 @@ TEST_F(SweepFaceEntries, SweepSmoothingKeepsTheWallsMapped)
     EXPECT_FALSE(qualifiesForSweepSmoothing(2, withNull));
     EXPECT_FALSE(qualifiesForSweepSmoothing(0, walls.data()));
     EXPECT_FALSE(qualifiesForSweepSmoothing(1, nullptr));
+}
+
+// The hex-sweep smoothing run (the walls together, the side principle
+// first, then shape and right-angle terms in a window) answers 0 on the
+// box's walls and keeps each wall a mapped grid on its own plane.  Walls
+// whose working triangle map the map mesher has dropped are smoothed on the
+// map made at loading; the source and target, not smoothed, take no part.
+TEST_F(SweepFaceEntries, TheSweepSmootherAnswers0OnTheWallsAndKeepsThemOnTheirPlanes)
+{
+    start();
+    m_pzRun->host().meshOptions.on_querySweepSmoothing = [] { return 1; };
+    ASSERT_EQ(sweep({301}, {302}), -1);
+    struct Wall {
+        int id;
+        int elements;
+        int axis;  // the coordinate the wall's nodes share
+        double value;
+    };
+    std::vector<Wall> walls;
+    std::vector<IMeshFace*> faces;
+    const auto nodesOf = [](int id) {
+        const int n = qorQueryNumFaceNodes(id);
+        std::vector<int> ids(static_cast<size_t>(std::max(n, 0)) + 1);
+        std::vector<double> xyz(3 * ids.size()), uv(2 * ids.size());
+        const int got = n > 0 ? qorQueryFaceNodes(id, ids.data(), xyz.data(), uv.data()) : 0;
+        xyz.resize(3 * static_cast<size_t>(std::max(got, 0)));
+        return xyz;
+    };
+    for (const auto& f : m_zBox.faces()) {
+        if (f.id == 301 || f.id == 302)
+            continue;
+        const std::vector<double> xyz = nodesOf(f.id);
+        ASSERT_FALSE(xyz.empty()) << f.id;
+        Wall wall{f.id, qorQueryNumFaceElements(f.id), -1, 0.0};
+        for (int axis = 0; axis < 3 && wall.axis < 0; ++axis) {
+            bool shared = true;
+            for (size_t k = 0; k < xyz.size(); k += 3)
+                shared = shared && std::fabs(xyz[k + static_cast<size_t>(axis)] - xyz[static_cast<size_t>(axis)]) < 1e-9;
+            if (shared) {
+                wall.axis = axis;
+                wall.value = xyz[static_cast<size_t>(axis)];
+            }
+        }
+        ASSERT_GE(wall.axis, 0) << f.id;
+        walls.push_back(wall);
+        faces.push_back(face(f.id));
+    }
+    namespace QP = TYX::CaeQor::QuadPatch::Geom;
+    qor3dMeshPostProcess::GlobalSmoothFaceOptions first;
+    first.variationalCount = 1;
+    first.weightScale = 100.0;
+    first.weights.TurnOffAll();
+    first.weights[QP::SmootherPrinciple::Sides] = 1.0;
+    first.useLocal = 0;
+    first.ringCount = -1;
+    qor3dMeshPostProcess::GlobalSmoothFaceOptions second = first;
+    second.variationalCount = 2;
+    second.weights[QP::SmootherPrinciple::Shape] = 0.01;
+    second.weights[QP::SmootherPrinciple::RightAngle] = 0.01;
+    second.useLocal = 1;
+    second.localWindowA = 2;
+    second.localWindowB = 2;
+    const std::vector<qor3dMeshPostProcess::GlobalSmoothFaceOptions> firstSteps(faces.size(), first);
+    const std::vector<qor3dMeshPostProcess::GlobalSmoothFaceOptions> secondSteps(faces.size(), second);
+    const double exponents[2] = {2.0, 2.0};
+    EXPECT_EQ(qor3dMeshPostProcess::globalSmoothFaces(static_cast<int>(faces.size()), faces.data(), 0.0016, 200,
+                                                      firstSteps, 3, secondSteps, exponents, false, 0.0, false),
+              0);
+    for (const Wall& wall : walls) {
+        expectMapped(wall.id);
+        EXPECT_EQ(qorQueryNumFaceElements(wall.id), wall.elements) << wall.id;
+        const std::vector<double> xyz = nodesOf(wall.id);
+        for (size_t k = 0; k < xyz.size(); k += 3) {
+            EXPECT_NEAR(xyz[k + static_cast<size_t>(wall.axis)], wall.value, 1e-9) << wall.id;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_TRUE(std::isfinite(xyz[k + static_cast<size_t>(c)])) << wall.id;
+        }
+    }
 }
 
 // A forced skin remesh marks the volume and remeshes every face; the

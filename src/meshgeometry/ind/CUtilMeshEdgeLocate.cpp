@@ -223,7 +223,11 @@ bool CUtilMeshEdge::interpolateUVOnFace(IMeshEdge* edge, IMeshFace* face, const 
 {
     if (face == nullptr || uv == nullptr)
         return false;
+    // The pair names tessellation points: a face whose mesher has dropped
+    // its working map still holds them in the map made at loading.
     ITriangleMap* map = face->getTriangleMap();
+    if (map == nullptr)
+        map = face->getLoadedTriangleMap();
     if (map == nullptr)
         return false;
     int imagesA[kMaxImages], imagesB[kMaxImages];

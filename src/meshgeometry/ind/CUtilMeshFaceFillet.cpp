@@ -7,11 +7,14 @@
 #include <new>
 #include <vector>
 
+#include "C2DCMUMeshGen.h"
 #include "CUtilMeshFace.h"
 #include "IFace.h"
 #include "IMedialObject.h"
 #include "IMeshFace.h"
 #include "ISuperMeshEdge.h"
+#include "ITriangleMap.h"
+#include "TriMapFacade.h"
 #include "qorFaceSampleMesh.h"
 #include "qorMedialWidths.h"
 #include "qorMeshToolFactory.h"
@@ -95,6 +98,141 @@ Rails railsOf(const MedialEdgeList& edges, const std::vector<int>& chains)
     return rails;
 }
 
+constexpr int kNoNeighbour = -99;
+
+// The sample mesh's boundary loops as node indices of its map, each in the
+// turning sense of its triangles.  Empty when the boundary does not split
+// into simple loops (a node with two ways on).
+std::vector<std::vector<int>> sampleBoundaryLoops(ITriangleMap* map)
+{
+    const int numNodes = map->GetNumNodes();
+    const int numTriangles = map->GetNumTriangles();
+    std::vector<int> next(static_cast<size_t>(std::max(numNodes, 0)), -1);
+    int numSides = 0;
+    for (int t = 0; t < numTriangles; ++t) {
+        int nodes[3] = {-1, -1, -1};
+        int neighbours[3] = {0, 0, 0};
+        map->GetTriangle(t, nodes);
+        map->GetTriangleNeighbours(t, neighbours);
+        for (int k = 0; k < 3; ++k) {
+            if (neighbours[k] != kNoNeighbour)
+                continue;
+            const int a = nodes[(k + 1) % 3], b = nodes[(k + 2) % 3];
+            if (a < 0 || b < 0 || a >= numNodes || b >= numNodes || next[static_cast<size_t>(a)] >= 0)
+                return {};
+            next[static_cast<size_t>(a)] = b;
+            ++numSides;
+        }
+    }
+    std::vector<std::vector<int>> loops;
+    std::vector<char> used(next.size(), 0);
+    int walked = 0;
+    for (int start = 0; start < numNodes; ++start) {
+        if (next[static_cast<size_t>(start)] < 0 || used[static_cast<size_t>(start)])
+            continue;
+        std::vector<int> loop;
+        int node = start;
+        while (node >= 0 && !used[static_cast<size_t>(node)]) {
+            used[static_cast<size_t>(node)] = 1;
+            loop.push_back(node);
+            node = next[static_cast<size_t>(node)];
+        }
+        if (node != start || loop.size() < 3)
+            return {};
+        walked += static_cast<int>(loop.size());
+        loops.push_back(std::move(loop));
+    }
+    if (walked != numSides)
+        return {};
+    return loops;
+}
+
+// The medial object is built over a triangulation of the boundary alone.
+// A sample mesh with interior nodes (the host may choose a refining
+// generator for it) is replaced on the face by the constrained
+// triangulation of its boundary nodes.  False when that cannot be made;
+// the face then keeps the sample's map.
+bool useBoundaryTriangulation(IMeshFace* face)
+{
+    ITriangleMap* map = face->getTriangleMap();
+    if (map == nullptr || map->GetNumNodes() == map->GetNumBoundaryNodes())
+        return map != nullptr;
+    std::vector<std::vector<int>> loops = sampleBoundaryLoops(map);
+    if (loops.empty())
+        return false;
+    // The loop enclosing the largest area is the outer one.
+    std::vector<std::vector<double>> u(loops.size()), v(loops.size());
+    size_t outer = 0;
+    double largest = -1.0;
+    for (size_t i = 0; i < loops.size(); ++i) {
+        for (int node : loops[i]) {
+            double uv[2] = {0.0, 0.0};
+            map->GetNodeParam(node, uv);
+            u[i].push_back(uv[0]);
+            v[i].push_back(uv[1]);
+        }
+        double area = 0.0;
+        const size_t n = loops[i].size();
+        for (size_t a = 0, b = n - 1; a < n; b = a++)
+            area += u[i][b] * v[i][a] - u[i][a] * v[i][b];
+        if (std::fabs(area) > largest) {
+            largest = std::fabs(area);
+            outer = i;
+        }
+    }
+    std::vector<size_t> order{outer};
+    for (size_t i = 0; i < loops.size(); ++i)
+        if (i != outer)
+            order.push_back(i);
+
+    C2DCMUMeshGen generator;
+    generator.setFaceId(face->queryAppId());
+    generator.setNumInnerLoops(static_cast<int>(loops.size()) - 1);
+    std::vector<int> original;
+    for (size_t k = 0; k < order.size(); ++k) {
+        const size_t i = order[k];
+        const int n = static_cast<int>(loops[i].size());
+        if (k == 0)
+            generator.setOuterLoop(n, nullptr, u[i].data(), v[i].data(), nullptr);
+        else
+            generator.addInnerLoop(n, nullptr, u[i].data(), v[i].data(), nullptr);
+        original.insert(original.end(), loops[i].begin(), loops[i].end());
+    }
+    if (generator.Generate() != 0)
+        return false;
+    int numPoints = 0, numTriangles = 0;
+    generator.queryMeshCount(0, &numPoints);
+    generator.queryMeshCount(1, &numTriangles);
+    if (numPoints != static_cast<int>(original.size()) || numTriangles < 1)
+        return false;
+    std::vector<int> corners(4 * static_cast<size_t>(numTriangles), -1);
+    const int first = 1;
+    if (generator.queryElements(&numTriangles, &first, nullptr, nullptr, corners.data()) != 0)
+        return false;
+    std::vector<int> triangles;
+    triangles.reserve(3 * static_cast<size_t>(numTriangles));
+    for (int t = 0; t < numTriangles; ++t)
+        for (int c = 0; c < 3; ++c) {
+            const int index = corners[4 * static_cast<size_t>(t) + static_cast<size_t>(c)] - 1;
+            if (index < 0 || index >= numPoints)
+                return false;
+            triangles.push_back(index);
+        }
+    std::vector<double> params(2 * original.size()), coords(3 * original.size());
+    for (size_t p = 0; p < original.size(); ++p) {
+        map->GetNodeParam(original[p], params.data() + 2 * p);
+        map->GetNodeCoords(original[p], coords.data() + 3 * p);
+    }
+    auto* boundaryMap = new TriMapFacade(map->GetFaceId(), numTriangles, numPoints, triangles.data(), params.data(),
+                                         coords.data(), nullptr);
+    if (boundaryMap->GetNumNodes() != numPoints || boundaryMap->GetNumBoundaryNodes() != numPoints) {
+        delete boundaryMap;
+        return false;
+    }
+    face->setTriangleMap(boundaryMap);
+    return true;
+}
+
 // Steps after the sample mesh on the face's medial object: the widths, the
 // decision and, when the fillet is taken, what the face keeps of it.
 void analyseWidths(IMeshFace* face, IMedialObject* medial, const qorMedialWidths::FilletLimits& limits)
@@ -172,6 +310,7 @@ int CUtilMeshFace::analyseFaceWithMedialObject(IMeshFace* face)
         if (result == 0) {
             if (face->getTriangleMap() == nullptr)
                 throw Rejected{};
+            useBoundaryTriangulation(face);
             IMedialObject* medial = qorMedialWidths::attachNewMedialObject(face);
             try {
                 analyseWidths(face, medial, limits);

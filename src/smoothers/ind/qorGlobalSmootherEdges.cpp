@@ -4,6 +4,7 @@
 #include "qorGlobalSmoother.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -13,6 +14,7 @@
 #include "CUtilMeshEdge.h"
 #include "ERROR_assertion.h"
 #include "IMeshEdge.h"
+#include "IMeshFace.h"
 #include "QuadPatch_VariationalSmooth.h"
 #include "mutPolylineSampling.h"
 #include "qorEdgeTessellation.h"
@@ -336,10 +338,17 @@ bool qorGlobalSmoother::projectEdgesToGeometry(const std::vector<int>& edgeIds)
             continue;
         IMeshEdge* dbEdge = database->findMeshEdge(id);
         if (dbEdge == nullptr) return false;
-        std::unordered_map<int, std::vector<std::array<double, 2>>> uvByFace;
-        if (!CUtilMeshEdge::collectNodeUVsOnFaces(dbEdge, pairs, fractions, uvByFace)) return false;
-        for (const auto& [faceId, uvs] : uvByFace) {
-            const auto f = m_faces.find(faceId);
+        // The new (u, v) are needed on the smoothed faces of the edge only:
+        // a face of the edge outside the run (a source or target face, a
+        // face without a triangle map) takes no part.
+        const int numEdgeFaces = dbEdge->queryNumFaces();
+        std::vector<IMeshFace*> edgeFaces(static_cast<size_t>(std::max(numEdgeFaces, 0)), nullptr);
+        edgeFaces.resize(static_cast<size_t>(
+            std::clamp(numEdgeFaces > 0 ? dbEdge->getFaces(edgeFaces.data()) : 0, 0, std::max(numEdgeFaces, 0))));
+        for (IMeshFace* dbFace : edgeFaces) {
+            if (dbFace == nullptr) return false;
+            if (dbFace->isVirtual()) continue;
+            const auto f = m_faces.find(dbFace->queryId());
             if (f == m_faces.end()) continue;
             FaceMesh& face = f->second;
             for (size_t i = 1; i + 1 < count; ++i) {
@@ -348,7 +357,10 @@ bool qorGlobalSmoother::projectEdgesToGeometry(const std::vector<int>& edgeIds)
                 if (mesh.IsNodeFixed(fixedTestIds[i - 1])) continue;
                 const auto local = face.localIndex.find(edge.nodeIds[i]);
                 if (local == face.localIndex.end() || local->second >= face.uv.size()) continue;
-                face.uv[local->second] = uvs[i - 1];
+                std::array<double, 2> uv{0.0, 0.0};
+                if (!CUtilMeshEdge::interpolateUVOnFace(dbEdge, dbFace, pairs[i - 1], fractions[i - 1], uv.data()))
+                    return false;
+                face.uv[local->second] = uv;
             }
         }
     }
