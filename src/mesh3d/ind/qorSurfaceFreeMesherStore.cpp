@@ -296,7 +296,10 @@ int qorSurfaceFreeMesher::store2DMesh(IMeshFace* face, I2DLinMeshGen* generator,
             nodeMap->insert_or_assign(nodeMap->end(), i, node);
         }
         // The elements name nodes by index: a table over the indices the
-        // generator hands out spares a tree lookup per corner.
+        // generator hands out spares a tree lookup per corner.  The node
+        // positions are in the nodes now; their arrays go first.
+        std::vector<double>().swap(uv);
+        std::vector<char>().swap(inUse);
         std::vector<INode*> byIndex(static_cast<size_t>(std::max(lastNode, 0)), nullptr);
         for (const auto& entry : *nodeMap)
             if (entry.first >= 0 && entry.first < lastNode)
