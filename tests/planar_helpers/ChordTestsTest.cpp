@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "PlanarIntHelpers.h"
@@ -230,5 +231,87 @@ TEST(LoopSegmentTree, PointOnChordAnswersAsThePlainScan)
             }
         }
         EXPECT_GT(touching, 100);
+    }
+}
+
+// The box tree's chord test answers as the plain scan, on a wavy loop with
+// spikes (a point out and straight back) and very short sides at three
+// scales; a tree built again on another loop of the same size answers for
+// the new loop (nothing it took from the first one stays).
+TEST(LoopSegmentTree, ChordTestAnswersAsThePlainScanWithSpikesAndShortSides)
+{
+    const int n = 360;
+    auto makeLoop = [n](double scale, double wave, std::vector<double>& u, std::vector<double>& v) {
+        u.assign(n + 1, 0.0);
+        v.assign(n + 1, 0.0);
+        for (int i = 1; i <= n; ++i) {
+            const double t = 2.0 * 3.14159265358979323846 * (i - 1) / n;
+            double r = 1.0 + wave * std::sin(23.0 * t);
+            if (i % 45 == 0)
+                r += 0.3;  // a spike: out to this point and back
+            u[i] = scale * (2.0 + r * std::cos(t));
+            v[i] = scale * r * std::sin(t);
+        }
+        for (int i = 10; i <= n; i += 60) {
+            // A side of 1e-9 of the loop.
+            u[i + 1] = u[i] + 1e-9 * scale;
+            v[i + 1] = v[i];
+        }
+    };
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        SCOPED_TRACE(scale);
+        std::vector<double> u, v, u2, v2;
+        makeLoop(scale, 0.05, u, v);
+        makeLoop(scale, -0.12, u2, v2);
+        LoopSegmentTree tree;
+        ASSERT_TRUE(tree.build(n, u.data(), v.data()));
+        int admissible = 0, refused = 0;
+        auto compare = [&](const std::vector<double>& pu, const std::vector<double>& pv) {
+            for (int a = 1; a <= n; a += 5) {
+                for (int b = 1; b <= n; b += 2) {
+                    for (double tolerance : {1e-10, 1e-3}) {
+                        int plainStatus = 0, treeStatus = 0;
+                        const int plain = loopSegmentsIntersect(a, b, n, pu.data(), pv.data(), scale, &plainStatus,
+                                                                tolerance, 1);
+                        EXPECT_EQ(tree.chordAdmissible(a, b, scale, &treeStatus, tolerance), plain)
+                            << a << " " << b << " " << tolerance;
+                        EXPECT_EQ(treeStatus, plainStatus);
+                        (plain == 1 ? admissible : refused) += 1;
+                    }
+                }
+            }
+        };
+        compare(u, v);
+        ASSERT_TRUE(tree.build(n, u2.data(), v2.data()));
+        compare(u2, v2);
+        EXPECT_GT(admissible, 1000);
+        EXPECT_GT(refused, 1000);
+    }
+}
+
+// A corner test at the spike's tip, on a side of 1e-9 and along a side,
+// the same at every scale (the bounds are relative to the sides' lengths).
+TEST(DirectionInsideCorner, SameAnswerAtEveryScale)
+{
+    struct Case {
+        const char* name;
+        std::array<double, 2> P, A, B, D;
+    };
+    const Case cases[] = {
+        {"convex corner, inside", {0.5, 0.5}, {-1, 0}, {0, 0}, {0, 1}},
+        {"convex corner, outside", {-0.5, -0.5}, {-1, 0}, {0, 0}, {0, 1}},
+        {"reflex corner", {-0.5, -0.5}, {0, -1}, {0, 0}, {-1, 0}},
+        {"along the incoming side", {-2, 0}, {-1, 0}, {0, 0}, {0, 1}},
+        {"spike", {3, 3}, {1, 0}, {0, 0}, {1, 0}},
+        {"short sides", {0.5, 0.5}, {-1e-9, 0}, {0, 0}, {0, 1e-9}},
+    };
+    for (const Case& c : cases) {
+        const bool unit = directionInsideCorner(c.P.data(), c.A.data(), c.B.data(), c.D.data(), 1.0, 1e-10);
+        for (double scale : {1e-6, 1e6}) {
+            auto scaled = [scale](const std::array<double, 2>& p) { return std::array<double, 2>{scale * p[0], scale * p[1]}; };
+            const auto P = scaled(c.P), A = scaled(c.A), B = scaled(c.B), D = scaled(c.D);
+            EXPECT_EQ(directionInsideCorner(P.data(), A.data(), B.data(), D.data(), scale, 1e-10), unit)
+                << c.name << " at " << scale;
+        }
     }
 }

@@ -1,6 +1,7 @@
 #include "qorNodeLocation.h"
 
 #include <cfloat>
+#include <typeinfo>
 
 #include "CUtilMeshFace.h"
 #include "IFace.h"
@@ -15,11 +16,36 @@ namespace {
 
 constexpr double kSmallLength = 1.1920928955078125e-7;  // 2^-23
 
+// The face as the geometry key its nodes store their pairs under.  Nodes
+// of one face are located one after the other: the last cast is kept for
+// the same object at the same address (same address and same dynamic type
+// give the same answer).
+IMeshGeometry* geometryKey(IMeshFace* face)
+{
+    if (face == nullptr)
+        return nullptr;
+    struct LastCast {
+        IMeshFace* face = nullptr;
+        const std::type_info* type = nullptr;
+        IMeshGeometry* key = nullptr;
+    };
+    thread_local LastCast last;
+    const std::type_info* type = &typeid(*face);
+    if (last.face != face || last.type != type) {
+        last.key = dynamic_cast<IMeshGeometry*>(face);
+        last.face = face;
+        last.type = type;
+    }
+    return last.key;
+}
+
 // The pair stored in the node for the face; false when there is none.
 bool storedLocation(INode* node, IMeshFace* face, double* uv)
 {
-    IMeshGeometry* key = dynamic_cast<IMeshGeometry*>(face);
-    return node && key && node->findStoredParametricLocation(key, uv);
+    if (node == nullptr)
+        return false;
+    IMeshGeometry* key = geometryKey(face);
+    return key && node->findStoredParametricLocation(key, uv);
 }
 
 int geometryDimension(const INode* node)

@@ -42,11 +42,13 @@ struct ChordProbe {
 
 }  // namespace
 
-bool directionInsideCorner(const double P[2], const double A[2], const double B[2], const double D[2], double scale,
-                           double tolerance)
+namespace {
+
+// directionInsideCorner with the lengths of the sides B - A and D - B and
+// of P - B given (the chord tests know them, or take them once per chord).
+bool insideCornerWithLengths(const double P[2], const double A[2], const double B[2], const double D[2],
+                             double scale, double tolerance, double sideA, double sideD, double toward)
 {
-    const double sideA = std::hypot(A[0] - B[0], A[1] - B[1]);
-    const double sideD = std::hypot(D[0] - B[0], D[1] - B[1]);
     // The fixed bounds below (1e-10 for a part of size 1) shrink with sides
     // shorter than 1e-3: in a region far smaller than the plane (deep in a
     // long strip) every corner would else count as straight and every
@@ -58,7 +60,6 @@ bool directionInsideCorner(const double P[2], const double A[2], const double B[
     // less where the sides and the direction are short against the scale
     // (a narrow region, whose every chord would otherwise lie "along" its
     // sides).
-    const double toward = std::hypot(P[0] - B[0], P[1] - B[1]);
     const double tol1 = std::min(scale * tolerance, tolerance * toward * sideA);
     const double tol2 = std::min(scale * tolerance, tolerance * toward * sideD);
     const double turn = cross2(B[0] - A[0], B[1] - A[1], D[0] - B[0], D[1] - B[1]);
@@ -70,6 +71,26 @@ bool directionInsideCorner(const double P[2], const double A[2], const double B[
         return c1 >= tol1 && c2 >= tol2;  // convex: left of both sides
     // reflex or straight: not right of both
     return !(c1 <= -std::min(1e-10, 1e-4 * toward * sideA) && c2 <= -std::min(1e-10, 1e-4 * toward * sideD));
+}
+
+// Both corner tests of the chord a - b: the chord's length once for both
+// (hypot is exact under a change of sign, so B - A and A - B agree).
+bool chordLeavesBothCorners(const double A[2], const double B[2], const double Pa[2], const double Na[2],
+                            const double Pb[2], const double Nb[2], double scale, double tolerance,
+                            double sidePa, double sideNa, double sidePb, double sideNb)
+{
+    const double chord = std::hypot(A[0] - B[0], A[1] - B[1]);
+    return insideCornerWithLengths(A, Pb, B, Nb, scale, tolerance, sidePb, sideNb, chord) &&
+           insideCornerWithLengths(B, Pa, A, Na, scale, tolerance, sidePa, sideNa, chord);
+}
+
+}  // namespace
+
+bool directionInsideCorner(const double P[2], const double A[2], const double B[2], const double D[2], double scale,
+                           double tolerance)
+{
+    return insideCornerWithLengths(P, A, B, D, scale, tolerance, std::hypot(A[0] - B[0], A[1] - B[1]),
+                                   std::hypot(D[0] - B[0], D[1] - B[1]), std::hypot(P[0] - B[0], P[1] - B[1]));
 }
 
 int chordCrossesLoop(int a, int b, int n, const double* u, const double* v)
@@ -137,8 +158,9 @@ int loopSegmentsIntersect(int a, int b, int n, const double* u, const double* v,
     const double A[2] = {u[a], v[a]}, B[2] = {u[b], v[b]};
     const double Pb[2] = {u[prev(b)], v[prev(b)]}, Nb[2] = {u[next(b)], v[next(b)]};
     const double Pa[2] = {u[prev(a)], v[prev(a)]}, Na[2] = {u[next(a)], v[next(a)]};
-    if (!directionInsideCorner(A, Pb, B, Nb, scale, tolerance) ||
-        !directionInsideCorner(B, Pa, A, Na, scale, tolerance))
+    if (!chordLeavesBothCorners(A, B, Pa, Na, Pb, Nb, scale, tolerance, std::hypot(Pa[0] - A[0], Pa[1] - A[1]),
+                                std::hypot(Na[0] - A[0], Na[1] - A[1]), std::hypot(Pb[0] - B[0], Pb[1] - B[1]),
+                                std::hypot(Nb[0] - B[0], Nb[1] - B[1])))
         return 0;
     for (int i = 1; i <= n; ++i) {
         const int j = next(i);
@@ -218,7 +240,18 @@ bool LoopSegmentTree::build(int n, const double* u, const double* v)
     m_u = u;
     m_v = v;
     m_n = n;
+    m_edges.assign(static_cast<std::size_t>(n) + 1, -1.0);
     return true;
+}
+
+double LoopSegmentTree::edgeLength(int i)
+{
+    double& length = m_edges[static_cast<std::size_t>(i)];
+    if (length < 0.0) {
+        const int j = i < m_n ? i + 1 : 1;
+        length = std::hypot(m_u[j] - m_u[i], m_v[j] - m_v[i]);
+    }
+    return length;
 }
 
 int LoopSegmentTree::chordAdmissible(int a, int b, double scale, int* status, double tolerance)
@@ -236,8 +269,8 @@ int LoopSegmentTree::chordAdmissible(int a, int b, double scale, int* status, do
     const double A[2] = {u[a], v[a]}, B[2] = {u[b], v[b]};
     const double Pb[2] = {u[prev(b)], v[prev(b)]}, Nb[2] = {u[next(b)], v[next(b)]};
     const double Pa[2] = {u[prev(a)], v[prev(a)]}, Na[2] = {u[next(a)], v[next(a)]};
-    if (!directionInsideCorner(A, Pb, B, Nb, scale, tolerance) ||
-        !directionInsideCorner(B, Pa, A, Na, scale, tolerance))
+    if (!chordLeavesBothCorners(A, B, Pa, Na, Pb, Nb, scale, tolerance, edgeLength(prev(a)), edgeLength(a),
+                                edgeLength(prev(b)), edgeLength(b)))
         return 0;
 
     // Crossings.  A segment crosses only with its ends on opposite sides of

@@ -60,6 +60,9 @@ private:
     };
     static constexpr int kLeafSegments = 8;
 
+    // Length of the segment from point i to its successor, taken once.
+    double edgeLength(int i);
+
     int m_n = 0;
     const double* m_u = nullptr;
     const double* m_v = nullptr;
@@ -68,6 +71,7 @@ private:
     double m_magnitude = 0.0;  // largest coordinate size
     std::vector<Box> m_boxes;
     std::vector<int> m_stack;
+    std::vector<double> m_edges;  // edge lengths, below 0 until taken
 };
 
 // Whether another point of the 0-based loop lies on the chord from point a to

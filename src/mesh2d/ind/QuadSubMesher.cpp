@@ -267,32 +267,45 @@ int quadStep(Mesh2DContext& context, int* n, double* u, double* v, double* size,
         lineS[j] = ps;
     }
 
-    // Region 1: I_1 .. I_k, P_m .. P_n, P_1.
-    const int n1 = k + count - m + 2;
-    RegionArrays first(n1);
-    for (int j = 1; j <= k; ++j) {
-        first.u[j] = lineU[j];
-        first.v[j] = lineV[j];
-        first.size[j] = lineS[j];
-        first.nodeId[j] = lineIds[j];
-        first.segLength[j] = (t[j] - t[j - 1]) * length;
-        first.cosAngle[j] = -1.0;
-        first.sinAngle[j] = 0.0;
-    }
+    // Region 1 is meshed, and its arrays freed, before region 2 is copied
+    // from this region's points (the caller's, unchanged meanwhile): a deep
+    // nesting holds one copy per level rather than two.
     const RegionSource source{u, v, size, segLength, cosAngle, sinAngle, nodeId};
-    for (int p = m; p <= count; ++p)
-        first.copyPoint(k + 1 + (p - m), source, p);
-    first.copyPoint(n1, source, 1);  // its corner is recomputed below
-    // P_m follows the last line point; P_1 precedes the first.
-    first.segLength[k + 1] = (1.0 - t[k]) * length;
+    const int n2 = k + m;
+    grid = std::vector<double>();
     {
-        const int after = m == count ? 1 : m + 1;
-        cornerAngle(u[1], v[1], u[m], v[m], u[after], v[after], &first.cosAngle[k + 1], &first.sinAngle[k + 1]);
-        cornerAngle(u[count], v[count], u[1], v[1], u[m], v[m], &first.cosAngle[n1], &first.sinAngle[n1]);
+        // Region 1: I_1 .. I_k, P_m .. P_n, P_1.
+        const int n1 = k + count - m + 2;
+        RegionArrays first(n1);
+        for (int j = 1; j <= k; ++j) {
+            first.u[j] = lineU[j];
+            first.v[j] = lineV[j];
+            first.size[j] = lineS[j];
+            first.nodeId[j] = lineIds[j];
+            first.segLength[j] = (t[j] - t[j - 1]) * length;
+            first.cosAngle[j] = -1.0;
+            first.sinAngle[j] = 0.0;
+        }
+        for (int p = m; p <= count; ++p)
+            first.copyPoint(k + 1 + (p - m), source, p);
+        first.copyPoint(n1, source, 1);  // its corner is recomputed below
+        // P_m follows the last line point; P_1 precedes the first.
+        first.segLength[k + 1] = (1.0 - t[k]) * length;
+        {
+            const int after = m == count ? 1 : m + 1;
+            cornerAngle(u[1], v[1], u[m], v[m], u[after], v[after], &first.cosAngle[k + 1], &first.sinAngle[k + 1]);
+            cornerAngle(u[count], v[count], u[1], v[1], u[m], v[m], &first.cosAngle[n1], &first.sinAngle[n1]);
+        }
+
+        int firstCount = n1;
+        const int firstCode = qor_mgquam(&context, &firstCount, first.u.data(), first.v.data(), first.size.data(),
+                                         first.segLength.data(), first.cosAngle.data(), first.sinAngle.data(),
+                                         first.nodeId.data(), checkFlag, error);
+        if (*error != 0)
+            return firstCode;
     }
 
     // Region 2: P_1 .. P_m, I_k .. I_1.
-    const int n2 = k + m;
     RegionArrays second(n2);
     for (int p = 1; p <= m; ++p)
         second.copyPoint(p, source, p);
@@ -312,13 +325,6 @@ int quadStep(Mesh2DContext& context, int* n, double* u, double* v, double* size,
     cornerAngle(u[m], v[m], u[1], v[1], u[2], v[2], &second.cosAngle[1], &second.sinAngle[1]);
     cornerAngle(u[m - 1], v[m - 1], u[m], v[m], u[1], v[1], &second.cosAngle[m], &second.sinAngle[m]);
 
-    grid = std::vector<double>();
-    int firstCount = n1;
-    const int firstCode = qor_mgquam(&context, &firstCount, first.u.data(), first.v.data(), first.size.data(),
-                                     first.segLength.data(), first.cosAngle.data(), first.sinAngle.data(),
-                                     first.nodeId.data(), checkFlag, error);
-    if (*error != 0)
-        return firstCode;
     int secondCount = n2;
     return qor_mgquam(&context, &secondCount, second.u.data(), second.v.data(), second.size.data(),
                       second.segLength.data(), second.cosAngle.data(), second.sinAngle.data(), second.nodeId.data(),

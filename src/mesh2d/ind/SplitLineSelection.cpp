@@ -279,40 +279,52 @@ private:
         std::sort(keyed.begin(), keyed.end());
         const double r2 = radius * radius;
         const std::size_t cap = 48 * static_cast<std::size_t>(n) + 1024;
-        std::vector<std::pair<int, int>> pairs;  // (offset, first)
-        for (int f = 1; f <= n; ++f) {
-            long long cx = 0, cy = 0;
-            cellOf(f, &cx, &cy);
-            for (long long dy = -1; dy <= 1; ++dy)
-                for (long long dx = -1; dx <= 1; ++dx) {
-                    const long long key = (cy + 1 + dy) * stride + (cx + 1 + dx);
-                    auto it = std::lower_bound(keyed.begin(), keyed.end(), std::make_pair(key, 0));
-                    for (; it != keyed.end() && it->first == key; ++it) {
-                        const int l = it->second;
-                        if (l == f || distance2(m_u, m_v, f, l) > r2)
-                            continue;
-                        pairs.emplace_back(l > f ? l - f + 1 : l - f + n + 1, f);
-                        if (pairs.size() > cap)
-                            return;
+        // The pairs are visited twice, to count them per offset and then to
+        // place them: no list of all pairs (8 bytes each, twice that while
+        // it grows) is held.  Within an offset they come by rising first
+        // point, the order a sort by (offset, first) gives.
+        auto forEachPair = [&](auto&& take) {
+            for (int f = 1; f <= n; ++f) {
+                long long cx = 0, cy = 0;
+                cellOf(f, &cx, &cy);
+                for (long long dy = -1; dy <= 1; ++dy)
+                    for (long long dx = -1; dx <= 1; ++dx) {
+                        const long long key = (cy + 1 + dy) * stride + (cx + 1 + dx);
+                        auto it = std::lower_bound(keyed.begin(), keyed.end(), std::make_pair(key, 0));
+                        for (; it != keyed.end() && it->first == key; ++it) {
+                            const int l = it->second;
+                            if (l == f || distance2(m_u, m_v, f, l) > r2)
+                                continue;
+                            if (!take(l > f ? l - f + 1 : l - f + n + 1, f))
+                                return false;
+                        }
                     }
-                }
-        }
-        std::sort(pairs.begin(), pairs.end());
+            }
+            return true;
+        };
+        std::vector<int> cursor(static_cast<std::size_t>(n) + 2, 0);
+        std::size_t total = 0;
+        if (!forEachPair([&](int offset, int) {
+                ++cursor[static_cast<std::size_t>(offset)];
+                return ++total <= cap;
+            }))
+            return;
+        // Exclusive prefix sums: offset o's pairs start at cursor[o]; its
+        // range is [m_nearStart[o - 1], m_nearStart[o]).
         m_nearStart.assign(static_cast<std::size_t>(n) + 2, 0);
-        m_near.resize(pairs.size());
-        for (std::size_t k = 0; k < pairs.size(); ++k) {
-            m_near[k] = pairs[k].second;
-            ++m_nearStart[static_cast<std::size_t>(pairs[k].first)];
-        }
-        // Exclusive prefix sums: offset o's pairs are [start[o - 1], start[o]).
         int sum = 0;
-        for (std::size_t o = 0; o < m_nearStart.size(); ++o) {
-            const int here = m_nearStart[o];
-            m_nearStart[o] = sum;
+        for (std::size_t o = 0; o < cursor.size(); ++o) {
+            const int here = cursor[o];
+            cursor[o] = sum;
             sum += here;
+            m_nearStart[o] = sum;
         }
-        for (std::size_t o = 0; o + 1 < m_nearStart.size(); ++o)
-            m_nearStart[o] = m_nearStart[o + 1];
+        m_nearStart.back() = cursor.back();
+        m_near.resize(total);
+        forEachPair([&](int offset, int f) {
+            m_near[static_cast<std::size_t>(cursor[static_cast<std::size_t>(offset)]++)] = f;
+            return true;
+        });
     }
 
     // The squared chord lengths outside which the length excess alone

@@ -281,23 +281,24 @@ int meshTriangleRegion(Mesh2DContext* context, int* n, double* u, double* v, dou
     }
 
     const int count = *n;
-    int n1 = 0;
-    std::unique_ptr<SubRegion> first, second;
+    // Region 1 is meshed first; region 2 is copied only then, from this
+    // region's points (the caller's, unchanged meanwhile) and the line's, so
+    // a deep nesting holds one copy per level rather than two.
+    LinePoints line;
+    code = placeLinePoints(context, count, m, u, v, size, segLength, cosAngle, line);
+    if (code != 0) {
+        *error = code;
+        return code;
+    }
+    const int k = line.count;
+    const double L = line.length;
+    auto tAt = [&](int j) { return j <= 0 ? 0.0 : (j > k ? 1.0 : line.t[j - 1]); };
+    int n1 = k + count - m + 2;
+    const int n2 = k + m;
+    *n = n2;
     {
-        LinePoints line;
-        code = placeLinePoints(context, count, m, u, v, size, segLength, cosAngle, line);
-        if (code != 0) {
-            *error = code;
-            return code;
-        }
-        const int k = line.count;
-        const double L = line.length;
-        auto tAt = [&](int j) { return j <= 0 ? 0.0 : (j > k ? 1.0 : line.t[j - 1]); };
-
         // Region 1: P_1, I_1..I_k, P_m, ..., P_n.
-        n1 = k + count - m + 2;
-        first = std::make_unique<SubRegion>(n1);
-        SubRegion& r1 = *first;
+        SubRegion r1(n1);
         r1.take(1, 1, u, v, size, segLength, cosAngle, sinAngle, nodeId);
         for (int j = 1; j <= k; ++j) {
             const int p = 1 + j;
@@ -314,36 +315,29 @@ int meshTriangleRegion(Mesh2DContext* context, int* n, double* u, double* v, dou
         r1.segLength[k + 2] = (1.0 - tAt(k)) * L;
         r1.corner(1);
         r1.corner(k + 2);
-
-        // Region 2: P_1, ..., P_m, I_k..I_1.
-        const int n2 = k + m;
-        second = std::make_unique<SubRegion>(n2);
-        SubRegion& r2 = *second;
-        for (int i = 1; i <= m; ++i)
-            r2.take(i, i, u, v, size, segLength, cosAngle, sinAngle, nodeId);
-        for (int j = k; j >= 1; --j) {
-            const int p = m + 1 + k - j;
-            r2.u[p] = line.u[j - 1];
-            r2.v[p] = line.v[j - 1];
-            r2.size[p] = line.size[j - 1];
-            r2.ids[p] = line.ids[j - 1];
-            r2.segLength[p] = (tAt(j + 1) - tAt(j)) * L;
-            r2.cosAngle[p] = -1.0;
-            r2.sinAngle[p] = 0.0;
-        }
-        r2.segLength[1] = tAt(1) * L;
-        r2.corner(1);
-        r2.corner(m);
-        *n = n2;
+        const int result = qor_mgtria(context, &n1, r1.u, r1.v, r1.size, r1.segLength, r1.cosAngle, r1.sinAngle,
+                                      r1.ids.get(), error);
+        if (*error != 0)
+            return result;
     }
 
-    SubRegion& r1 = *first;
-    const int result = qor_mgtria(context, &n1, r1.u, r1.v, r1.size, r1.segLength, r1.cosAngle, r1.sinAngle,
-                                  r1.ids.get(), error);
-    first.reset();
-    if (*error != 0)
-        return result;
-    SubRegion& r2 = *second;
+    // Region 2: P_1, ..., P_m, I_k..I_1.
+    SubRegion r2(n2);
+    for (int i = 1; i <= m; ++i)
+        r2.take(i, i, u, v, size, segLength, cosAngle, sinAngle, nodeId);
+    for (int j = k; j >= 1; --j) {
+        const int p = m + 1 + k - j;
+        r2.u[p] = line.u[j - 1];
+        r2.v[p] = line.v[j - 1];
+        r2.size[p] = line.size[j - 1];
+        r2.ids[p] = line.ids[j - 1];
+        r2.segLength[p] = (tAt(j + 1) - tAt(j)) * L;
+        r2.cosAngle[p] = -1.0;
+        r2.sinAngle[p] = 0.0;
+    }
+    r2.segLength[1] = tAt(1) * L;
+    r2.corner(1);
+    r2.corner(m);
     return qor_mgtria(context, n, r2.u, r2.v, r2.size, r2.segLength, r2.cosAngle, r2.sinAngle, r2.ids.get(), error);
 }
 

@@ -2,6 +2,7 @@
 // elements.
 #include "qorSurfaceFreeMesher.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -290,9 +291,19 @@ int qorSurfaceFreeMesher::store2DMesh(IMeshFace* face, I2DLinMeshGen* generator,
             if (node == nullptr)
                 throw QOR_GENERAL_NOT_ENOUGH_MEMORY;
             node->setParametricLocation(geometry, u, v);
-            // Keyed by its generator (light-mesh) index, as the elements name it.
-            (*nodeMap)[i] = node;
+            // Keyed by its generator (light-mesh) index, as the elements name
+            // it; the indices rise, so the end is the place to insert.
+            nodeMap->insert_or_assign(nodeMap->end(), i, node);
         }
+        // The elements name nodes by index: a table over the indices the
+        // generator hands out spares a tree lookup per corner.  The node
+        // positions are in the nodes now; their arrays go first.
+        std::vector<double>().swap(uv);
+        std::vector<char>().swap(inUse);
+        std::vector<INode*> byIndex(static_cast<size_t>(std::max(lastNode, 0)), nullptr);
+        for (const auto& entry : *nodeMap)
+            if (entry.first >= 0 && entry.first < lastNode)
+                byIndex[static_cast<size_t>(entry.first)] = entry.second;
 
         const int candidates = improved ? light->numElements() : elementCount;
         if (improved) {
@@ -327,12 +338,18 @@ int qorSurfaceFreeMesher::store2DMesh(IMeshFace* face, I2DLinMeshGen* generator,
             }
             const int used = count == 3 || count == 4 ? count : 0;
             for (int k = 0; k < used; ++k) {
-                const auto found = nodeMap->find(keys[k]);
-                if (found == nodeMap->end() || found->second == nullptr) {
+                INode* cornerNode = nullptr;
+                if (keys[k] >= 0 && keys[k] < lastNode) {
+                    cornerNode = byIndex[static_cast<size_t>(keys[k])];
+                } else {
+                    const auto found = nodeMap->find(keys[k]);
+                    cornerNode = found == nodeMap->end() ? nullptr : found->second;
+                }
+                if (cornerNode == nullptr) {
                     face->deleteMesh(true);
                     return kNodeNotFound;
                 }
-                cornerNodes[k] = found->second;
+                cornerNodes[k] = cornerNode;
                 cornerNodes[k]->queryParametricLocation(geometry, cornerUV[2 * k], cornerUV[2 * k + 1]);
             }
             IElement* element = nullptr;
