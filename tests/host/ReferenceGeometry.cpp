@@ -1304,6 +1304,19 @@ ReferenceGeometry ReferenceGeometry::lShapedPlate()
     return g;
 }
 
+ReferenceGeometry ReferenceGeometry::plateWithTwoSquareHoles()
+{
+    ReferenceGeometry g;
+    const std::vector<int> outer = polygon(g, {{0, 0}, {20, 0}, {20, 10}, {0, 10}}, 5);
+    std::vector<LoopSpec> loops{lineLoop(g, outer)};
+    for (double x : {3.0, 13.0}) {
+        const std::vector<int> hole = polygon(g, {{x, 3}, {x + 4, 3}, {x + 4, 7}, {x, 7}}, 2);
+        loops.push_back(lineLoop(g, {hole[0], hole[3], hole[2], hole[1]}));
+    }
+    g.addPlanarFace(loops);
+    return g;
+}
+
 ReferenceGeometry ReferenceGeometry::quarterAnnulus()
 {
     ReferenceGeometry g;

@@ -241,6 +241,8 @@ public:
     // hole of radius 1.5: two loops without a corner, neither a circle.
     static ReferenceGeometry stadiumWithCircularHole();
     static ReferenceGeometry lShapedPlate();               // 2 x 2 less 1 x 1
+    // A 20 x 10 plate with two 4 x 4 square holes, from (3, 3) and (13, 3).
+    static ReferenceGeometry plateWithTwoSquareHoles();
     // A quarter annulus in z = 0 about the origin, radii 1 and 2, from the
     // x axis to the y axis: the line (1,0)-(2,0), the outer arc, the line
     // (0,2)-(0,1) and the inner arc back to (1,0).

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -115,6 +116,23 @@ TEST_F(BlockTracing, FinishingACylindricalFaceGivesItsPiecesIntervalsAndItsSplit
     ASSERT_EQ(left->getSubEdges(pieces.data()), 2);
     for (IMeshEdge* piece : pieces)
         EXPECT_GE(piece->queryIntervals(), 1);
+}
+
+TEST(BlockAreaLimit, BlocksMayExceedTheFaceByTwentyPercent)
+{
+    struct Case {
+        double face, blocks;
+        bool exceeds;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {1.0, 1.21, true},    {1.0, 1.2, false},   {1.0, 1.0, false},      {84.0, 84.0 * 1.2, false},
+        {84.0, 84.0 * 1.21, true}, {1e-12, 1.2e-12, false}, {1e-12, 1.21e-12, true}, {1e12, 1.2e12, false},
+        {1e12, 1.21e12, true}, {0.0, 5.0, false},   {-1.0, 5.0, false},     {1.0, nan, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(blockAreasExceedFace(c.blocks, c.face, 0.0), c.exceeds) << c.blocks << " over " << c.face;
+    EXPECT_FALSE(blockAreasExceedFace(5.0, 1e-9, 1e-8)) << "a face area below the zero is never exceeded";
 }
 
 TEST_F(BlockTracing, TooFewSplitEdgesForTheHolesFailAtOnce)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CFeWorkSpace.h"
+#include "CMeshGeomFactory.h"
 #include "CMeshLoop.h"
 #include "DecompositionFixture.h"
 #include "IMeshGeometry.h"
@@ -55,6 +56,34 @@ TEST_F(DecompositionEntities, AParameterPointGivesAKindFiveSoftPointWithAVirtual
     ASSERT_NE(other, nullptr);
     EXPECT_NE(other, vertex);
     EXPECT_NE(softPointOf(other)->queryId(), soft->queryId());
+}
+
+TEST_F(DecompositionEntities, APointOfABlockGivesItsSoftPointToTheBaseFace)
+{
+    IMeshFace* face = square();
+    ASSERT_NE(face, nullptr);
+    IMeshVertex* v[4] = {inside(face, 2, 2), inside(face, 8, 2), inside(face, 8, 8), inside(face, 2, 8)};
+    for (IMeshVertex* x : v)
+        ASSERT_NE(x, nullptr);
+    IMeshEdge* sides[4] = {cut(face, v[0], v[1]), cut(face, v[1], v[2]), cut(face, v[2], v[3]), cut(face, v[3], v[0])};
+    IMeshLoop* loop = createLoopFromEdges(face, 4, sides);
+    ASSERT_NE(loop, nullptr);
+    IMeshFace* block = CMeshGeomFactory::getInstance()->createMeshVirtualFace(face, 1, &loop, 0);
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(block->queryBaseFace(), face);
+    const int before = face->countSoftPointsOfKind(5);
+    IMeshVertex* vertex = inside(block, 4.0, 5.0);
+    ASSERT_NE(vertex, nullptr);
+    EXPECT_TRUE(vertex->isVirtual());
+    EXPECT_TRUE(isAt(vertex, 4.0, 5.0));
+    EXPECT_EQ(face->countSoftPointsOfKind(5), before + 1) << "the base face holds the soft point";
+    ISoftPoint* soft = softPointOf(vertex);
+    ASSERT_NE(soft, nullptr);
+    EXPECT_EQ(soft->queryKind(), 5);
+    double uv[2] = {0.0, 0.0};
+    ASSERT_TRUE(vertex->queryNode()->queryParametricLocation(dynamic_cast<IMeshGeometry*>(face), uv));
+    EXPECT_NEAR(uv[0], 4.0, 1e-12);
+    EXPECT_NEAR(uv[1], 5.0, 1e-12);
 }
 
 TEST_F(DecompositionEntities, ASpacePointIsTakenAsItIsAndOtherKindsOrBrokenPointsAreRefused)

@@ -96,6 +96,39 @@ TEST_F(HoleTracing, APlateWithAHoleCutFromEachHoleCornerBecomesFourBlocks)
     EXPECT_NEAR(total, 84.0, 1e-6);
 }
 
+TEST_F(HoleTracing, AFaceWithThreeLoopsNeedsFourSplitEdges)
+{
+    // Two cuts between the holes and one from each hole to a plate corner:
+    // three blocks.  Without one of the four the face fails before any walk.
+    const double ends[4][4] = {{0, 0, 3, 3}, {7, 7, 13, 7}, {7, 3, 13, 3}, {20, 10, 17, 7}};
+    for (int count : {4, 3}) {
+        SCOPED_TRACE(count);
+        restart();
+        IMeshFace* face = faceOf(qorhost::ReferenceGeometry::plateWithTwoSquareHoles());
+        ASSERT_NE(face, nullptr);
+        ASSERT_EQ(face->queryNumLoops(), 3);
+        face->setElementSize(1.0);
+        face->ensureOuterLoops();
+        meshBoundary(face);
+        for (int k = 0; k < count; ++k) {
+            IMeshVertex* a = cornerAt(face, ends[k][0], ends[k][1]);
+            IMeshVertex* b = cornerAt(face, ends[k][2], ends[k][3]);
+            ASSERT_TRUE(a && b) << k;
+            ASSERT_NE(cut(face, a, b), nullptr);
+        }
+        if (count == 4) {
+            EXPECT_EQ(traceVirtualFaces(face), 0);
+            EXPECT_EQ(blocksOf(face).size(), 3u);
+            EXPECT_TRUE(areAllSplitEdgesUsedTwice(face));
+            EXPECT_EQ(checkFaceBoundaryCoverage(face), 0);
+        } else {
+            EXPECT_EQ(traceVirtualFaces(face), 1);
+            EXPECT_TRUE(blocksOf(face).empty()) << "no walk was made";
+            EXPECT_FALSE(face->isBlockDecomposed());
+        }
+    }
+}
+
 TEST_F(HoleTracing, TheFourTrapezoidsAtAnyScale)
 {
     for (double scale : {1e-6, 1e6}) {

@@ -87,6 +87,27 @@ TEST_F(ShapeCounts, BeadCrossCutsGetEvenCounts)
     EXPECT_EQ(computeBeadCrossIntervals(nullptr, 10.4), 1);
 }
 
+TEST_F(ShapeCounts, TheMinimumElementLengthTurnsAnOddBeadCountDown)
+{
+    // 11.2 element sizes give 11 intervals: even rounding goes up to 12
+    // unless the minimum element length L reaches 11.2 / 12, then down to
+    // 10; a longer L caps the count at the length over 1.2 L.
+    struct Case {
+        double minLength;
+        int expected;
+    };
+    const Case cases[] = {{0.0, 12}, {0.5, 12}, {0.7, 12}, {11.2 / 12.0, 10}, {1.0, 9}};
+    for (const Case& c : cases) {
+        restart();
+        const double minLength = c.minLength;
+        host.meshFace.on_queryMinElementSize = [minLength](int) { return minLength; };
+        IMeshFace* face = square();
+        ASSERT_NE(face, nullptr);
+        ASSERT_DOUBLE_EQ(face->queryMinElementSize(), minLength);
+        EXPECT_EQ(computeBeadCrossIntervals(face, 11.2), c.expected) << "L = " << minLength;
+    }
+}
+
 TEST_F(ShapeCounts, BeadCrossCountsDoNotDependOnTheUnit)
 {
     // The same lengths in element sizes give the same counts in any unit:

@@ -65,9 +65,11 @@ TEST_F(SplitEdgeCleanup, FoldedCornerAnglesDecide)
         bool oneGoes;
     };
     // 10 and 170 degrees: a corner of 160 or 200; 30 and 150 degrees: 120
-    // or 240 (folded to 60); 80 and 100: 20 or 340 (folded to 20).
-    const Case cases[] = {{10.0, 170.0, 200.0, true}, {170.0, 10.0, 200.0, true}, {30.0, 150.0, 240.0, false},
-                          {150.0, 30.0, 240.0, false}, {80.0, 100.0, 340.0, true}, {100.0, 80.0, 340.0, true}};
+    // or 240 (folded to 60); 80 and 100: 20 or 340 (folded to 20); 60 and
+    // 120: 60 or 300 (folded to 60).
+    const Case cases[] = {{10.0, 170.0, 200.0, true},  {170.0, 10.0, 200.0, true}, {30.0, 150.0, 240.0, false},
+                          {150.0, 30.0, 240.0, false}, {80.0, 100.0, 340.0, true}, {100.0, 80.0, 340.0, true},
+                          {60.0, 120.0, 300.0, false}, {120.0, 60.0, 300.0, false}};
     int measuredCases = 0;
     for (const Case& c : cases) {
         restart();
@@ -84,7 +86,7 @@ TEST_F(SplitEdgeCleanup, FoldedCornerAnglesDecide)
         EXPECT_EQ(removeSharpSplitEdgePairs(face), 0);
         EXPECT_EQ(cutsOf(face).size(), c.oneGoes ? 1u : 2u) << c.first << " " << c.second << " " << pair.angle;
     }
-    EXPECT_EQ(measuredCases, 3) << "one order of each pair measures the stated corner";
+    EXPECT_EQ(measuredCases, 4) << "one order of each pair measures the stated corner";
 }
 
 TEST_F(SplitEdgeCleanup, SharpPairsInsideTheFaceAndOnCylindricalFacesStay)
@@ -158,6 +160,32 @@ TEST_F(SplitEdgeCleanup, EdgesMeetingAtAnEndAreNoCrossing)
     ASSERT_TRUE(bar && stem);
     EXPECT_EQ(removeCrossingSplitEdges(face, false), 0);
     EXPECT_EQ(cutsOf(face).size(), 2u);
+}
+
+TEST_F(SplitEdgeCleanup, ATouchWithinAThousandthOfAnEndIsNoCrossing)
+{
+    // A vertical stem of length 4 meets the bar (0.5, 5)-(9.5, 5) at the bar's
+    // middle and at the stem parameter t; neither edge shares a vertex.
+    struct Case {
+        double t;
+        bool crossing;
+    };
+    const Case cases[] = {{0.9995, false}, {0.998, true}, {0.5, true}, {0.002, true}, {0.0005, false}};
+    for (double scale : {1.0, 1e-6, 1e6}) {
+        for (const Case& c : cases) {
+            restart();
+            IMeshFace* face = faceOf(
+                qorhost::ReferenceGeometry::planarPolygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 4).scaled(scale));
+            ASSERT_NE(face, nullptr);
+            face->setElementSize(scale);
+            const double low = 5.0 - 4.0 * c.t;
+            IMeshEdge* bar = cut(face, inside(face, 0.5 * scale, 5.0 * scale), inside(face, 9.5 * scale, 5.0 * scale));
+            IMeshEdge* stem = cut(face, inside(face, 5.0 * scale, low * scale), inside(face, 5.0 * scale, (low + 4.0) * scale));
+            ASSERT_TRUE(bar && stem) << c.t << " at " << scale;
+            EXPECT_EQ(removeCrossingSplitEdges(face, false), 0);
+            EXPECT_EQ(cutsOf(face).size(), c.crossing ? 1u : 2u) << c.t << " at " << scale;
+        }
+    }
 }
 
 TEST_F(SplitEdgeCleanup, AdjacentEdgesGoOnlyWhenAsked)

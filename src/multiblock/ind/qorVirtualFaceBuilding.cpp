@@ -220,6 +220,12 @@ int checkFaceBoundaryCoverage(IMeshFace* face)
     }
 }
 
+bool blockAreasExceedFace(double blockArea, double faceArea, double zero)
+{
+    // A block area that is not a number counts as exceeding.
+    return faceArea > zero && !(blockArea / faceArea <= 1.2);
+}
+
 int traceVirtualFaces(IMeshFace* face)
 {
     try {
@@ -282,7 +288,7 @@ int traceVirtualFaces(IMeshFace* face)
                 double size = 0.0;
                 face->queryElementSize(&size);
                 const double zero = kGeomZero * (size > 0.0 ? size * size : 1.0);
-                if (!isCylinderLike(face) && A > zero && S / A > 1.2)
+                if (!isCylinderLike(face) && blockAreasExceedFace(S, A, zero))
                     return 1;
                 face->setBlockDecomposed(1);
                 return 0;

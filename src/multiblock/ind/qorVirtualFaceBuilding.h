@@ -25,6 +25,10 @@ int traceVirtualFaces(IMeshFace* face);
 // traced.
 bool traceVirtualFaceLoop(IMeshFace* face, double faceArea, IMeshEdge* splitEdge, int direction,
                           std::vector<IMeshEdge*>& edges);
+// True when blocks of the summed area overlap beyond the face's own area
+// plus 20 percent (or their sum is not a number); a face area at most
+// `zero` is never exceeded.
+bool blockAreasExceedFace(double blockArea, double faceArea, double zero);
 // True when the face has no split edge or every one has two of its blocks
 // beside it; false after any exception.
 bool areAllSplitEdgesUsedTwice(IMeshFace* face);
