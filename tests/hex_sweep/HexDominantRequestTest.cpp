@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "LDR_loader.h"
@@ -39,6 +40,25 @@ protected:
     {
         m_pzRun = std::make_unique<qorhost::FlatRun>(m_zBox, qorhost::FlatRun::plateOptions());
         ASSERT_EQ(m_pzRun->init(), 0);
+    }
+
+    // The box swept into linear hexahedra; the host then asks for second
+    // order on the volume.
+    void startSweptSecondOrder()
+    {
+        qorhost::ReferenceMeshOptions options = qorhost::FlatRun::plateOptions();
+        options.elementShape = 4;
+        options.faceElementType = 4;
+        options.mesherOption = 3;
+        options.defaultFaceSize = 1.0;
+        m_pzRun = std::make_unique<qorhost::FlatRun>(m_zBox, options);
+        ASSERT_EQ(m_pzRun->init(), 0);
+        int volume[1] = {m_zBox.volumes().at(0).id};
+        int source[1] = {301};
+        int target[1] = {302};
+        ASSERT_EQ(qorHexSweepVolumes(1, volume, 1, source, 1, target), 0);
+        ASSERT_GT(qorQueryNumVolumeElements(volume[0]), 0);
+        m_pzRun->host().meshVolume.on_queryElementOrder = [](int) { return 2; };
     }
 
     // An empty file of the library's name in the kit directory.
@@ -89,6 +109,26 @@ TEST_F(HexDominantRequest, LinearVolumesAreLeftAsTheyAre)
     // No volume to raise: 88.
     int unknown[1] = {-7};
     EXPECT_EQ(qorVolumeMesherAdaptor::hexMeshVarkol(1, unknown), 88);
+}
+
+// A volume of second order with linear hexahedra: without the library the
+// request fails with 88 against the first volume and adds no mid-node.
+TEST_F(HexDominantRequest, WithoutTheLibraryNoMidNodeIsAdded)
+{
+    startSweptSecondOrder();
+    const int id = m_zBox.volumes().at(0).id;
+    const int nodes = qorQueryNumVolumeNodes(id);
+    const int elements = qorQueryNumVolumeElements(id);
+    int ids[1] = {id};
+    EXPECT_EQ(qorVolumeMesherAdaptor::hexMeshVarkol(1, ids), 88);
+    EXPECT_TRUE(reported(88, id));
+    EXPECT_EQ(qorQueryNumVolumeElements(id), elements);
+    EXPECT_EQ(qorQueryNumVolumeNodes(id), nodes);
+    std::vector<int> elementIds(static_cast<size_t>(elements)), counts(static_cast<size_t>(elements)),
+        rows(20 * static_cast<size_t>(elements));
+    ASSERT_EQ(qorQueryVolumeElements(id, elementIds.data(), counts.data(), rows.data()), elements);
+    for (int c : counts)
+        EXPECT_EQ(c, 8);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "qorMirloHexSweepMesher.h"
 #include "qorSweepErrorTypes.h"
 #include "ReferenceFlatRun.h"
+#include "SweptBoxes.h"
 #include "qor/qor.h"
 
 namespace {
@@ -304,44 +305,80 @@ TEST_F(HexSweepBox, TheFlatRequestSweepsTheBox)
 
 // The node lines of the sweep: one per source node, boundary lines in loop
 // order, interior lines by rings from the boundary inward, each holding one
-// node per layer boundary from the source to the target.
+// node per layer boundary from the source to the target.  Cuboids of
+// whole element counts: nx x ny source quadrilaterals, L layers.
 TEST_F(HexSweepBox, NodeLinesRunFromSourceToTargetRingByRing)
 {
-    start(0.5);
-    ASSERT_EQ(sweepPremapped(), 0);
-    qorMirloHexSweepMesher* mesher = qorMirloHexSweepMesher::getInstance();
-    const int layers = mesher->queryNumberOfLayers();
-    const int sourceNodes = qorQueryNumFaceNodes(301);
-    const auto& boundary = mesher->boundaryNodeLines();
-    const auto& interior = mesher->interiorNodeLines();
-    EXPECT_EQ(static_cast<int>(boundary.size() + interior.size()), sourceNodes);
-    EXPECT_EQ(static_cast<int>(boundary.size()), mesher->queryNumSourceBoundaryNodes());
-    EXPECT_EQ(static_cast<int>(interior.size()), mesher->queryNumSourceInteriorNodes());
-    for (const auto* lines : {&boundary, &interior})
-        for (INodeLine* line : *lines) {
-            ASSERT_EQ(line->queryNumNodes(), layers + 1);
-            const auto first = line->getFirstNode()->queryCoordinates();
-            const auto last = line->getLastNode()->queryCoordinates();
-            EXPECT_NEAR(first[2], 0.0, 1e-9);
-            EXPECT_NEAR(last[2], 4.0, 1e-9);
-            // A straight extrusion keeps every line vertical and its layers
-            // in order.
-            for (int k = 1; k <= layers; ++k) {
-                const auto p = line->getNode(k)->queryCoordinates();
-                EXPECT_NEAR(p[0], first[0], 1e-9);
-                EXPECT_NEAR(p[1], first[1], 1e-9);
-                EXPECT_GT(p[2], line->getNode(k - 1)->queryCoordinates()[2]);
+    struct Case {
+        double a, b, c, size;
+        int boundary;
+        std::vector<int> rings;  // interior lines per ring, outermost first
+        int layers;
+    };
+    const Case cases[] = {
+        {2, 3, 4, 0.5, 20, {12, 3}, 8},  // the reference box
+        {3, 3, 2, 1.0, 12, {4}, 2},      // 3 x 3 source
+        {5, 5, 2, 1.0, 20, {12, 4}, 2},  // 5 x 5 source
+        {2, 2, 3, 1.0, 8, {1}, 3},       // 2 x 2 source, L = 3
+        {3, 3, 1, 1.0, 12, {4}, 1},      // one layer
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a * 100 + c.b * 10 + c.c);
+        m_zBox = sweptCuboid(c.a, c.b, c.c);
+        start(c.size);
+        ASSERT_EQ(sweepPremapped(), 0);
+        qorMirloHexSweepMesher* mesher = qorMirloHexSweepMesher::getInstance();
+        const int layers = mesher->queryNumberOfLayers();
+        EXPECT_EQ(layers, c.layers);
+        const int nx = static_cast<int>(std::lround(c.a / c.size));
+        const int ny = static_cast<int>(std::lround(c.b / c.size));
+        const int sourceNodes = qorQueryNumFaceNodes(301);
+        EXPECT_EQ(sourceNodes, (nx + 1) * (ny + 1));
+        EXPECT_EQ(qorQueryNumVolumeElements(volumeId()), nx * ny * layers);
+        EXPECT_EQ(qorQueryNumFaceElements(302), nx * ny);
+        const auto& boundary = mesher->boundaryNodeLines();
+        const auto& interior = mesher->interiorNodeLines();
+        EXPECT_EQ(static_cast<int>(boundary.size()), c.boundary);
+        EXPECT_EQ(static_cast<int>(boundary.size() + interior.size()), sourceNodes);
+        EXPECT_EQ(static_cast<int>(boundary.size()), mesher->queryNumSourceBoundaryNodes());
+        EXPECT_EQ(static_cast<int>(interior.size()), mesher->queryNumSourceInteriorNodes());
+        for (const auto* lines : {&boundary, &interior})
+            for (INodeLine* line : *lines) {
+                ASSERT_EQ(line->queryNumNodes(), layers + 1);
+                const auto first = line->getFirstNode()->queryCoordinates();
+                const auto last = line->getLastNode()->queryCoordinates();
+                EXPECT_NEAR(first[2], 0.0, 1e-9);
+                EXPECT_NEAR(last[2], c.c, 1e-9);
+                // A straight extrusion keeps every line vertical and its
+                // layers in order.
+                for (int k = 1; k <= layers; ++k) {
+                    const auto p = line->getNode(k)->queryCoordinates();
+                    EXPECT_NEAR(p[0], first[0], 1e-9);
+                    EXPECT_NEAR(p[1], first[1], 1e-9);
+                    EXPECT_GT(p[2], line->getNode(k - 1)->queryCoordinates()[2]);
+                }
             }
+        // The interior lines are visited in the order they were placed:
+        // ring 1 (next to the boundary) before ring 2.
+        std::vector<int> ringOf;
+        for (INodeLine* line : interior) {
+            const auto p = line->getFirstNode()->queryCoordinates();
+            const double toBoundary = std::min({p[0], c.a - p[0], p[1], c.b - p[1]});
+            ringOf.push_back(static_cast<int>(std::lround(toBoundary / c.size)));
         }
-    // The interior lines are visited in the order they were placed: ring 1
-    // (next to the boundary) before ring 2.
-    std::vector<double> ringOf;
-    for (INodeLine* line : interior) {
-        const auto p = line->getFirstNode()->queryCoordinates();
-        const double toBoundary = std::min({p[0], 2.0 - p[0], p[1], 3.0 - p[1]});
-        ringOf.push_back(toBoundary);
+        EXPECT_TRUE(std::is_sorted(ringOf.begin(), ringOf.end()));
+        std::vector<int> perRing;
+        for (int r : ringOf) {
+            if (r < 1)
+                continue;
+            if (static_cast<int>(perRing.size()) < r)
+                perRing.resize(static_cast<size_t>(r), 0);
+            ++perRing[static_cast<size_t>(r - 1)];
+        }
+        EXPECT_EQ(perRing, c.rings);
+        qorEnd();
+        m_pzRun.reset();
     }
-    EXPECT_TRUE(std::is_sorted(ringOf.begin(), ringOf.end(), [](double a, double b) { return a < b - 1e-9; }));
 }
 
 // The request through the flat interface: the checks before the sweep

@@ -82,6 +82,14 @@ TEST_F(HexSweepLayerTools, TheAffineImageRestoresADisturbedLayer)
     EXPECT_TRUE(m_pzMesher->applyLayerAffineTransformation(1, false, true));
     EXPECT_EQ(distance(node->queryCoordinates(), disturbed), 0.0);
     EXPECT_TRUE(m_pzMesher->applyLayerAffineTransformation(1, false, false));
+    // The box is a straight extrusion: the fit is the pure translation.
+    EXPECT_TRUE(isDependencyTranslationOnly(qorSurfaceDependencyMesher::getInstance()));
+    double translation[3] = {};
+    double matrix[9] = {};
+    queryDependencyAffineTransformation(qorSurfaceDependencyMesher::getInstance(), matrix, translation);
+    EXPECT_NEAR(translation[0], 0.0, 1e-9);
+    EXPECT_NEAR(translation[1], 0.0, 1e-9);
+    EXPECT_NEAR(translation[2], original[2], 1e-9);
     EXPECT_NEAR(distance(node->queryCoordinates(), original), 0.0, 1e-9);
     for (INodeLine* line : m_pzMesher->interiorNodeLines()) {
         const auto s = line->getFirstNode()->queryCoordinates();
@@ -106,6 +114,48 @@ TEST_F(HexSweepLayerTools, LaplaceSmoothingRecentresADisturbedNode)
     // (about one element, 0.5).
     EXPECT_LT(distance(node->queryCoordinates(), original), 0.25 * before);
     EXPECT_NEAR(node->queryCoordinates()[2], original[2], 1e-9);
+}
+
+// The inner nodes of a line after its last node moved by a shift along
+// the line: node k moves by k / L of the shift along the ray from the
+// source node, and a factor below -1 becomes -0.9 (one tenth of the former
+// distance is kept).
+TEST_F(HexSweepLayerTools, ALineIsRedistributedAlongItsRay)
+{
+    const int layers = m_pzMesher->queryNumberOfLayers();
+    struct Case {
+        double shift;
+    };
+    for (const Case c : {Case{0.4}, Case{-0.4}, Case{-40.0}}) {
+        SCOPED_TRACE(c.shift);
+        INodeLine* line = m_pzMesher->interiorNodeLines().front();
+        std::vector<std::array<double, 3>> before;
+        for (int k = 0; k <= layers; ++k)
+            before.push_back(line->getNode(k)->queryCoordinates());
+        m_pzMesher->redistributeNodeLine(line, c.shift);
+        for (int k = 1; k < layers; ++k) {
+            const double m = distance(before[static_cast<size_t>(k)], before[0]);
+            double f = c.shift / m * k / layers;
+            if (f < -1.0)
+                f = -0.9;
+            const auto p = line->getNode(k)->queryCoordinates();
+            EXPECT_NEAR(p[0], before[0][0], 1e-9) << k;
+            EXPECT_NEAR(p[1], before[0][1], 1e-9) << k;
+            EXPECT_NEAR(p[2] - before[0][2], (1.0 + f) * (before[static_cast<size_t>(k)][2] - before[0][2]), 1e-9)
+                << k;
+        }
+        EXPECT_EQ(line->getNode(0)->queryCoordinates(), before[0]);
+        EXPECT_EQ(line->getNode(layers)->queryCoordinates(), before[static_cast<size_t>(layers)]);
+        // Put back for the next case.
+        for (int k = 1; k < layers; ++k)
+            line->getNode(k)->setCoordinates(before[static_cast<size_t>(k)].data());
+    }
+    // -40 over the box's height: every inner factor is far below -1.
+    INodeLine* line = m_pzMesher->interiorNodeLines().front();
+    const auto s = line->getNode(0)->queryCoordinates();
+    const double z1 = line->getNode(1)->queryCoordinates()[2];
+    m_pzMesher->redistributeNodeLine(line, -40.0);
+    EXPECT_NEAR(line->getNode(1)->queryCoordinates()[2] - s[2], 0.1 * (z1 - s[2]), 1e-9);
 }
 
 // A node of layer 2 pushed below layer 1 folds its prisms: the check finds

@@ -80,6 +80,41 @@ inline qorhost::ReferenceGeometry splitSourceBox()
     return g;
 }
 
+// An a x b x c cuboid with the faces in the reference box's order: the
+// bottom 301 (z = 0), the top 302 (z = c), then the walls y = 0, y = b,
+// x = 0, x = a; volume 401.
+inline qorhost::ReferenceGeometry sweptCuboid(double a, double b, double c)
+{
+    qorhost::ReferenceGeometry g;
+    int v[2][2][2];
+    for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 2; ++i)
+                v[i][j][k] = g.addVertex(i * a, j * b, k * c);
+    for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < 2; ++j)
+            g.addLine(v[0][j][k], v[1][j][k], 1);
+    for (int k = 0; k < 2; ++k)
+        for (int i = 0; i < 2; ++i)
+            g.addLine(v[i][0][k], v[i][1][k], 1);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            g.addLine(v[i][j][0], v[i][j][1], 1);
+    const std::vector<std::vector<int>> cycles = {
+        {v[0][0][0], v[0][1][0], v[1][1][0], v[1][0][0]},
+        {v[0][0][1], v[1][0][1], v[1][1][1], v[0][1][1]},
+        {v[0][0][0], v[1][0][0], v[1][0][1], v[0][0][1]},
+        {v[0][1][0], v[0][1][1], v[1][1][1], v[1][1][0]},
+        {v[0][0][0], v[0][0][1], v[0][1][1], v[0][1][0]},
+        {v[1][0][0], v[1][1][0], v[1][1][1], v[1][0][1]},
+    };
+    std::vector<int> faces;
+    for (const std::vector<int>& cycle : cycles)
+        faces.push_back(g.addPlanarFace({sweptBoxLoop(g, cycle)}));
+    g.addVolume(faces);
+    return g;
+}
+
 inline qorhost::ReferenceGeometry quarteredSourceBox()
 {
     qorhost::ReferenceGeometry g;
