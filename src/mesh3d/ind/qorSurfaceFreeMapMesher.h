@@ -8,6 +8,7 @@
 #define QOR_QOR_SURFACE_FREE_MAP_MESHER_H
 
 #include <set>
+#include <array>
 #include <vector>
 #include <unordered_map>
 
@@ -410,6 +411,21 @@ public:
     // The counts of one cut face's blocks, as above; 0, or 1 when a count
     // cannot be written.
     int countBlocksOfFace(IMeshFace* face);
+    // Answers of solveBlockCounts besides 0 and 1.
+    static constexpr int kBlockCountsDisagree = 2;
+    static constexpr int kBlockSidesUnusable = -1;
+    // The counts of blocks of the face whose sides are given (four, or three
+    // with a null fourth), solved over the edges the blocks share: each
+    // block's opposite sides brought to one count (a count rises on the side
+    // of fewer elements, on its edge of the longest elements; meshed, frozen
+    // and slaved edges keep theirs; with evenThreeSided a three-sided block's
+    // boundary is made even) and written onto the edges (a split edge keeps
+    // its count for when the blocks are meshed, any other edge is meshed).
+    // 0; kBlockCountsDisagree (nothing written) when they cannot agree or a
+    // grid would be too large; kBlockSidesUnusable when a side has a missing
+    // edge or one of no finite length; 1 when an edge cannot take its count.
+    static int solveBlockCounts(IMeshFace* face, const std::vector<std::array<ISuperMeshEdge*, 4>>& sidesOf,
+                                bool evenThreeSided);
 
 protected:
     qorSurfaceFreeMapMesher() = default;

@@ -530,8 +530,9 @@ int qorSurfaceFreeMapMesher::assignBlockSides(IMeshFace* face)
 namespace {
 
 constexpr int kBlockMapStatus = 4;
-// Most elements of one block's grid.
+// Most elements of one block's grid, and of one edge.
 constexpr double kMostBlockElements = 1e8;
+constexpr int kMostEdgeCount = 1000000;
 
 // An edge whose nodes are placed already keeps its count.
 bool holdsItsMesh(IMeshEdge* edge)
@@ -598,8 +599,28 @@ int qorSurfaceFreeMapMesher::countBlocksOfFace(IMeshFace* face)
     if (sided.empty())
         return 0;
 
+    const int solved = solveBlockCounts(face, sidesOf, false);
+    if (solved == kBlockSidesUnusable)
+        return 0;
+    // Blocks left unassigned keep their status and are meshed freely.
+    if (solved == kBlockCountsDisagree) {
+        for (IMeshFace* block : sided)
+            block->resetMapSides();
+        return 0;
+    }
+    if (solved != 0)
+        return solved;
+    for (IMeshFace* block : sided)
+        block->setMeshType(kBlockMapStatus);
+    return 0;
+}
+
+int qorSurfaceFreeMapMesher::solveBlockCounts(IMeshFace* face, const std::vector<std::array<ISuperMeshEdge*, 4>>& sidesOf,
+                                              bool evenThreeSided)
+{
     // The edges of the sides, each with its count: an edge holding its mesh
-    // keeps it, any other starts from its length at the element size.
+    // keeps it (a slave its master's), any other starts from its length at
+    // the element size.
     double size = 0.0;
     face->queryElementSize(&size);
     struct EdgeCount {
@@ -610,18 +631,21 @@ int qorSurfaceFreeMapMesher::countBlocksOfFace(IMeshFace* face)
     };
     std::vector<EdgeCount> edges;
     std::unordered_map<IMeshEdge*, size_t> indexOf;
-    std::vector<std::array<std::vector<size_t>, 4>> members(sided.size());
-    for (size_t b = 0; b < sided.size(); ++b)
-        for (size_t k = 0; k < 4; ++k)
-            for (IMeshEdge* edge : edgesOfSide(sidesOf[b][k])) {
+    // Per block and side: the indices of its edges.
+    std::vector<std::array<std::vector<size_t>, 4>> members(sidesOf.size());
+    for (size_t b = 0; b < sidesOf.size(); ++b)
+        for (size_t k = 0; k < 4; ++k) {
+            ISuperMeshEdge* side = sidesOf[b][k];
+            if (side == nullptr)
+                continue;
+            for (IMeshEdge* edge : edgesOfSide(side)) {
                 if (edge == nullptr)
-                    return 0;
+                    return kBlockSidesUnusable;
                 const auto found = indexOf.emplace(edge, edges.size());
-                const size_t at = found.first->second;
                 if (found.second) {
                     const double length = edge->queryLength();
                     if (!std::isfinite(length))
-                        return 0;
+                        return kBlockSidesUnusable;
                     const bool held = holdsItsMesh(edge);
                     IMeshEdge* carrier = held && edge->hasMasterEdge() && edge->queryMasterEdge() != nullptr
                                              ? edge->queryMasterEdge()
@@ -630,52 +654,68 @@ int qorSurfaceFreeMapMesher::countBlocksOfFace(IMeshFace* face)
                                      held ? std::max(carrier->queryNumNodes() - 1, 0) : countForLength(length, size),
                                      held});
                 }
-                members[b][k].push_back(at);
+                members[b][k].push_back(found.first->second);
             }
+        }
     const auto total = [&](const std::vector<size_t>& side) {
         long long sum = 0;
         for (size_t e : side)
             sum += edges[e].count;
         return sum;
     };
+    // The edge of the side that takes one element more: not held, of the
+    // longest elements; none when every edge is held or at its cap.
+    const auto longestElements = [&](const std::vector<size_t>& side) {
+        size_t best = edges.size();
+        for (size_t e : side)
+            if (!edges[e].held &&
+                (best == edges.size() || edges[e].length * edges[best].count > edges[best].length * edges[e].count))
+                best = e;
+        return best != edges.size() && edges[best].count >= kMostEdgeCount ? edges.size() : best;
+    };
 
     // Opposite sides of every block to one count: the side of fewer
     // elements takes more on its edge of the longest elements, until all
-    // blocks agree (counts only rise; a side of held edges cannot rise).
+    // blocks agree (counts only rise, so the walk ends; a side of held
+    // edges cannot rise).
     bool settled = false, stuck = false;
-    const size_t rounds = 64 * (edges.size() + 1) * (sided.size() + 1);
+    const size_t rounds = 128 * (edges.size() + 1) * (sidesOf.size() + 1);
     for (size_t round = 0; round < rounds && !settled && !stuck; ++round) {
         settled = true;
-        for (size_t b = 0; b < sided.size() && !stuck; ++b)
-            for (size_t p = 0; p < 2 && !stuck; ++p) {
+        for (size_t b = 0; b < sidesOf.size() && !stuck; ++b) {
+            const bool three = sidesOf[b][3] == nullptr;
+            for (size_t p = 0; p < (three ? 1u : 2u) && !stuck; ++p) {
                 const long long a = total(members[b][p]), c = total(members[b][p + 2]);
                 if (a == c)
                     continue;
                 settled = false;
                 const std::vector<size_t>& lower = a < c ? members[b][p] : members[b][p + 2];
                 for (long long missing = std::llabs(a - c); missing > 0 && !stuck; --missing) {
-                    size_t best = edges.size();
-                    for (size_t e : lower)
-                        if (!edges[e].held &&
-                            (best == edges.size() ||
-                             edges[e].length * edges[best].count > edges[best].length * edges[e].count))
-                            best = e;
-                    if (best == edges.size() || edges[best].count >= 1000000)
+                    const size_t best = longestElements(lower);
+                    if (best == edges.size())
                         stuck = true;
                     else
                         ++edges[best].count;
                 }
             }
+            // Quadrilaterals only: a three-sided block's boundary (twice
+            // its facing sides and its side between them) must be even.
+            if (three && evenThreeSided && !stuck && total(members[b][1]) % 2 != 0) {
+                settled = false;
+                const size_t best = longestElements(members[b][1]);
+                if (best == edges.size())
+                    stuck = true;
+                else
+                    ++edges[best].count;
+            }
+        }
     }
-    for (size_t b = 0; b < sided.size() && settled && !stuck; ++b)
+    for (size_t b = 0; b < sidesOf.size() && settled && !stuck; ++b)
         settled = static_cast<double>(total(members[b][0])) * static_cast<double>(total(members[b][1])) <=
                   kMostBlockElements;
-    // Blocks left unassigned keep their status and are meshed freely.
     if (!settled || stuck) {
-        for (IMeshFace* block : sided)
-            block->resetMapSides();
         qorLogPrintf(" Face %d : the counts of its blocks do not map \n", face->queryAppId());
-        return 0;
+        return kBlockCountsDisagree;
     }
 
     // The counts onto the edges: a split edge places its nodes for its
@@ -698,7 +738,5 @@ int qorSurfaceFreeMapMesher::countBlocksOfFace(IMeshFace* face)
         if (curves == nullptr || curves->meshWithDensity(e.edge, &density) != 0)
             return 1;
     }
-    for (IMeshFace* block : sided)
-        block->setMeshType(kBlockMapStatus);
     return 0;
 }

@@ -9,20 +9,16 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 #include <vector>
 
-#include "CMeshVirtualEdge.h"
 #include "CUtilMeshFace.h"
 #include "IFace.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "IMeshLoop.h"
 #include "ISuperMeshEdge.h"
-#include "qorCurveFreeMesher.h"
 #include "qorFaceEntityLists.h"
 #include "qorOptionCache.h"
-#include "qorReportChannels.h"
 #include "qorRunState.h"
 #include "qor_error.h"
 #include "qor/qor_records.h"
@@ -37,10 +33,6 @@ constexpr int kBlockMappedGenerator = 3;
 // reflex corners, which no block may have.
 constexpr double kBlockCornerAngle = 135.0;
 constexpr double kBlockReflexAngle = 225.0;
-// assignBlockCounts: the blocks' counts cannot agree.
-constexpr int kBlockCountsDisagree = 2;
-// Most elements one block's grid may hold.
-constexpr double kMostBlockGridElements = 1e8;
 
 std::vector<IMeshFace*> blocksOf(IMeshFace* face)
 {
@@ -54,20 +46,6 @@ std::vector<IMeshFace*> blocksOf(IMeshFace* face)
 }
 
 bool carriesHardPoints(IMeshFace* face) { return face->queryNumInteriorHardPoints() > 0 || face->hasHardPoints(0); }
-
-std::vector<IMeshEdge*> edgesOfBlockSide(ISuperMeshEdge* side)
-{
-    std::vector<IMeshEdge*> edges(static_cast<size_t>(std::max(side->queryNumEdges(), 0)), nullptr);
-    if (!edges.empty())
-        edges.resize(static_cast<size_t>(std::clamp(side->getEdges(edges.data()), 0, static_cast<int>(edges.size()))));
-    return edges;
-}
-
-// An edge whose nodes are placed already keeps its count.
-bool blockEdgeHoldsMesh(IMeshEdge* edge)
-{
-    return edge->isFrozen() || edge->isFrozenDataLoaded() || (!edge->isVirtual() && edge->hasMasterEdge());
-}
 
 }  // namespace
 
@@ -353,134 +331,16 @@ int qorSurfaceMapMesher::assignBlockCounts(IMeshFace* face)
     if (sided.empty())
         return 0;
 
-    double size = 0.0;
-    face->queryElementSize(&size);
-    // The edges of the sides, each with its count: a meshed edge keeps its
-    // own, any other starts from its length at the element size.
-    struct EdgeCount {
-        IMeshEdge* edge;
-        double length;
-        int count;
-        bool held;
-    };
-    std::vector<EdgeCount> edges;
-    std::unordered_map<IMeshEdge*, size_t> indexOf;
-    // Per block and side: the indices of its edges.
-    std::vector<std::array<std::vector<size_t>, 4>> members(sided.size());
-    for (size_t b = 0; b < sided.size(); ++b)
-        for (size_t k = 0; k < 4; ++k) {
-            ISuperMeshEdge* side = sidesOf[b][k];
-            if (side == nullptr)
-                continue;
-            for (IMeshEdge* edge : edgesOfBlockSide(side)) {
-                if (edge == nullptr)
-                    return 1;
-                auto found = indexOf.emplace(edge, edges.size());
-                if (found.second) {
-                    const bool held = blockEdgeHoldsMesh(edge);
-                    const double length = edge->queryLength();
-                    if (!std::isfinite(length))
-                        return 1;
-                    const int count = held ? std::max(edge->queryNumNodes() - 1, 0) : countForLength(length, size);
-                    if (held && edge->hasMasterEdge() && edge->queryMasterEdge() != nullptr)
-                        edges.push_back({edge, length, std::max(edge->queryMasterEdge()->queryNumNodes() - 1, 0), true});
-                    else
-                        edges.push_back({edge, length, count, held});
-                }
-                members[b][k].push_back(found.first->second);
-            }
-        }
-    const auto sum = [&](const std::vector<size_t>& side) {
-        long long total = 0;
-        for (size_t e : side)
-            total += edges[e].count;
-        return total;
-    };
-
-    // Opposite sides of a block carry one count: the side with fewer
-    // elements takes more, on its edge of the longest elements, until every
-    // block agrees (counts only rise, so the walk ends).  A side of held
-    // edges cannot take more: the blocks are then not mapped.
-    const size_t pairsPerBlock = 2;
-    const size_t limit = 64 * (edges.size() + 1) * pairsPerBlock * (sided.size() + 1);
-    bool settled = false;
-    bool stuck = false;
-    for (size_t round = 0; round < limit && !settled && !stuck; ++round) {
-        settled = true;
-        for (size_t b = 0; b < sided.size() && !stuck; ++b) {
-            const bool three = sidesOf[b][3] == nullptr;
-            for (size_t p = 0; p < (three ? 1u : 2u); ++p) {
-                const long long sa = sum(members[b][p]), sb = sum(members[b][p + 2]);
-                if (sa == sb)
-                    continue;
-                settled = false;
-                const std::vector<size_t>& lower = sa < sb ? members[b][p] : members[b][p + 2];
-                long long missing = std::llabs(sa - sb);
-                while (missing > 0) {
-                    size_t best = edges.size();
-                    for (size_t e : lower)
-                        if (!edges[e].held &&
-                            (best == edges.size() ||
-                             edges[e].length * edges[best].count > edges[best].length * edges[e].count))
-                            best = e;
-                    if (best == edges.size()) {
-                        stuck = true;
-                        break;
-                    }
-                    ++edges[best].count;
-                    --missing;
-                }
-                if (stuck)
-                    break;
-            }
-            // Quadrilaterals only: a three-sided block's boundary (twice
-            // its facing sides and its side between them) must be even.
-            if (three && quadOnly && !stuck && sum(members[b][1]) % 2 != 0) {
-                settled = false;
-                size_t best = edges.size();
-                for (size_t e : members[b][1])
-                    if (!edges[e].held &&
-                        (best == edges.size() ||
-                         edges[e].length * edges[best].count > edges[best].length * edges[e].count))
-                        best = e;
-                if (best == edges.size())
-                    stuck = true;
-                else
-                    ++edges[best].count;
-            }
-        }
-    }
-    for (size_t b = 0; b < sided.size() && settled && !stuck; ++b)
-        settled = static_cast<double>(sum(members[b][0])) * static_cast<double>(sum(members[b][1])) <=
-                  kMostBlockGridElements;
-    if (!settled || stuck) {
+    const int solved = solveBlockCounts(face, sidesOf, quadOnly);
+    if (solved == kBlockSidesUnusable)
+        return 1;
+    if (solved == kBlockCountsDisagree) {
         for (IMeshFace* block : sided)
             block->setMeshType(kBlockAssignFailed);
-        qorLogPrintf(" Face %d : the counts of its blocks do not map \n", face->queryAppId());
         return kBlockCountsDisagree;
     }
-
-    // The counts go onto the edges: a split edge between blocks places its
-    // nodes for its count when the blocks are meshed, any other edge is
-    // meshed now.
-    qorCurveFreeMesher* curves = qorCurveFreeMesher::getInstance();
-    for (EdgeCount& e : edges) {
-        if (e.held)
-            continue;
-        if (e.edge->isVirtual()) {
-            CMeshVirtualEdge* split = dynamic_cast<CMeshVirtualEdge*>(e.edge);
-            if (split == nullptr)
-                return 1;
-            split->assignIntervalCount(e.count);
-            continue;
-        }
-        QOR_TzEdgeDensityData density{};
-        density.type = 0;
-        density.value1 = e.count;
-        density.value2 = 1.0;
-        if (curves == nullptr || curves->meshWithDensity(e.edge, &density) != 0)
-            return 1;
-    }
+    if (solved != 0)
+        return solved;
     for (IMeshFace* block : sided) {
         block->setMeshType(kBlockMapStatus);
         block->set2DMesherType(kBlockMappedGenerator);
