@@ -1284,10 +1284,16 @@ int raiseVolumeToSecondOrder(IMeshVolume* volume)
         return 0;
     std::vector<IElement*> elements(static_cast<size_t>(std::max(0, volume->queryNumElements())), nullptr);
     elements.resize(static_cast<size_t>(std::max(0, volume->getElements(elements.data()))));
+    // Solids made while the element-face switch was off (a sweep, say)
+    // carry no element faces and so no element edges; the switch is on
+    // here, so they get theirs now, shared with their neighbours.
+    CFemFactory* factory = CFemFactory::getInstance();
     std::set<IElementEdge*> edges;
     for (IElement* element : elements) {
         if (element == nullptr)
             continue;
+        if (factory != nullptr && element->queryDimension() == 3 && element->queryNumElementFaces() == 0)
+            factory->createSolidElementFaces(element);
         IElementEdge* own[20] = {};
         if (element->queryNumEdges() > 20)
             continue;
