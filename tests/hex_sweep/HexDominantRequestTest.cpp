@@ -153,7 +153,14 @@ TEST_F(HexDominantRequest, SweptHexahedraGetSharedMidNodes)
         const int linearNodes = qorQueryNumVolumeNodes(id);
         const int elements = qorQueryNumVolumeElements(id);
         int ids[1] = {id};
-        EXPECT_EQ(qorVolumeMesherAdaptor::hexMeshVarkol(1, ids), 0);
+        // The largest model takes the host's road through the driver.
+        TYX::CaeQor::MeshDriverQOR* driver = TYX::CaeQor::MeshDriverQOR::getInstance();
+        if (scale > 1.0) {
+            ASSERT_NE(driver, nullptr);
+            EXPECT_EQ(driver->HexMeshVarkol(1, ids), 0);
+        } else {
+            EXPECT_EQ(qorVolumeMesherAdaptor::hexMeshVarkol(1, ids), 0);
+        }
         EXPECT_TRUE(m_pzRun->host().errorHandler.fatalErrors.empty());
         ASSERT_EQ(qorQueryNumVolumeElements(id), elements);
 
@@ -191,6 +198,31 @@ TEST_F(HexDominantRequest, SweptHexahedraGetSharedMidNodes)
                 for (int k = 0; k < 3; ++k)
                     EXPECT_NEAR(m->second[k], 0.5 * (a->second[k] + b->second[k]), 1e-9 * scale);
             }
+        }
+        // The skin's quadrilaterals take the same mid-nodes: eight nodes,
+        // corners and mid-nodes in turn, each mid-node its hexahedra's.
+        for (const auto& face : m_zBox.faces()) {
+            SCOPED_TRACE(face.id);
+            const int faceNodes = qorQueryNumFaceNodes(face.id);
+            const int quads = qorQueryNumFaceElements(face.id);
+            ASSERT_GT(quads, 0);
+            std::vector<int> quadIds(static_cast<size_t>(quads)), quadCounts(static_cast<size_t>(quads)),
+                quadRows(8 * static_cast<size_t>(quads));
+            ASSERT_EQ(qorQueryFaceElements(face.id, quadIds.data(), quadCounts.data(), quadRows.data()), quads);
+            std::map<int, int> used;
+            for (int q = 0; q < quads; ++q) {
+                ASSERT_EQ(quadCounts[q], 8) << q;
+                const int* row = &quadRows[8 * static_cast<size_t>(q)];
+                for (int k = 0; k < 8; ++k)
+                    ++used[row[k]];
+                for (int k = 1; k < 8; k += 2) {
+                    const auto edge = midOfEdge.find(std::minmax(row[k - 1], row[(k + 1) % 8]));
+                    ASSERT_NE(edge, midOfEdge.end());
+                    EXPECT_EQ(edge->second, row[k]);
+                }
+            }
+            // Every node of the face is used by one of its elements.
+            EXPECT_EQ(static_cast<int>(used.size()), faceNodes);
         }
         EXPECT_TRUE(allFound) << "a node of an element is not a node of the volume";
         // Every edge's mid-node is a new node of the volume, none unused.
