@@ -2,13 +2,16 @@
 // its kit directory; linear volumes are left as they are.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 #include <unistd.h>
+#include <utility>
 
 #include "LDR_loader.h"
 #include "ReferenceFlatRun.h"
@@ -44,13 +47,14 @@ protected:
 
     // The box swept into linear hexahedra; the host then asks for second
     // order on the volume.
-    void startSweptSecondOrder()
+    void startSweptSecondOrder(double scale = 1.0)
     {
+        m_zBox = qorhost::ReferenceGeometry::boxVolume().scaled(scale);
         qorhost::ReferenceMeshOptions options = qorhost::FlatRun::plateOptions();
         options.elementShape = 4;
         options.faceElementType = 4;
         options.mesherOption = 3;
-        options.defaultFaceSize = 1.0;
+        options.defaultFaceSize = 1.0 * scale;
         m_pzRun = std::make_unique<qorhost::FlatRun>(m_zBox, options);
         ASSERT_EQ(m_pzRun->init(), 0);
         int volume[1] = {m_zBox.volumes().at(0).id};
@@ -129,6 +133,105 @@ TEST_F(HexDominantRequest, WithoutTheLibraryNoMidNodeIsAdded)
     ASSERT_EQ(qorQueryVolumeElements(id, elementIds.data(), counts.data(), rows.data()), elements);
     for (int c : counts)
         EXPECT_EQ(c, 8);
+}
+
+// With the library present a second-order volume of linear hexahedra is
+// raised to 20-node hexahedra: one mid-node per element edge, shared by
+// every hexahedron around the edge, on the straight edge's midpoint.
+TEST_F(HexDominantRequest, SweptHexahedraGetSharedMidNodes)
+{
+    // Row positions of a 20-node hexahedron: corners, then for each of the
+    // 12 edges its mid-node position and its two corner positions.
+    static const int kEdgeRows[12][3] = {{1, 0, 2},   {3, 2, 4},   {5, 4, 6},    {7, 6, 0},
+                                         {8, 0, 12},  {9, 2, 14},  {10, 4, 16},  {11, 6, 18},
+                                         {13, 12, 14}, {15, 14, 16}, {17, 16, 18}, {19, 18, 12}};
+    for (const double scale : {1e-6, 1.0, 1e6}) {
+        SCOPED_TRACE(scale);
+        placeLibrary();
+        startSweptSecondOrder(scale);
+        const int id = m_zBox.volumes().at(0).id;
+        const int linearNodes = qorQueryNumVolumeNodes(id);
+        const int elements = qorQueryNumVolumeElements(id);
+        int ids[1] = {id};
+        // The largest model takes the host's road through the driver.
+        TYX::CaeQor::MeshDriverQOR* driver = TYX::CaeQor::MeshDriverQOR::getInstance();
+        if (scale > 1.0) {
+            ASSERT_NE(driver, nullptr);
+            EXPECT_EQ(driver->HexMeshVarkol(1, ids), 0);
+        } else {
+            EXPECT_EQ(qorVolumeMesherAdaptor::hexMeshVarkol(1, ids), 0);
+        }
+        EXPECT_TRUE(m_pzRun->host().errorHandler.fatalErrors.empty());
+        ASSERT_EQ(qorQueryNumVolumeElements(id), elements);
+
+        std::vector<int> elementIds(static_cast<size_t>(elements)), counts(static_cast<size_t>(elements)),
+            rows(20 * static_cast<size_t>(elements));
+        ASSERT_EQ(qorQueryVolumeElements(id, elementIds.data(), counts.data(), rows.data()), elements);
+        const int nodeCount = qorQueryNumVolumeNodes(id);
+        std::vector<int> nodeIds(static_cast<size_t>(nodeCount));
+        std::vector<double> xyz(3 * static_cast<size_t>(nodeCount));
+        ASSERT_EQ(qorQueryVolumeNodes(id, nodeIds.data(), xyz.data()), nodeCount);
+        std::map<int, const double*> position;
+        for (int i = 0; i < nodeCount; ++i)
+            position[nodeIds[i]] = &xyz[3 * static_cast<size_t>(i)];
+
+        std::map<std::pair<int, int>, int> midOfEdge;
+        std::map<int, std::pair<int, int>> edgeOfMid;
+        bool allFound = true;
+        for (int e = 0; e < elements; ++e) {
+            ASSERT_EQ(counts[e], 20) << e;
+            const int* row = &rows[20 * static_cast<size_t>(e)];
+            for (const auto& r : kEdgeRows) {
+                const int mid = row[r[0]];
+                const std::pair<int, int> ends = std::minmax(row[r[1]], row[r[2]]);
+                const auto known = midOfEdge.emplace(ends, mid);
+                EXPECT_EQ(known.first->second, mid) << "edge with two mid-nodes";
+                const auto owner = edgeOfMid.emplace(mid, ends);
+                EXPECT_EQ(owner.first->second, ends) << "mid-node on two edges";
+                const auto m = position.find(mid);
+                const auto a = position.find(ends.first);
+                const auto b = position.find(ends.second);
+                if (m == position.end() || a == position.end() || b == position.end()) {
+                    allFound = false;
+                    continue;
+                }
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_NEAR(m->second[k], 0.5 * (a->second[k] + b->second[k]), 1e-9 * scale);
+            }
+        }
+        // The skin's quadrilaterals take the same mid-nodes: eight nodes,
+        // corners and mid-nodes in turn, each mid-node its hexahedra's.
+        for (const auto& face : m_zBox.faces()) {
+            SCOPED_TRACE(face.id);
+            const int faceNodes = qorQueryNumFaceNodes(face.id);
+            const int quads = qorQueryNumFaceElements(face.id);
+            ASSERT_GT(quads, 0);
+            std::vector<int> quadIds(static_cast<size_t>(quads)), quadCounts(static_cast<size_t>(quads)),
+                quadRows(8 * static_cast<size_t>(quads));
+            ASSERT_EQ(qorQueryFaceElements(face.id, quadIds.data(), quadCounts.data(), quadRows.data()), quads);
+            std::map<int, int> used;
+            for (int q = 0; q < quads; ++q) {
+                ASSERT_EQ(quadCounts[q], 8) << q;
+                const int* row = &quadRows[8 * static_cast<size_t>(q)];
+                for (int k = 0; k < 8; ++k)
+                    ++used[row[k]];
+                for (int k = 1; k < 8; k += 2) {
+                    const auto edge = midOfEdge.find(std::minmax(row[k - 1], row[(k + 1) % 8]));
+                    ASSERT_NE(edge, midOfEdge.end());
+                    EXPECT_EQ(edge->second, row[k]);
+                }
+            }
+            // Every node of the face is used by one of its elements.
+            EXPECT_EQ(static_cast<int>(used.size()), faceNodes);
+        }
+        EXPECT_TRUE(allFound) << "a node of an element is not a node of the volume";
+        // Every edge's mid-node is a new node of the volume, none unused.
+        EXPECT_EQ(nodeCount, linearNodes + static_cast<int>(midOfEdge.size()));
+        qorEnd();
+        m_pzRun.reset();
+        fs::remove_all(m_zRoot);
+        fs::create_directories(m_zRoot);
+    }
 }
 
 }  // namespace

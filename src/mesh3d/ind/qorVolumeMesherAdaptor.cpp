@@ -1284,10 +1284,16 @@ int raiseVolumeToSecondOrder(IMeshVolume* volume)
         return 0;
     std::vector<IElement*> elements(static_cast<size_t>(std::max(0, volume->queryNumElements())), nullptr);
     elements.resize(static_cast<size_t>(std::max(0, volume->getElements(elements.data()))));
+    // Solids made while the element-face switch was off (a sweep, say)
+    // carry no element faces and so no element edges; the switch is on
+    // here, so they get theirs now, shared with their neighbours.
+    CFemFactory* factory = CFemFactory::getInstance();
     std::set<IElementEdge*> edges;
     for (IElement* element : elements) {
         if (element == nullptr)
             continue;
+        if (factory != nullptr && element->queryDimension() == 3 && element->queryNumElementFaces() == 0)
+            factory->createSolidElementFaces(element);
         IElementEdge* own[20] = {};
         if (element->queryNumEdges() > 20)
             continue;
@@ -1298,7 +1304,24 @@ int raiseVolumeToSecondOrder(IMeshVolume* volume)
         if (edge != nullptr && edge->queryMidNode() == nullptr)
             edge->createMidNodeOnSharedGeometry(1, true);
     qorElementOrder order;
-    return order.modifyElementOrder(1, &volume) != 0 ? kMidnodesFailed : 0;
+    if (order.modifyElementOrder(1, &volume) != 0)
+        return kMidnodesFailed;
+    // The skin's elements share the solids' element edges, which now carry
+    // mid-nodes: they take them too, or their faces would hold mid-nodes no
+    // element of theirs uses.  Elements already of second order (a face
+    // shared with a volume raised earlier) are left as they are.
+    std::vector<IElement*> skin;
+    for (IMeshFace* face : volume->getFaceVector()) {
+        auto* geometry = dynamic_cast<IMeshGeometry*>(face);
+        if (face == nullptr || geometry == nullptr)
+            continue;
+        skin.assign(static_cast<size_t>(std::max(0, face->queryNumElements())), nullptr);
+        skin.resize(static_cast<size_t>(std::max(0, face->getElements(skin.data()))));
+        if (!skin.empty() &&
+            order.createElementMidNodes(0, geometry, nullptr, static_cast<int>(skin.size()), skin.data(), 2) != 0)
+            return kMidnodesFailed;
+    }
+    return 0;
 }
 
 // The hex-dominant request: the outside mesh library must be present in
