@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <vector>
 
@@ -74,6 +75,9 @@ struct OddSweepCase {
     bool splitSource;  // two sources sharing an edge, else the plain box
     double scale;
 };
+
+// gtest names a case by this rather than by its raw bytes.
+void PrintTo(const OddSweepCase& c, std::ostream* os) { *os << c.name; }
 
 class HexSweepOddSourceParity : public ::testing::TestWithParam<OddSweepCase> {};
 
