@@ -36,20 +36,20 @@ inline qorhost::ReferenceGeometry::LoopSpec sweptBoxLoop(const qorhost::Referenc
 // The box with its bottom cut at x = 1 into two sweep sources sharing the
 // edge (1,0,0)-(1,3,0): faces 301 (x = 0 to 1) and 302 (x = 1 to 2) at
 // z = 0, the top 303 at z = 4, then the walls y = 0, y = 3, x = 0, x = 2
-// (304 to 307); volume 401.
+// (304 to 307); volume 401. The scale multiplies every coordinate.
 // The box with its bottom cut into four quarters about the vertex
 // (1, 1.5, 0): sources 301 to 304, the top 305, the walls y = 0, y = 3,
 // x = 0, x = 2 (306 to 309); volume 401.
-inline qorhost::ReferenceGeometry splitSourceBox()
+inline qorhost::ReferenceGeometry splitSourceBox(double scale = 1.0)
 {
     qorhost::ReferenceGeometry g;
-    const double a = 2, b = 3, c = 4;
+    const double a = 2 * scale, b = 3 * scale, c = 4 * scale;
     int v[2][2][2];
     for (int k = 0; k < 2; ++k)
         for (int j = 0; j < 2; ++j)
             for (int i = 0; i < 2; ++i)
                 v[i][j][k] = g.addVertex(i * a, j * b, k * c);
-    const int m0 = g.addVertex(1.0, 0.0, 0.0), m1 = g.addVertex(1.0, b, 0.0);
+    const int m0 = g.addVertex(scale, 0.0, 0.0), m1 = g.addVertex(scale, b, 0.0);
     for (int j = 0; j < 2; ++j) {
         const int m = j == 0 ? m0 : m1;
         g.addLine(v[0][j][0], m, 1);
