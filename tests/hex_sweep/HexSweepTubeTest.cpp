@@ -221,13 +221,15 @@ protected:
         EXPECT_EQ(doubled, 0);
         // The source's seam has nodes inside it: each began an interior
         // line, L + 1 nodes up the tube in the seam's half-plane (y = 0,
-        // x > 0) between the two sides (the layers may move them along it).
+        // x > 0) between the two sides (the layers may move them along it,
+        // and the layer smoothing off it by a trace of the element size).
         const int seamNodes = qorQueryNumEdgeInteriorNodes(kTubeSourceSeam);
         EXPECT_GT(seamNodes, 0);
+        const double offPlane = 1e-4 * scale;
         int inSeamPlane = 0;
         for (const auto& entry : at) {
             const TubePoint& p = entry.second;
-            inSeamPlane += std::abs(p[1]) <= near && p[0] > inner + near && p[0] < outer - near ? 1 : 0;
+            inSeamPlane += std::abs(p[1]) <= offPlane && p[0] > inner + near && p[0] < outer - near ? 1 : 0;
         }
         EXPECT_EQ(inSeamPlane, seamNodes * (layers + 1));
     }
@@ -239,7 +241,8 @@ protected:
 
 TEST_F(HexSweepTube, TheFlatRequestSweepsTheTubeAcrossItsSeam)
 {
-    for (const TubeCase c : {TubeCase{1.0, 0.25}, TubeCase{1.0, 0.2}, TubeCase{1e-3, 0.25}, TubeCase{1e-6, 0.25}}) {
+    for (const TubeCase c : {TubeCase{1.0, 0.25}, TubeCase{1.0, 0.2}, TubeCase{1e-3, 0.25}, TubeCase{1e-6, 0.25},
+                              TubeCase{100.0, 0.25}, TubeCase{1e6, 0.25}}) {
         SCOPED_TRACE(c.scale);
         SCOPED_TRACE(c.size);
         start(c.scale, c.size);

@@ -142,12 +142,15 @@ int TriMapFacade::buildInitialSizes()
         return code;
     const int count = m_pzTriMap->GetNumNodes();
     const double unit = 1.0;
+    m_abRelativeInitialSize.assign(static_cast<size_t>(count > 0 ? count : 0), 0);
     for (int node = 0; node < count; ++node) {
         double value = 0.0;
         if (m_pzTriMap->GetNodeValues(node, 2, &value) != 0)
             return 1;
-        if (!(value > 0.0))
+        if (!(value > 0.0)) {
             m_pzTriMap->SetNodeValues(node, 2, &unit);
+            m_abRelativeInitialSize[static_cast<size_t>(node)] = 1;
+        }
     }
     return 0;
 }

@@ -7,6 +7,8 @@
 #ifndef TRIMAPFACADE_H
 #define TRIMAPFACADE_H
 
+#include <vector>
+
 #include "ITriMapFacade.h"
 #include "qor_error.h"
 
@@ -47,6 +49,13 @@ public:
     // sampler then scales to the face's sizes.  0, the boundary grading's
     // code, or 1 without a map.
     int buildInitialSizes();
+    // Whether buildInitialSizes gave the node the relative size 1.0 (it had
+    // no size of its own, also when it lies on the boundary).
+    bool hasRelativeInitialSize(int node) const
+    {
+        return node >= 0 && static_cast<size_t>(node) < m_abRelativeInitialSize.size() &&
+               m_abRelativeInitialSize[static_cast<size_t>(node)] != 0;
+    }
     // The map whose sizes this one was sampled under (not owned; null
     // clears it).
     void setBackgroundMap(ITriangleMap* map) { m_pzBackgroundMap = map; }
@@ -171,6 +180,8 @@ protected:
     QorTriMapSizeControl* m_pzSecondaryTriMapSizeControl = nullptr;
     // Set by setBackgroundMap; not owned.
     ITriangleMap* m_pzBackgroundMap = nullptr;
+    // Per node: 1 where buildInitialSizes set the relative size.
+    std::vector<unsigned char> m_abRelativeInitialSize;
 
 private:
     // The curvature map becomes the implementation (the map part too).

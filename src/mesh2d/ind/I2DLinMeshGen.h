@@ -21,6 +21,18 @@ using SizeCallback = double (*)(double u, double v, double unused, double defaul
 // Node map of a generator: 0-based node index -> host node object.
 using GeneratorNodeMap = std::map<int, INode*>;
 
+// How many leading node indices of a generated mesh name the nodes given
+// with the loops: the boundary count, or less when a loop passes a node
+// twice (a seam), as the repeated positions share one index and the
+// generated nodes follow the given ones directly.
+inline int givenNodeIndexCount(const GeneratorNodeMap& nodeMap, int boundaryCount)
+{
+    if (nodeMap.empty())
+        return boundaryCount;
+    const int past = nodeMap.rbegin()->first + 1;
+    return past < boundaryCount ? past : boundaryCount;
+}
+
 class I2DLinMeshGen {
 public:
     virtual ~I2DLinMeshGen() = default;

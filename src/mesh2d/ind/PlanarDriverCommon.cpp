@@ -217,6 +217,34 @@ void writeSelfIntersectFile(int n, const double* u, const double* v)
     std::fclose(file);
 }
 
+// A loop that passes a node twice (a seam) holds it at two positions under
+// one id, while the elements name nodes by id and the readers of a result
+// take a node's id for its position plus one: the later copies go, so that
+// every node sits at its id again.  Left as it is unless that holds after.
+static void dropRepeatedLoopNodes(MeshResult2D* result)
+{
+    const int count = result->iNodeCount;
+    MeshNode2D* nodes = result->pzNodes;
+    bool shifted = false;
+    for (int k = 0; k < count && !shifted; ++k)
+        shifted = nodes[k].id != k + 1;
+    if (!shifted)
+        return;
+    int kept = 0;
+    for (int k = 0; k < count; ++k) {
+        const int id = nodes[k].id;
+        if (id == kept + 1)
+            ++kept;
+        else if (id < 1 || id > kept)
+            return;  // not a repeat of a node already kept
+    }
+    kept = 0;
+    for (int k = 0; k < count; ++k)
+        if (nodes[k].id == kept + 1)
+            nodes[kept++] = nodes[k];
+    result->iNodeCount = kept;
+}
+
 // The mesh of source (the state's context when null) into the result record.
 void collectDriverResult(MeshRequest2D* request, MeshResult2D* result, DriverState& state, int resultKind,
                          const Mesh2DContext* source)
@@ -234,6 +262,7 @@ void collectDriverResult(MeshRequest2D* request, MeshResult2D* result, DriverSta
     result->iElementCount = elementCount;
     copyContextNodesOut(ctx, result->pzNodes);
     copyContextElementsOut(ctx, result->pzElements);
+    dropRepeatedLoopNodes(result);
     if (result->pzLoops == nullptr) {
         result->pzLoops = allocZeroed<LoopRecord2D>(state.loopCount);
         result->iLoopCount = state.loopCount;

@@ -201,6 +201,7 @@ int qorSurfaceFreeMesher::store2DMesh(IMeshFace* face, I2DLinMeshGen* generator,
         if (elementCount <= 0)
             return kFailedToMesh;
         m0 = m0 < 0 ? 0 : (m0 > nodeCount ? nodeCount : m0);
+        m0 = givenNodeIndexCount(*nodeMap, m0);
 
         std::vector<double> uv(2 * static_cast<size_t>(nodeCount));
         std::vector<int> cornerCounts(static_cast<size_t>(elementCount));

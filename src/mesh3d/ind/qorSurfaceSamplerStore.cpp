@@ -145,9 +145,11 @@ std::vector<double> sizeControlValues(SurfaceSizeControl* control)
 // Size values of the map nodes from position `from` on: the node's value
 // times the size control's value at its position when the control holds one
 // per map node, times the face element size otherwise.  A node without a
-// size yet counts as the relative size 1.0.  The map keeps a smaller size
-// on a plain write, so the whole field is cleared and written again: a
-// node's size may grow here.
+// size yet counts as the relative size 1.0; so does a node before `from`
+// that the map's initial sizes left without one (a boundary node no boundary
+// segment reached): its 1.0 is no length in the face's unit.  The map keeps
+// a smaller size on a plain write, so the whole field is cleared and written
+// again: a node's size may grow here.
 void scaleNodeSizes(IMeshFace* face, ITriangleMap* map, const std::vector<double>& values, int from)
 {
     const int count = map->GetNumNodes();
@@ -156,11 +158,12 @@ void scaleNodeSizes(IMeshFace* face, ITriangleMap* map, const std::vector<double
     double faceSize = 0.0;
     face->queryElementSize(&faceSize);
     const bool perNode = static_cast<int>(values.size()) == count;
+    const TriMapFacade* facade = dynamic_cast<const TriMapFacade*>(map);
     std::vector<double> sizes(static_cast<size_t>(count), 0.0);
     for (int j = 0; j < count; ++j) {
         double& size = sizes[static_cast<size_t>(j)];
         map->GetNodeValues(j, 2, &size);
-        if (j < from)
+        if (j < from && (facade == nullptr || !facade->hasRelativeInitialSize(j)))
             continue;
         const double value = size > 0.0 ? size : 1.0;
         size = value * (perNode ? values[static_cast<size_t>(j)] : faceSize);
@@ -262,7 +265,7 @@ int qorSurfaceSampler::store2DMesh(IMeshFace* face, I2DLinMeshGen* generator, vo
         const bool patchRemesh = tools != nullptr && tools->getMeshingMode() == 9;
         // A generator that answers fewer boundary nodes than its node map
         // holds would have the boundary nodes taken for interior ones.
-        int boundary = std::max(mesh.boundaryCount, static_cast<int>(nodeMap->size()));
+        int boundary = std::max(givenNodeIndexCount(*nodeMap, mesh.boundaryCount), static_cast<int>(nodeMap->size()));
         boundary = std::min(boundary, mesh.nodeCount);
         if (slaveEdge || patchRemesh) {
             const int kept = static_cast<int>(nodeMap->size());
