@@ -7,6 +7,7 @@
 #ifndef TRIMAPFACADE_H
 #define TRIMAPFACADE_H
 
+#include <cstddef>
 #include <vector>
 
 #include "ITriMapFacade.h"
@@ -53,8 +54,8 @@ public:
     // no size of its own, also when it lies on the boundary).
     bool hasRelativeInitialSize(int node) const
     {
-        return node >= 0 && static_cast<size_t>(node) < m_abRelativeInitialSize.size() &&
-               m_abRelativeInitialSize[static_cast<size_t>(node)] != 0;
+        return node >= 0 && static_cast<std::size_t>(node) < m_abRelativeInitialSize.size() &&
+               m_abRelativeInitialSize[static_cast<std::size_t>(node)] != 0;
     }
     // The map whose sizes this one was sampled under (not owned; null
     // clears it).
