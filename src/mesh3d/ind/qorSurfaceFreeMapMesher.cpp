@@ -106,14 +106,6 @@ int sideCount(ISuperMeshEdge* side)
     return sum;
 }
 
-ISuperMeshEdgeClan* clanOfSide(ISuperMeshEdge* side)
-{
-    if (side == nullptr || !CFeWorkSpace::hasInstance())
-        return nullptr;
-    const int id = side->queryClanId();
-    return id > 0 ? CFeWorkSpace::getInstance()->findSuperMeshEdgeClan(id) : nullptr;
-}
-
 }  // namespace
 
 qorSurfaceFreeMapMesher* qorSurfaceFreeMapMesher::getInstance()

@@ -307,6 +307,8 @@ public:
     // Of two clans, the one that absorbs the other (null when one is
     // missing).
     static ISuperMeshEdgeClan* chooseDominantClan(ISuperMeshEdgeClan* a, ISuperMeshEdgeClan* b);
+    // The clan the side is filed in; null when none.
+    static ISuperMeshEdgeClan* clanOfSide(ISuperMeshEdge* side);
     // The dominant clan absorbs the other: 0, or 1 without a dominant one.
     virtual int mergeClans(ISuperMeshEdgeClan* a, ISuperMeshEdgeClan* b);
     // Clans of every face of the list, then the empty clans deleted.

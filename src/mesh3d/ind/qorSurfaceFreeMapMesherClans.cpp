@@ -20,7 +20,15 @@ constexpr int kRadialClan = 1;
 constexpr int kRailClan = 2;
 constexpr int kSurfaceMeshingMode = 3;
 
-ISuperMeshEdgeClan* clanOfSide(ISuperMeshEdge* side)
+int pairMeshingMode()
+{
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    return tools != nullptr ? tools->getMeshingMode() : 0;
+}
+
+}  // namespace
+
+ISuperMeshEdgeClan* qorSurfaceFreeMapMesher::clanOfSide(ISuperMeshEdge* side)
 {
     if (side == nullptr || !CFeWorkSpace::hasInstance())
         return nullptr;
@@ -30,14 +38,6 @@ ISuperMeshEdgeClan* clanOfSide(ISuperMeshEdge* side)
     const int id = side->queryClanId();
     return id > 0 ? workspace->findSuperMeshEdgeClan(id) : nullptr;
 }
-
-int pairMeshingMode()
-{
-    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
-    return tools != nullptr ? tools->getMeshingMode() : 0;
-}
-
-}  // namespace
 
 int qorSurfaceFreeMapMesher::querySideCount(ISuperMeshEdge* side)
 {

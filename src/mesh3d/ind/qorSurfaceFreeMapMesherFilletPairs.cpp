@@ -28,17 +28,6 @@ constexpr int kRailClan = 2;
 constexpr int kCountedSide = 5;
 constexpr double kSmallRatio = 1e-5;
 
-ISuperMeshEdgeClan* filedClan(ISuperMeshEdge* side)
-{
-    if (side == nullptr || !CFeWorkSpace::hasInstance())
-        return nullptr;
-    CFeWorkSpace* workspace = CFeWorkSpace::getInstance();
-    if (workspace->queryClanCount() <= 0)
-        return nullptr;
-    const int id = side->queryClanId();
-    return id > 0 ? workspace->findSuperMeshEdgeClan(id) : nullptr;
-}
-
 // The side's fixed count: its locked count when it has one, else 0.
 int fixedCount(ISuperMeshEdge* side)
 {
@@ -70,7 +59,7 @@ bool limitFilletSideCounts(IMeshFace* face, ISuperMeshEdge* const sides[4])
         counts[k] = presentCount(sides[k]);
         maxCounts[k] = sides[k]->queryMaxIntervals();
         // Shared: the clan holds sides beyond this face's pair.
-        ISuperMeshEdgeClan* clan = filedClan(sides[k]);
+        ISuperMeshEdgeClan* clan = qorSurfaceFreeMapMesher::clanOfSide(sides[k]);
         shared[k] = clan != nullptr && clan->queryNumMembers() > 2;
     }
     bool explicitMinimum = false;
@@ -310,8 +299,8 @@ void qorSurfaceFreeMapMesher::matchFilletPairCounts(IMeshFace* face)
             continue;
         if (a->queryIntervalStatus(true) != kCountedSide || b->queryIntervalStatus(true) != kCountedSide)
             continue;
-        ISuperMeshEdgeClan* clanA = filedClan(a);
-        ISuperMeshEdgeClan* clanB = filedClan(b);
+        ISuperMeshEdgeClan* clanA = qorSurfaceFreeMapMesher::clanOfSide(a);
+        ISuperMeshEdgeClan* clanB = qorSurfaceFreeMapMesher::clanOfSide(b);
         if (clanA == nullptr || clanB == nullptr)
             continue;
         const int d = fixedCount(a);
