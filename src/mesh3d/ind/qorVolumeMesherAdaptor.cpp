@@ -7,6 +7,7 @@
 #include "qorVolumeMesherAdaptor.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
@@ -367,6 +368,31 @@ private:
     };
     std::vector<Entry> m_zEntries;
 };
+
+// A first failure of the sources and walls: final codes (the list, and
+// 244 to 254) are thrown, any other has them meshed once more; a second
+// failure is thrown.  True: they were meshed again.
+bool remeshAfterWallFailure(int code, std::initializer_list<int> finalCodes, int count, int* ids)
+{
+    if (std::find(finalCodes.begin(), finalCodes.end(), code) != finalCodes.end() || (code >= 244 && code <= 254))
+        throw code;
+    code = qorSurfaceMesherAdaptor::remeshSourceAndWalls(count, ids, 0, nullptr);
+    if (code != 0)
+        throw code;
+    return true;
+}
+
+// The end of a sweep request: a failed one puts the edges back; the layer
+// count belongs to the request (a later request or volume query must not
+// take it for its own).
+void closeSweepRequest(int result, const EdgeSweepMarks& marks)
+{
+    if (result != 0)
+        marks.restore();
+    qorRunState::setSweepLayerCount(0);
+    if (CFeWorkSpace::hasInstance())
+        CFeWorkSpace::getInstance()->removeUnusedSlaveNodes();
+}
 
 void releaseRequest(std::vector<IMeshVolume*>& volumes)
 {
@@ -879,15 +905,9 @@ int hexSweepMeshVolumes(int volumeCount, int* volumeIds, int sourceCount, int* s
         int code = qorSurfaceMesherAdaptor::meshSourceAndWalls(keptCount, keptIds.data(), sourceCount, sourceFaceIds,
                                                                static_cast<int>(keptTargets.size()),
                                                                keptTargets.data());
-        if (code != 0) {
-            static const std::vector<int> kFatal = {73, 190, 191, 192, 193, 194, 209, 213, 271};
-            if (std::find(kFatal.begin(), kFatal.end(), code) != kFatal.end() || (code >= 244 && code <= 254))
-                throw code;
-            code = qorSurfaceMesherAdaptor::remeshSourceAndWalls(keptCount, keptIds.data(), 0, nullptr);
-            if (code != 0)
-                throw code;
-            retried = true;
-        }
+        if (code != 0)
+            retried = remeshAfterWallFailure(code, {73, 190, 191, 192, 193, 194, 209, 213, 271}, keptCount,
+                                             keptIds.data());
         if (qorOptionCache::getSkipPostChecksOption() != 0) {
             std::vector<IMeshVolume*>().swap(volumes);
             return 0;
@@ -926,13 +946,7 @@ int hexSweepMeshVolumes(int volumeCount, int* volumeIds, int sourceCount, int* s
         result = kVolumeMeshFailed;
         REPORT_FATAL_ERROR(kText, result, volumeIds != nullptr && volumeCount > 0 ? volumeIds[0] : 0, 0);
     }
-    if (result != 0)
-        edgeMarks.restore();
-    // The layer count belongs to this request: a later request or volume
-    // query must not take it for its own.
-    qorRunState::setSweepLayerCount(0);
-    if (CFeWorkSpace::hasInstance())
-        CFeWorkSpace::getInstance()->removeUnusedSlaveNodes();
+    closeSweepRequest(result, edgeMarks);
     qorVolumeMesherAdaptor::destroyMeshServiceHelperObjects(static_cast<int>(volumes.size()), volumes.data());
     if (result == 0)
         qorDebugReportTimers();
@@ -1209,15 +1223,8 @@ int sweepMeshRepairVolume(int repairVolumeId, int sourceCount, int* sourceFaceId
         bool retried = false;
         int code = qorSurfaceMesherAdaptor::meshSourceAndWalls(1, &volumeId, sourceId != 0 ? 1 : 0, &sourceId,
                                                                targetId != 0 ? 1 : 0, &targetId);
-        if (code != 0) {
-            static const std::vector<int> kFatal = {73, 107, 190, 191, 192, 193, 194, 206, 213};
-            if (std::find(kFatal.begin(), kFatal.end(), code) != kFatal.end() || (code >= 244 && code <= 254))
-                throw code;
-            code = qorSurfaceMesherAdaptor::remeshSourceAndWalls(1, &volumeId, 0, nullptr);
-            if (code != 0)
-                throw code;
-            retried = true;
-        }
+        if (code != 0)
+            retried = remeshAfterWallFailure(code, {73, 107, 190, 191, 192, 193, 194, 206, 213}, 1, &volumeId);
         if (qorOptionCache::getSkipPostChecksOption() != 0) {
             std::vector<IMeshVolume*>().swap(volumes);
             return 0;
@@ -1251,13 +1258,7 @@ int sweepMeshRepairVolume(int repairVolumeId, int sourceCount, int* sourceFaceId
     } catch (...) {
         result = kVolumeMeshFailed;
     }
-    if (result != 0)
-        edgeMarks.restore();
-    // The layer count belongs to this request: a later request or volume
-    // query must not take it for its own.
-    qorRunState::setSweepLayerCount(0);
-    if (CFeWorkSpace::hasInstance())
-        CFeWorkSpace::getInstance()->removeUnusedSlaveNodes();
+    closeSweepRequest(result, edgeMarks);
     destroyMeshServiceHelperObjects(static_cast<int>(volumes.size()), volumes.data());
     if (result == 0)
         qorDebugReportTimers();
