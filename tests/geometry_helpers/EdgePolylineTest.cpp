@@ -273,3 +273,29 @@ TEST_F(EdgePolylineTest, TangentsFromTheNormalsOfTwoHostFaces)
     EXPECT_NEAR(edge->queryLengthOnFace(bottom), 2.0, 1e-12);
     CAppWorkSpace::getInstance()->clear();
 }
+
+// Whether an arc counts as straight depends on its turn, not on the unit: a
+// radius of 2000 over a length of 400 is curved, over a length of 0.2 it is not,
+// at every scale.
+TEST_F(EdgePolylineTest, MeanRadiusIsTheSameInEveryUnit)
+{
+    struct Case {
+        double radius, angle;
+        bool curved;
+    };
+    const Case cases[] = {{2.0, kPi / 2, true}, {2000.0, 0.2, true}, {2000.0, 1e-4, false}};
+    for (double scale : {1e-6, 1e-3, 1.0, 1e3, 1e6}) {
+        for (const Case& c : cases) {
+            const double r = c.radius * scale;
+            int a = model.addVertex(r, 0, 0);
+            int b = model.addVertex(r * std::cos(c.angle), r * std::sin(c.angle), 0);
+            IEdge* arc = install(model.addArc(a, b, {0, 0, 0}, {0, 0, 1}, c.angle, 5));
+            ASSERT_NE(arc, nullptr);
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " radius " << c.radius << " angle " << c.angle);
+            if (c.curved)
+                EXPECT_NEAR(arc->queryMeanRadius(), r, 1e-6 * r);
+            else
+                EXPECT_EQ(arc->queryMeanRadius(), 0.0);
+        }
+    }
+}

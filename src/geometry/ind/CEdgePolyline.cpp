@@ -94,7 +94,11 @@ int CEdge::queryFacetRadii(double* radii, double uniformity)
         if (n < 1)
             return 0;
         std::fill(radii, radii + n, kStraight);
-        if (!isCopyEdge() && !hasCopyEdge() && std::fabs(queryFacetTolerance()) < kEps)
+        // A host faceting tolerance of (almost) 0 marks a straight edge; "almost"
+        // is taken relative to the edge's length.
+        const double length = queryLength();
+        const double zeroTolerance = (std::isfinite(length) && length > 0.0) ? kEps * length : kEps;
+        if (!isCopyEdge() && !hasCopyEdge() && std::fabs(queryFacetTolerance()) < zeroTolerance)
             return 0;
         SmVector<int> ids(static_cast<size_t>(n), 0);
         SmVector<double> points(3 * static_cast<size_t>(n), 0.0);
@@ -142,10 +146,14 @@ double CEdge::queryMeanRadius()
         return 0.0;
     SmVector<double> radii(static_cast<size_t>(n), kStraight);
     queryFacetRadii(radii.data(), 0.1);
+    // "Nearly straight" is a radius of 1000 for an edge of length 1: taken
+    // relative to the edge's length, so the answer does not depend on the unit.
+    const double length = queryLength();
+    const double straight = (std::isfinite(length) && length > 0.0) ? 1000.0 * length : 1000.0;
     int large = 0;
     double sum = 0.0;
     for (double r : radii) {
-        if (r >= 1000.0)
+        if (!(r < straight))
             ++large;
         else
             sum += r;

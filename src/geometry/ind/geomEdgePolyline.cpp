@@ -96,9 +96,16 @@ void geomPolylineRadii(int n, const double* P, double uniformity, double* radii)
         radii[i] = kStraightRadius;
     if (n <= 2)
         return;
+    // A circle of radius 1e6 through three points of a polyline of length 1
+    // is a straight run: taken relative to the polyline's length, so the
+    // answer does not depend on the unit.
+    double length = 0.0;
+    for (int j = 0; j + 1 < n; ++j)
+        length += distance3(P + 3 * j, P + 3 * (j + 1));
+    const double straightRadius = (std::isfinite(length) && length > 0.0) ? 1e6 * length : 1e6;
     std::vector<char> straight(n, 0);
     for (int j = 0; j + 2 < n; ++j)
-        if (geomCircumRadius(P + 3 * j, P + 3 * (j + 1), P + 3 * (j + 2)) >= 1e6)
+        if (!(geomCircumRadius(P + 3 * j, P + 3 * (j + 1), P + 3 * (j + 2)) < straightRadius))
             straight[j + 1] = 1;
     int remembered = 0;
     double largest = DBL_MIN;  // 2^-1022
@@ -112,7 +119,7 @@ void geomPolylineRadii(int n, const double* P, double uniformity, double* radii)
         largest = std::max(largest, r);
         smallest = std::min(smallest, r);
     }
-    if (n > 3 && largest > kZeroLength2 && largest * uniformity > std::fabs(largest - smallest)) {
+    if (n > 3 && largest > kZeroLength2 * (length > 0.0 ? length : 1.0) && largest * uniformity > std::fabs(largest - smallest)) {
         for (int i = 0; i < n; ++i)
             radii[i] = largest;
     } else {
