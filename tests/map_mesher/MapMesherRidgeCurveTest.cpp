@@ -49,12 +49,13 @@ protected:
     // mesher option; a fillet flag on every face, the host's largest size
     // and quad target length, and the feature abstraction that lets the
     // width analysis run.
-    void start(qorhost::ReferenceGeometry model, double scale, int abstraction)
+    void start(qorhost::ReferenceGeometry model, double scale, int abstraction, double target = 0.1,
+               int mesherOption = 3)
     {
         qorhost::ReferenceMeshOptions options = qorhost::FlatRun::plateOptions();
         options.elementShape = 4;
         options.faceElementType = 4;
-        options.mesherOption = 3;
+        options.mesherOption = mesherOption;
         options.defaultFaceSize = 0.25 * scale;
         m_zModel = std::move(model);
         m_pzRun = std::make_unique<qorhost::FlatRun>(m_zModel, options);
@@ -62,7 +63,7 @@ protected:
         m_pzRun->host().face.on_isFillet = [](int) { return true; };
         m_pzRun->host().meshOptions.on_queryFeatureAbstraction = [abstraction] { return abstraction; };
         m_pzRun->host().meshOptions.on_queryMaxElementSize = [scale] { return 2.5 * scale; };
-        m_pzRun->host().meshOptions.on_queryTargetMELForQuadMeshing = [scale] { return 0.1 * scale; };
+        m_pzRun->host().meshOptions.on_queryTargetMELForQuadMeshing = [scale, target] { return target * scale; };
         m_pzRun->host().meshOptions.on_queryTargetMELQuadMeshing = [] { return true; };
         ASSERT_EQ(m_pzRun->init(), 0);
         m_bStarted = true;
@@ -302,6 +303,50 @@ TEST_F(FilletRidgeCurves, TheSizePreparationLowersTheSizeOfAFilletWithRidgeCurve
             double size = 0.0;
             f->queryElementSize(&size);
             EXPECT_NEAR(size, (abstraction == 1 ? 0.7 : 1.0) * 0.25 * scale, 1e-12 * scale);
+            finish();
+        }
+    }
+}
+
+// Other planar generators and a fillet too narrow for the ridge road: with
+// the PASS and tri/quad generators the face follows its ridge curve too; a
+// quad target length of 0.45 leaves a width of 1 no room for rows either
+// side of the curve (1 <= 2.4 x 0.45): no ridge-curve edge is kept, the
+// fillet counts as not taken (kind -1) and is meshed over its boundary.
+TEST_F(FilletRidgeCurves, OtherGeneratorsFollowTheRidgeCurveAndATooNarrowFilletIsMeshedWithoutIt)
+{
+    struct Case {
+        const char* name;
+        int mesherOption;
+        double target;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"PASS", 1, 0.1, true},
+        {"tri/quad", 0, 0.1, true},
+        {"too narrow", 3, 0.45, false},
+    };
+    for (const Case& c : cases) {
+        for (double scale : {1e-6, 1.0, 1e6}) {
+            SCOPED_TRACE(testing::Message() << c.name << " scale " << scale);
+            start(evenStrip(scale), scale, 1, c.target, c.mesherOption);
+            int face = m_zModel.faces().front().id;
+            ASSERT_EQ(qorMeshFaces(1, &face), 0);
+            const RidgeMeshReading r = read(face);
+            expectSoundMesh(r, 8.5 * scale * scale);
+            IMeshFace* f = meshFace(face);
+            ASSERT_NE(f, nullptr);
+            if (c.followed) {
+                EXPECT_EQ(f->queryFilletMeshKind(), 1);
+                EXPECT_GT(f->queryNumRidgeCurves(), 0);
+                for (const auto& [nodes, joined] : ridgeCurvesInMesh(f, r, 1e-6 * scale)) {
+                    EXPECT_GE(nodes, 20);
+                    EXPECT_EQ(joined, nodes - 1);
+                }
+            } else {
+                EXPECT_EQ(f->queryFilletMeshKind(), -1);
+                EXPECT_EQ(f->queryNumRidgeCurves(), 0);
+            }
             finish();
         }
     }
