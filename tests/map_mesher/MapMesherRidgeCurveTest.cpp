@@ -235,6 +235,10 @@ TEST_F(FilletRidgeCurves, AnAcceptedFilletIsMeshedAlongItsRidgeCurveAtEveryScale
             } else {
                 EXPECT_EQ(f->queryFilletMeshKind(), 1);
                 EXPECT_GT(f->queryNumRidgeCurveDefs(), 0);
+                // Taken with ridge curves, the face carries the mapped
+                // fallback of its meshing mode: had the generation failed,
+                // it would have been meshed again without them.
+                EXPECT_EQ(f->queryMappedFallback(), 3);
                 // Its rails became edges meshed at the face's size, and
                 // the elements follow them from end to end.
                 ASSERT_GT(f->queryNumRidgeCurves(), 0);
