@@ -142,11 +142,17 @@ protected:
     }
 
     // The face's mesh along its ridge curves: per curve, the face nodes
-    // that lie on the curve's polyline (within tol), in order along it, and
-    // how many of their consecutive pairs are element sides.
-    static std::vector<std::pair<int, int>> ridgeCurvesInMesh(IMeshFace* face, const RidgeMeshReading& r, double tol)
+    // that lie on the curve's polyline (within tol), in order along it, how
+    // many of their consecutive pairs are element sides, and the curve's
+    // length.
+    struct RidgeCurveInMesh {
+        int nodes = 0;
+        int joined = 0;
+        double length = 0.0;
+    };
+    static std::vector<RidgeCurveInMesh> ridgeCurvesInMesh(IMeshFace* face, const RidgeMeshReading& r, double tol)
     {
-        std::vector<std::pair<int, int>> found;
+        std::vector<RidgeCurveInMesh> found;
         const int curves = face->queryNumRidgeCurveDefs();
         if (curves <= 0)
             return found;
@@ -185,12 +191,18 @@ protected:
                 }
             }
             std::sort(along.begin(), along.end());
-            int joined = 0;
+            RidgeCurveInMesh curve;
+            curve.nodes = static_cast<int>(along.size());
             for (size_t k = 0; k + 1 < along.size(); ++k) {
                 const int a = along[k].second, b = along[k + 1].second;
-                joined += r.elementSides.count({std::min(a, b), std::max(a, b)}) != 0 ? 1 : 0;
+                curve.joined += r.elementSides.count({std::min(a, b), std::max(a, b)}) != 0 ? 1 : 0;
             }
-            found.emplace_back(static_cast<int>(along.size()), joined);
+            for (int k = 0; k + 1 < c; ++k) {
+                const double* a = &xyz[3 * (first + static_cast<size_t>(k))];
+                curve.length += std::sqrt((a[3] - a[0]) * (a[3] - a[0]) + (a[4] - a[1]) * (a[4] - a[1]) +
+                                          (a[5] - a[2]) * (a[5] - a[2]));
+            }
+            found.push_back(curve);
             first += static_cast<size_t>(std::max(c, 0));
         }
         return found;
@@ -242,16 +254,16 @@ TEST_F(FilletRidgeCurves, AnAcceptedFilletIsMeshedAlongItsRidgeCurveAtEveryScale
                 // Its rails became edges meshed at the face's size, and
                 // the elements follow them from end to end.
                 ASSERT_GT(f->queryNumRidgeCurves(), 0);
-                int longest = 0;
-                for (const auto& [nodes, joined] : ridgeCurvesInMesh(f, r, 1e-6 * scale)) {
-                    EXPECT_GE(nodes, 2);
-                    EXPECT_EQ(joined, nodes - 1);
-                    longest = std::max(longest, nodes - 1);
-                }
-                // The rail runs most of the strip's length of 8 at size
-                // 0.25.
-                EXPECT_GE(longest, 20);
-                EXPECT_LE(longest, 36);
+                // The rail runs most of the strip's length of 8; its edge
+                // takes length / 0.25 intervals, the fraction counting from
+                // 0.4 up.
+                const std::vector<RidgeCurveInMesh> curves = ridgeCurvesInMesh(f, r, 1e-6 * scale);
+                ASSERT_EQ(curves.size(), 1u);
+                const double m = curves[0].length / (0.25 * scale);
+                EXPECT_GT(m, 28.0);
+                const int intervals = static_cast<int>(std::floor(m)) + (m - std::floor(m) > 0.4 ? 1 : 0);
+                EXPECT_EQ(curves[0].nodes, intervals + 1);
+                EXPECT_EQ(curves[0].joined, intervals);
             }
             finish();
         }
@@ -343,9 +355,9 @@ TEST_F(FilletRidgeCurves, OtherGeneratorsFollowTheRidgeCurveAndATooNarrowFilletI
             if (c.followed) {
                 EXPECT_EQ(f->queryFilletMeshKind(), 1);
                 EXPECT_GT(f->queryNumRidgeCurves(), 0);
-                for (const auto& [nodes, joined] : ridgeCurvesInMesh(f, r, 1e-6 * scale)) {
-                    EXPECT_GE(nodes, 20);
-                    EXPECT_EQ(joined, nodes - 1);
+                for (const RidgeCurveInMesh& curve : ridgeCurvesInMesh(f, r, 1e-6 * scale)) {
+                    EXPECT_GE(curve.nodes, 20);
+                    EXPECT_EQ(curve.joined, curve.nodes - 1);
                 }
             } else {
                 EXPECT_EQ(f->queryFilletMeshKind(), -1);
