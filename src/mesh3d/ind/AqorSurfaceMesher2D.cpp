@@ -140,6 +140,24 @@ bool handOverMappedBoundary(IMeshFace* face, I2DLinMeshGen* generator)
     return false;
 }
 
+// A fillet that its width analysis took (kind 1, or kind 3, which skips
+// the width test) is meshed along its ridge curves: they become edges of
+// the face, meshed before the face itself.  When either step fails the
+// edges go again and the face is meshed as a fillet not taken.
+void prepareRidgeCurveEdges(IMeshFace* face)
+{
+    const int kind = face->queryFilletMeshKind();
+    if (kind != 1 && kind != 3)
+        return;
+    int code = CUtilMeshFace::createRidgeCurveEdges(face);
+    if (code == 0)
+        code = CUtilMeshFace::meshAddedEdges(face);
+    if (code != 0) {
+        CUtilMeshFace::clearAddedEdges(face);
+        face->setFilletMeshKind(-1);
+    }
+}
+
 void validateFinalMeshForDebug(IMeshFace* face)
 {
     const char* directory = qorReportDirectory();
@@ -223,6 +241,12 @@ int AqorSurfaceMesher::meshIn2DSpace(IMeshFace* face)
         CUtilMeshFace::selectCleanerFaceOption(face);
         qorOptionCache::overrideSizeControlOption(qorOptionCache::getSizeControlOption());
     }
+
+    // Once per call: a retry after the mapped fallback cleared the edges
+    // meshes the face without them.  The sampler's loop hand-over takes no
+    // ridge curves, so a sample mesh does not make them.
+    if (stage != kSampleStage)
+        prepareRidgeCurveEdges(face);
 
     bool cartesianActive = false;
     bool cartesianUsed = false;

@@ -145,7 +145,7 @@ int qorSurfaceFreeMapMesher::analyseNarrowFace(IMeshFace* face)
             throw;
         }
         qorRunState::setSurfaceMeshingContext(context);
-        if (result == 0 && face->queryNumRidgeCurves() > 0)
+        if (result == 0 && face->queryNumRidgeCurveDefs() > 0)
             face->setMappedFallback(mode);
         return result;
     } catch (int code) {

@@ -25,6 +25,7 @@
 #include "ITriangleMap.h"
 #include "MeshFaceRecords.h"
 #include "PointDistribution.h"
+#include "SM_alloc.h"
 #include "SizeMap.h"
 #include "mutBoundingVolumes.h"
 #include "mutPolygonOrientation.h"
@@ -191,6 +192,63 @@ void writeGradedSizes(ITriangleMap* map, double elementSize, SizeAt sizeAt)
     }
 }
 
+// The node-loop segments of the face's ridge-curve edges for one hand-over:
+// each network of edges goes to the generator as one more inner loop, a
+// slit whose two sides carry the edges' nodes.  Their node arrays are freed
+// with the hand-over, also when it fails.
+class RidgeCurveSegments {
+public:
+    RidgeCurveSegments() = default;
+    RidgeCurveSegments(const RidgeCurveSegments&) = delete;
+    RidgeCurveSegments& operator=(const RidgeCurveSegments&) = delete;
+    ~RidgeCurveSegments()
+    {
+        for (CUtilMeshFace::RidgeNodeLoopSegment& segment : m_zSegments)
+            SM_free(segment.nodes);
+    }
+
+    // A face with ridge-curve edges whose segments cannot be built fails
+    // the hand-over: its edges' nodes would be left out of the mesh.
+    void build(IMeshFace* face)
+    {
+        const int edges = face->queryNumRidgeCurves();
+        if (edges <= 0)
+            return;
+        m_zSegments.assign(static_cast<size_t>(edges), CUtilMeshFace::RidgeNodeLoopSegment{});
+        int count = 0;
+        if (CUtilMeshFace::buildRidgeCurveNodeLoopSegments(face, &count, m_zSegments.data()) != 0)
+            throw kLoopFailure;
+        m_iCount = std::clamp(count, 0, edges);
+    }
+
+    int count() const { return m_iCount; }
+
+    void handOver(IMeshFace* face, I2DLinMeshGen* generator) const
+    {
+        std::vector<INode*> nodes;
+        std::vector<double> u, v, sizes;
+        for (int i = 0; i < m_iCount; ++i) {
+            const CUtilMeshFace::RidgeNodeLoopSegment& segment = m_zSegments[static_cast<size_t>(i)];
+            if (segment.count < 1 || segment.nodes == nullptr)
+                throw kLoopFailure;
+            nodes.assign(segment.nodes, segment.nodes + segment.count);
+            u.assign(nodes.size(), 0.0);
+            v.assign(nodes.size(), 0.0);
+            sizes.assign(nodes.size(), 0.0);
+            int n = segment.count;
+            if (CUtilMeshFace::prepareNodeLoop2D(face, &n, nodes.data(), u.data(), v.data(), sizes.data()) != 0 ||
+                n < 1)
+                throw kLoopFailure;
+            if (generator->addInnerLoop(n, nodes.data(), u.data(), v.data(), sizes.data()) != 0)
+                throw kLoopFailure;
+        }
+    }
+
+private:
+    std::vector<CUtilMeshFace::RidgeNodeLoopSegment> m_zSegments;
+    int m_iCount = 0;
+};
+
 }  // namespace
 
 int qorSurfaceFreeMesher::set2DMeshLoops(IMeshFace* face, I2DLinMeshGen* generator, void* /*extra*/)
@@ -223,8 +281,12 @@ int qorSurfaceFreeMesher::set2DMeshLoops(IMeshFace* face, I2DLinMeshGen* generat
         if (finalQuadMeshing)
             weldRows = prepareWeldRowHandOver(face, generator);
 
+        RidgeCurveSegments ridgeSegments;
+        ridgeSegments.build(face);
+
         // Every hard and soft point goes in as a loop of one node.
-        generator->setNumInnerLoops(loopCount + hardPoints + softPoints + hardLines + weldRows.count - 1);
+        generator->setNumInnerLoops(loopCount + hardPoints + softPoints + hardLines + weldRows.count +
+                                    ridgeSegments.count() - 1);
         if (loopCount <= 0)
             throw std::bad_alloc();
         std::vector<IMeshLoop*> loops(static_cast<size_t>(loopCount), nullptr);
@@ -290,6 +352,8 @@ int qorSurfaceFreeMesher::set2DMeshLoops(IMeshFace* face, I2DLinMeshGen* generat
                                         sizeCap, values::queryInnerFlag(meshLoop));
             }
         }
+
+        ridgeSegments.handOver(face, generator);
 
         if (finalQuadMeshing)
             handOverWeldRows(face, generator, weldRows);

@@ -603,7 +603,7 @@ void qorSurfaceGeneralMesher::resetMappedFallbacks(int count, IMeshFace** faces)
         return;
     for (int i = 0; i < count; ++i) {
         IMeshFace* face = faces[i];
-        if (face != nullptr && face->queryNumRidgeCurves() > 0 && queryMappedFallback(face) != 2)
+        if (face != nullptr && face->queryNumRidgeCurveDefs() > 0 && queryMappedFallback(face) != 2)
             setMappedFallback(face, 0);
     }
 }

@@ -65,7 +65,7 @@ bool triggersSearch(IMeshFace* face, int mode, bool hostPatch, int multiblock, i
         if (detail == kStackOverflowInTqm || detail == kSelfIntersectingBoundary)
             return true;
     }
-    if (face->queryNumRidgeCurves() > 0 || (hostPatch && multiblock == 1))
+    if (face->queryNumRidgeCurveDefs() > 0 || (hostPatch && multiblock == 1))
         return true;
     return mode == 3 && CUtilMeshFace::isImprintCandidate(face) && flaggedLoopFaces >= 1;
 }

@@ -159,15 +159,17 @@ double CMeshRidgeCurve::queryParameterOfPoint(const double xyz[3])
     const double length = queryLength();
     if (length <= 0.0 || m_iNumRidgePoints < 1)
         return 0.0;
-    if (distance3(xyz, m_zRidgePoints.data()) <= kPointTolerance)
+    // A point is on a polyline point within a share of the curve's length.
+    const double tolerance = kPointTolerance * length;
+    if (distance3(xyz, m_zRidgePoints.data()) <= tolerance)
         return 0.0;
-    if (distance3(xyz, m_zRidgePoints.data() + 3 * (m_iNumRidgePoints - 1)) <= kPointTolerance)
+    if (distance3(xyz, m_zRidgePoints.data() + 3 * (m_iNumRidgePoints - 1)) <= tolerance)
         return 1.0;
     double walked = 0.0;
     for (int i = 0; i + 1 < m_iNumRidgePoints; ++i) {
         const double* a = m_zRidgePoints.data() + 3 * i;
-        if (std::fabs(xyz[0] - a[0]) <= kPointTolerance && std::fabs(xyz[1] - a[1]) <= kPointTolerance &&
-            std::fabs(xyz[2] - a[2]) <= kPointTolerance)
+        if (std::fabs(xyz[0] - a[0]) <= tolerance && std::fabs(xyz[1] - a[1]) <= tolerance &&
+            std::fabs(xyz[2] - a[2]) <= tolerance)
             return walked / length;
         const double side = distance3(a, a + 3);
         const double along = distance3(xyz, a);
@@ -214,7 +216,9 @@ int CMeshRidgeCurve::placeNodes()
     double size = 0.0;
     base->queryElementSize(&size);
     const double length = queryLength();
-    if (size < kSmallValue || length < kSmallValue)
+    // Sizes and lengths in the model's own units: only none, or a size too
+    // small against the curve to count, is refused.
+    if (!std::isfinite(size) || !std::isfinite(length) || !(length > 0.0) || size < kSmallValue * length)
         return 1;
     const int fallback = roundedCount(length / size);
 

@@ -54,14 +54,16 @@ bool CUtilMeshFace::isCartesianCandidate(IMeshFace* /*face*/, int /*mode*/) { re
 void CUtilMeshFace::prepareTwoLoopFace(IMeshFace* /*face*/) {}
 
 // The face's size data is its element size, which the face asks its host for
-// once and keeps; the size control and size map are made when the face is
-// meshed.
+// once and keeps, lowered for a fillet meshed along its ridge curves when
+// its widths call for it; the size control and size map are made when the
+// face is meshed.
 void CUtilMeshFace::prepareFaceSizeData(IMeshFace* face)
 {
     if (face == nullptr)
         return;
     double size = 0.0;
     face->queryElementSize(&size);
+    reduceFilletElementSize(face);
 }
 
 // The faces of the group that failed give their edges back unmeshed, so that

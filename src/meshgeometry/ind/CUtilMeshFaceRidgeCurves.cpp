@@ -159,10 +159,11 @@ int CUtilMeshFace::createRidgeCurveEdges(IMeshFace* face)
         const RidgeDefinitions defs = readRidgeDefinitions(face, numCurves);
 
         // A fillet no wider than 2.4 target lengths has no room for the rows
-        // a ridge curve asks for.
+        // a ridge curve asks for (a target counts when it is not negligible
+        // against the face's element size).
         if (kind != 3) {
             const double target = qorOptionCache::getTargetMELForQuadMeshing();
-            if (target > kSmallValue && defs.widths[1] <= 2.4 * target)
+            if (target > kSmallValue * size && defs.widths[1] <= 2.4 * target)
                 return 1;
         }
         AMeshSurface* surface = dynamic_cast<AMeshSurface*>(face);
@@ -215,7 +216,8 @@ void CUtilMeshFace::reduceFilletElementSize(IMeshFace* face)
     const RidgeDefinitions defs = readRidgeDefinitions(face, numCurves);
     const double narrowest = defs.widths[0];
     const double widest = defs.widths[1];
-    if (target <= kSmallValue || narrowest <= target)
+    // A target negligible against the element size is no target.
+    if (!(target > kSmallValue * size) || narrowest <= target)
         return;
     const double reduced = 0.7 * size;
     face->setElementSize(widest > 1.2 * size && reduced > 1.2 * target ? reduced : 0.0);

@@ -18,9 +18,15 @@ void qorFaceSampleMesh::prepare(double sizeFactor, double edgeSize)
     ERROR_ASSERT(nEdges1 == nEdges);
     edges.resize(static_cast<size_t>(std::clamp(nEdges1, 0, std::max(nEdges, 0))));
     m_zCounts.clear();
+    m_zMeshedEdges.clear();
+    std::vector<INode*> own;
     for (IMeshEdge* edge : edges) {
         if (edge == nullptr)
             continue;
+        own.clear();
+        edge->queryOwnNodes(own);
+        if (!own.empty())
+            m_zMeshedEdges.push_back(edge);
         const int count = edge->queryIntervals();
         if (count > 0) {
             m_zCounts.emplace_back(edge, count);
@@ -52,7 +58,23 @@ int qorFaceSampleMesh::mesh(IqorSurfaceMesher* sampler)
 
 void qorFaceSampleMesh::restore(double sizeFactor)
 {
-    m_pzFace->deleteMesh(true);
+    if (m_zMeshedEdges.empty()) {
+        m_pzFace->deleteMesh(true);
+    } else {
+        // Edges meshed before the sample keep their meshes (and the counts
+        // they carry); the others lose what the sample gave them.
+        m_pzFace->deleteMesh(false);
+        m_pzFace->deleteUnusedNodes();
+        const int nEdges = m_pzFace->queryNumEdges();
+        std::vector<IMeshEdge*> edges(static_cast<size_t>(std::max(nEdges, 0)), nullptr);
+        edges.resize(static_cast<size_t>(std::clamp(nEdges > 0 ? m_pzFace->getEdges(edges.data()) : 0, 0,
+                                                    std::max(nEdges, 0))));
+        for (IMeshEdge* edge : edges)
+            if (edge != nullptr && !edge->isFrozen() &&
+                std::find(m_zMeshedEdges.begin(), m_zMeshedEdges.end(), edge) == m_zMeshedEdges.end())
+                edge->deleteNodes(true);
+        m_zMeshedEdges.clear();
+    }
     m_pzFace->setSizeScale(sizeFactor);
     CUtilMeshFace::resetEdgeAndVertexValues(m_pzFace);
     m_pzFace->resetTriangleMap();

@@ -9,6 +9,7 @@
 
 class IMeshEdge;
 class IMeshFace;
+class INode;
 class IqorSurfaceMesher;
 
 class qorFaceSampleMesh {
@@ -25,7 +26,8 @@ public:
     // Meshes the face alone with the sampler at the face's own size (mesher
     // state 2, surface meshing context 2): the sampler's code.
     int mesh(IqorSurfaceMesher* sampler);
-    // Removes the sample mesh with the meshes of the unfrozen edges, sets
+    // Removes the sample mesh with the meshes of the unfrozen edges that had
+    // none before the sample (an edge meshed before keeps its mesh), sets
     // the size factor, resets the edge and vertex values, returns to the
     // facet triangle map, resets the mesher state (7), mesher option and
     // meshing state (-1) and raises the remembered count requests again.
@@ -34,6 +36,7 @@ public:
 private:
     IMeshFace* m_pzFace;
     std::vector<std::pair<IMeshEdge*, int>> m_zCounts;
+    std::vector<IMeshEdge*> m_zMeshedEdges;  // edges with interior nodes before the sample
 };
 
 #endif
