@@ -100,7 +100,10 @@ struct Face : Owner<qorhost::MeshFaceAdapter> {
     void getEdgeVector(std::vector<IMeshEdge*>& out) override { out = edges; }
     bool isMeshed() override { return meshed; }
     bool isFlange() override { return flange; }
-    int queryNumRidgeCurves() override { return ridgeCurves; }
+    // The host's ridge-curve definitions; the face's ridge-curve edges are
+    // made only while it is meshed.
+    int queryNumRidgeCurveDefs() override { return ridgeCurves; }
+    int queryNumRidgeCurves() override { return ridgeCurveEdges; }
     int queryMesherUsed() override { return mesherUsed; }
     int queryFilletMeshKind() override { return filletMeshKind; }
     bool hasHostMarker() override { return hostMarker; }
@@ -126,6 +129,7 @@ struct Face : Owner<qorhost::MeshFaceAdapter> {
     bool meshed = false;
     bool flange = false;
     int ridgeCurves = 0;
+    int ridgeCurveEdges = 0;
     int mesherUsed = 0;
     int filletMeshKind = -1;
     bool hostMarker = false;

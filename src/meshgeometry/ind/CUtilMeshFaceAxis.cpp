@@ -504,7 +504,7 @@ bool CUtilMeshFace::isAxisAlignedCandidate(IMeshFace* face, bool requireTask6)
     if (geometry != nullptr && geometry->isCylindrical() == 1 && !hasExplicitCountOrSize(face))
         return false;
     if (face->isAnnular() || face->isFlange() || face->isCircular() || face->isVirtual() ||
-        face->queryNumRidgeCurves() > 0 || face->countSoftPoints() > 0 || face->queryNumInteriorHardPoints() > 0 ||
+        face->queryNumRidgeCurveDefs() > 0 || face->countSoftPoints() > 0 || face->queryNumInteriorHardPoints() > 0 ||
         hasNodeSizeControl(face, nullptr, nullptr))
         return false;
 

@@ -55,7 +55,7 @@ bool restrictsAsCategory(IMeshFace* face, int category, int hostKind)
     case 10:
     case 13:
         return face->isMeshed() &&
-               (qorRunState::classifyFaceMesherCode(face) != 0 || face->queryNumRidgeCurves() > 0 ||
+               (qorRunState::classifyFaceMesherCode(face) != 0 || face->queryNumRidgeCurveDefs() > 0 ||
                 face->queryFilletMeshKind() != -1 || hostKind == 13);
     case 12: return face->isBead();
     case 14: return face->hasHostMarker();
