@@ -33,11 +33,14 @@ public:
         return static_cast<int>(sides.size());
     }
     bool isSweepDirectionEdge() override { return sweep; }
-    int queryShortEdgeStatus() const override { return 0; }
+    int queryShortEdgeStatus() const override { return shortStatus; }
     bool isFrozen() override { return false; }
     int queryIntervals() override { return count; }
+    // Not meshed yet: the parity sums read the count.
+    int queryNumNodes() override { return 0; }
     int id;
     int count;
+    int shortStatus = 0;  // -1 never set, 1 marked short
     bool sweep = false;
     std::vector<ISuperMeshEdge*> sides;
 };
@@ -439,6 +442,37 @@ TEST_F(MapMesherSweep, AnOddQuadOnlySourceBoundaryGetsOneMoreElementOnTheChosenC
     EXPECT_EQ(c1.top.locked, 4);
     EXPECT_EQ(c2.sourceEdge.count, 2);
     EXPECT_EQ(qorOptionCache::getEffectiveQuadOnlyOption(), 1);
+}
+
+// Only an edge marked short (status 1) is left out of the parity sum; an
+// edge whose status was never set (-1) counts.
+TEST_F(MapMesherSweep, OnlyEdgesMarkedShortAreLeftOutOfTheParitySum)
+{
+    struct Row {
+        int status[4];
+        int firstCount;  // c1's count afterwards
+    };
+    // Counts 3, 2, 2, 2: sum 9, raised to 10 on the chosen chain; with the
+    // 3 marked short the rest sums to 6 and nothing changes.
+    const Row rows[] = {{{-1, -1, -1, -1}, 4}, {{0, -1, 0, -1}, 4}, {{1, 0, 0, 0}, 3}};
+    for (const Row& row : rows) {
+        qorOptionCache::overrideQuadOnlyOption(1);
+        WallColumn c1(100, 5), c2(200, 5), c3(300, 5), c4(400, 5);
+        c1.sourceEdge.count = 3;
+        c1.bottom.length = 3.0;
+        c2.sourceEdge.count = c3.sourceEdge.count = c4.sourceEdge.count = 2;
+        SweepEdge* edges[4] = {&c1.sourceEdge, &c2.sourceEdge, &c3.sourceEdge, &c4.sourceEdge};
+        for (int i = 0; i < 4; ++i)
+            edges[i]->shortStatus = row.status[i];
+        SweepFace source(50, 0);
+        volume.sources = {&source};
+        volume.boundary = {edges[0], edges[1], edges[2], edges[3]};
+        volume.loopEnds = {4};
+        IMeshFace* faces[1] = {&c1.face};
+        EXPECT_EQ(mesher.fixSweepParity(1, faces), 0);
+        EXPECT_EQ(c1.sourceEdge.count, row.firstCount) << row.status[0];
+        EXPECT_EQ(qorOptionCache::getEffectiveQuadOnlyOption(), 1);
+    }
 }
 
 TEST_F(MapMesherSweep, AParityChainOverTwoSourceSidesLeavesTheSumOddAndAllowsTriangles)

@@ -311,7 +311,7 @@ int boundaryIntervalsOf(IMeshFace* face)
     face->getEdgeVector(edges);
     int sum = 0;
     for (IMeshEdge* edge : edges) {
-        if (edge == nullptr || edge->queryShortEdgeStatus() != 0)
+        if (edge == nullptr || CUtilMeshEdge::isShort(edge))
             continue;
         const int nodes = edge->queryNumNodes();
         if (nodes > 0)
@@ -388,11 +388,14 @@ int qorMirloHexSweepMesher::rediscretiseForParity()
             length[i] = edge->queryLength();
             if (i >= outer && curves != nullptr)
                 curves->meshEdge(edge);
-            const bool isShort = edge->queryShortEdgeStatus() != 0;
+            const bool isShort = CUtilMeshEdge::isShort(edge);
             intervals[i] = isShort ? 0 : std::max(0, edge->queryNumNodes() - 1);
+            // An edge the wall pass meshed already counts by its mesh, which
+            // is what the source face will be meshed against.
+            const bool meshed = edge->queryNumNodes() > 0;
             if (edge->isFrozen() || isShort || edge->hasSlaveEdge() || edge->hasMasterEdge()) {
                 state[i] = -1;
-            } else if (edge->queryIntervals() != 0 && edge->hasFixedIntervals()) {
+            } else if (!meshed && edge->queryIntervals() != 0 && edge->hasFixedIntervals()) {
                 intervals[i] = edge->queryIntervals();
                 state[i] = -1;
             } else if (edge->hasFixedIntervals() || i < outer) {

@@ -10,6 +10,7 @@
 #include "CFeWorkSpace.h"
 #include "CMeshGeomFactory.h"
 #include "CSuperMeshEdgeClan.h"
+#include "CUtilMeshEdge.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "IMeshVertex.h"
@@ -195,12 +196,14 @@ SideList sidesOfEdge(IMeshEdge* edge)
     return sides;
 }
 
-// Sum of a source boundary for the parity test: frozen edges by their nodes.
+// Sum of a source boundary for the parity test: frozen edges by their
+// nodes, edges meshed already by their elements, the others by their
+// counts; edges marked short count nothing.
 int sourceBoundarySum(const std::vector<IMeshEdge*>& edges)
 {
     int sum = 0;
     for (IMeshEdge* edge : edges) {
-        if (edge == nullptr || edge->queryShortEdgeStatus() != 0)
+        if (edge == nullptr || CUtilMeshEdge::isShort(edge))
             continue;
         if (edge->isFrozen()) {
             int n = edge->queryNumNodes();
@@ -209,6 +212,8 @@ int sourceBoundarySum(const std::vector<IMeshEdge*>& edges)
             if (!edge->isClosed())
                 --n;
             sum += n;
+        } else if (edge->queryNumNodes() > 0) {
+            sum += edge->queryNumNodes() - 1;
         } else {
             sum += edge->queryIntervals();
         }
@@ -890,7 +895,7 @@ int qorSurfaceMapMesher::fixSweepParity(int /*count*/, IMeshFace** /*faces*/)
         return 0;
     std::set<ISuperMeshEdge*, ISuperMeshEdge::Less> sideSet;
     for (IMeshEdge* edge : edges)
-        if (edge != nullptr && edge->queryShortEdgeStatus() == 0)
+        if (edge != nullptr && !CUtilMeshEdge::isShort(edge))
             for (ISuperMeshEdge* side : sidesOfEdge(edge))
                 sideSet.insert(side);
     const SideList sides(sideSet.begin(), sideSet.end());

@@ -1279,12 +1279,56 @@ void writeWorkspaceUnv(const char* name)
     writer.writeWorkspace(CFeWorkSpace::getInstance());
 }
 
+// What raising one volume changes, so that a failure can put the volume
+// back as it was: the elements that were linear and the element edges that
+// had no mid-node.
+class SecondOrderUndo {
+public:
+    void noteElements(const std::vector<IElement*>& elements)
+    {
+        for (IElement* element : elements)
+            if (element != nullptr && element->queryOrder() < 2)
+                m_zLinear.push_back(element);
+    }
+    void noteEdge(IElementEdge* edge) { m_zFreshEdges.push_back(edge); }
+
+    // Elements raised go back to their corners; the mid-nodes made here
+    // leave their element edges, their geometry and the mesh database.
+    void undo()
+    {
+        INode* corners[8] = {};
+        for (IElement* element : m_zLinear) {
+            if (element->queryOrder() < 2)
+                continue;
+            const int n = element->queryNumKeyNodes();
+            if (n <= 0 || n > 8 || element->queryKeyNodes(corners) != n)
+                continue;
+            element->setOrder(1);
+            element->setNodes(n, corners);
+        }
+        for (IElementEdge* edge : m_zFreshEdges) {
+            INode* mid = edge->queryMidNode();
+            if (mid == nullptr)
+                continue;
+            edge->setMidNode(nullptr);
+            if (mid->queryNumElementEdges() == 0 && mid->queryNumElements() == 0 && mid->release() == 0)
+                delete mid;
+        }
+    }
+
+private:
+    std::vector<IElement*> m_zLinear;
+    std::vector<IElementEdge*> m_zFreshEdges;
+};
+
 int raiseVolumeToSecondOrder(IMeshVolume* volume)
 {
     if (volume == nullptr || volume->queryElementOrder() != 2)
         return 0;
     std::vector<IElement*> elements(static_cast<size_t>(std::max(0, volume->queryNumElements())), nullptr);
     elements.resize(static_cast<size_t>(std::max(0, volume->getElements(elements.data()))));
+    SecondOrderUndo undo;
+    undo.noteElements(elements);
     // Solids made while the element-face switch was off (a sweep, say)
     // carry no element faces and so no element edges; the switch is on
     // here, so they get theirs now, shared with their neighbours.
@@ -1301,26 +1345,38 @@ int raiseVolumeToSecondOrder(IMeshVolume* volume)
         const int n = element->queryElementEdges(own);
         edges.insert(own, own + std::max(0, n));
     }
-    for (IElementEdge* edge : edges)
-        if (edge != nullptr && edge->queryMidNode() == nullptr)
-            edge->createMidNodeOnSharedGeometry(1, true);
-    qorElementOrder order;
-    if (order.modifyElementOrder(1, &volume) != 0)
-        return kMidnodesFailed;
-    // The skin's elements share the solids' element edges, which now carry
+    // The skin's elements share the solids' element edges, which will carry
     // mid-nodes: they take them too, or their faces would hold mid-nodes no
     // element of theirs uses.  Elements already of second order (a face
     // shared with a volume raised earlier) are left as they are.
-    std::vector<IElement*> skin;
+    std::vector<std::pair<IMeshGeometry*, std::vector<IElement*>>> skins;
     for (IMeshFace* face : volume->getFaceVector()) {
         auto* geometry = dynamic_cast<IMeshGeometry*>(face);
         if (face == nullptr || geometry == nullptr)
             continue;
-        skin.assign(static_cast<size_t>(std::max(0, face->queryNumElements())), nullptr);
+        std::vector<IElement*> skin(static_cast<size_t>(std::max(0, face->queryNumElements())), nullptr);
         skin.resize(static_cast<size_t>(std::max(0, face->getElements(skin.data()))));
-        if (!skin.empty() &&
-            order.createElementMidNodes(0, geometry, nullptr, static_cast<int>(skin.size()), skin.data(), 2) != 0)
-            return kMidnodesFailed;
+        if (skin.empty())
+            continue;
+        undo.noteElements(skin);
+        skins.emplace_back(geometry, std::move(skin));
+    }
+    for (IElementEdge* edge : edges)
+        if (edge != nullptr && edge->queryMidNode() == nullptr) {
+            undo.noteEdge(edge);
+            edge->createMidNodeOnSharedGeometry(1, true);
+        }
+    // A volume whose mid-nodes cannot all be made (the host's node labels
+    // leave no id, say) stays linear as a whole: a half-raised volume would
+    // not conform between its linear and quadratic elements.
+    qorElementOrder order;
+    bool failed = order.modifyElementOrder(1, &volume) != 0;
+    for (auto& [geometry, skin] : skins)
+        if (!failed && order.createElementMidNodes(0, geometry, nullptr, static_cast<int>(skin.size()), skin.data(), 2) != 0)
+            failed = true;
+    if (failed) {
+        undo.undo();
+        return kMidnodesFailed;
     }
     return 0;
 }
