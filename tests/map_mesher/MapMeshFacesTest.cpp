@@ -347,6 +347,33 @@ TEST_F(MapMeshFaces, SomeFacesFailingAnswerZeroAndAllFailingMinusTheirNumber)
     EXPECT_EQ(qorSurfaceMesherAdaptor::mapMeshFaces(1, &holed), -1);
 }
 
+// Every face of the request failing: the entry answers minus their number
+// and no face keeps a mesh; the flat interface tells the host a failure of
+// the faces instead (a positive code).
+TEST_F(MapMeshFaces, EveryFaceFailingAnswersMinusTheirNumber)
+{
+    for (int plates : {2, 3}) {
+        SCOPED_TRACE(plates);
+        for (bool flat : {false, true}) {
+            use(qorhost::ReferenceGeometry::squarePlatesWithSquareHoles(plates));
+            ASSERT_EQ(start(m_zGeometry, 0.5), 0);
+            std::vector<int> ids;
+            for (const auto& face : m_zGeometry.faces())
+                ids.push_back(face.id);
+            ASSERT_EQ(static_cast<int>(ids.size()), plates);
+            if (flat)
+                EXPECT_GT(qorMapMeshFaces(plates, ids.data()), 0);
+            else
+                EXPECT_EQ(qorSurfaceMesherAdaptor::mapMeshFaces(plates, ids.data()), -plates);
+            for (int id : ids)
+                EXPECT_EQ(qorQueryNumFaceElements(id), 0) << id;
+            qorEnd();
+            m_bStarted = false;
+            m_pzRun.reset();
+        }
+    }
+}
+
 TEST_F(MapMeshFaces, NoFaceOfTheRequestGivesTwentyEightAndAnUnknownOneNineteen)
 {
     use(qorhost::ReferenceGeometry::unitSquare());

@@ -338,7 +338,20 @@ int qorSurfaceFreeMapMesher::createFaceSides(IMeshFace* face, const double limit
             return 17;
     }
 
-    return buildSidesAtCorners(face, loop, vertices, numVertices, vertexCorner, numCorners, sideRatio);
+    code = buildSidesAtCorners(face, loop, vertices, numVertices, vertexCorner, numCorners, sideRatio);
+    if (code != 0)
+        return code;
+    // The face keeps its corners' surface parameters.
+    double cornerU[4] = {0.0, 0.0, 0.0, 0.0}, cornerV[4] = {0.0, 0.0, 0.0, 0.0};
+    for (int k = 0; k < numCorners; ++k) {
+        const int p = pointOfVertex[static_cast<size_t>(vertexCorner[k])];
+        if (p < 0 || p >= n)
+            return 0;
+        cornerU[k] = u[static_cast<size_t>(p)];
+        cornerV[k] = v[static_cast<size_t>(p)];
+    }
+    face->setCornerParameters(numCorners, cornerU, cornerV);
+    return 0;
 }
 
 int qorSurfaceFreeMapMesher::buildSidesAtCorners(IMeshFace* face, IMeshLoop* loop,
