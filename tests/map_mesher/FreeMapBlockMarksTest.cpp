@@ -340,6 +340,43 @@ TEST_F(FreeMapBlockMarks, AFilletBlockOfThreeCornersTakesThreeSides)
     }
 }
 
+// Corner points a little off a block's vertices (a hundredth of its
+// size): a plain block finds no vertex at them (17), a block on a
+// cylinder takes the nearest vertex of each.
+TEST_F(FreeMapBlockMarks, ABlockOnACylinderTakesTheNearestVertexOfACornerPoint)
+{
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        SCOPED_TRACE(scale);
+        IMeshFace* face = cutPlate(blockMarkTee(), scale);
+        ASSERT_NE(face, nullptr);
+        for (IMeshFace* block : blocksOf(face)) {
+            std::vector<IMeshLoop*> loops = qorFaceLists::loops(block);
+            ASSERT_EQ(loops.size(), 1u);
+            const int n = loops.front()->queryNumEdges();
+            std::vector<IMeshEdge*> edges(static_cast<size_t>(n), nullptr);
+            std::vector<int> senses(static_cast<size_t>(n), 1);
+            ASSERT_EQ(loops.front()->getEdgesAndSenses(edges.data(), senses.data()), n);
+            std::vector<IMeshVertex*> vertices;
+            std::vector<double> points;
+            for (int i = 0; i < n; ++i) {
+                IMeshVertex* vertex = edges[static_cast<size_t>(i)]->queryFirstVertex(senses[static_cast<size_t>(i)]);
+                double xyz[3];
+                vertex->queryCoordinates(xyz);
+                vertices.push_back(vertex);
+                points.insert(points.end(), {xyz[0] + 0.01 * scale, xyz[1] - 0.01 * scale, xyz[2]});
+            }
+            std::vector<IMeshVertex*> found(static_cast<size_t>(n), nullptr);
+            EXPECT_EQ(qorSurfaceFreeMapMesher::matchCornerVertices(n, points.data(), block, nullptr, found.data()), 17);
+            face->queryGeomFace()->setCylindrical(1);
+            ASSERT_TRUE(CUtilMeshFace::isVirtualFaceOnFlaggedSurface(block));
+            EXPECT_EQ(qorSurfaceFreeMapMesher::matchCornerVertices(n, points.data(), block, nullptr, found.data()), 0);
+            EXPECT_EQ(found, vertices);
+            face->queryGeomFace()->setCylindrical(0);
+        }
+        finish();
+    }
+}
+
 // The free-map assignment of a face of two loops that is not cut into
 // blocks: status 6 and no sides, at every scale; a later assignment leaves
 // it so.

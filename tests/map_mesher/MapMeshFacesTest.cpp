@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <limits>
 #include <map>
 #include <memory>
+#include <string>
 #include <set>
 #include <utility>
 #include <vector>
@@ -197,6 +200,36 @@ TEST_F(MapMeshFaces, TheQuarterAnnulusBecomesAGridWithEqualOppositeCounts)
     int face = m_zGeometry.faces().front().id;
     ASSERT_EQ(qorMapMeshFaces(1, &face), 0);
     expectMappedGrid(face, 0.75 * M_PI, 0.02);
+}
+
+// A face given four corners for mapping keeps their surface parameters:
+// four distinct (u, v) spanning the face's area, through the map entry and
+// through the face road with attempt mapping, at every scale.
+TEST_F(MapMeshFaces, AMappedFaceKeepsItsCornersSurfaceParameters)
+{
+    for (bool mapEntry : {true, false})
+        for (double scale : {1e-6, 1.0, 1e6}) {
+            SCOPED_TRACE(std::string(mapEntry ? "map entry" : "face road") + " at " + std::to_string(scale));
+            use(qorhost::ReferenceGeometry::planarPolygon({{0.0, 0.0}, {3.0, 0.0}, {3.0, 2.0}, {0.0, 2.0}}, 4)
+                    .scaled(scale));
+            ASSERT_EQ(start(m_zGeometry, 0.2 * scale, !mapEntry), 0);
+            int face = m_zGeometry.faces().front().id;
+            ASSERT_EQ(mapEntry ? qorMapMeshFaces(1, &face) : qorMeshFaces(1, &face), 0);
+            expectMappedGrid(face, 6.0 * scale * scale, 1e-6);
+            int64_t first[6], second[6];
+            ASSERT_EQ(meshFace(face)->queryMappedBoundary(first, second), 4);
+            double u[4], v[4], twiceArea = 0.0;
+            for (int k = 0; k < 4; ++k) {
+                std::memcpy(&u[k], &first[k], sizeof(double));
+                std::memcpy(&v[k], &second[k], sizeof(double));
+            }
+            for (int k = 0; k < 4; ++k)
+                twiceArea += u[k] * v[(k + 1) % 4] - u[(k + 1) % 4] * v[k];
+            EXPECT_NEAR(std::fabs(0.5 * twiceArea), 6.0 * scale * scale, 1e-6 * scale * scale);
+            qorEnd();
+            m_bStarted = false;
+            m_pzRun.reset();
+        }
 }
 
 TEST_F(MapMeshFaces, TheGridKeepsItsCountsAtAnyScale)
