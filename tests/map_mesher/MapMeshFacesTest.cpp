@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "CMeshGeomFactory.h"
+#include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "PolyContainerEigen.h"
 #include "ISuperMeshEdge.h"
@@ -26,6 +27,7 @@
 #include "ReferenceLayerEdges.h"
 #include "qor/qor.h"
 #include "qor/qor_driver.h"
+#include "qorFaceEntityLists.h"
 #include "qorSurfaceFreeMapMesher.h"
 #include "qorSurfaceMesherAdaptor.h"
 
@@ -202,9 +204,10 @@ TEST_F(MapMeshFaces, TheQuarterAnnulusBecomesAGridWithEqualOppositeCounts)
     expectMappedGrid(face, 0.75 * M_PI, 0.02);
 }
 
-// A face given four corners for mapping keeps their surface parameters:
-// four distinct (u, v) spanning the face's area, through the map entry and
-// through the face road with attempt mapping, at every scale.
+// A face given four corners for mapping keeps their surface parameters
+// (four (u, v) spanning the face's area) and marks its edges as lying on a
+// mapped face, through the map entry and through the face road with
+// attempt mapping, at every scale.
 TEST_F(MapMeshFaces, AMappedFaceKeepsItsCornersSurfaceParameters)
 {
     for (bool mapEntry : {true, false})
@@ -226,6 +229,9 @@ TEST_F(MapMeshFaces, AMappedFaceKeepsItsCornersSurfaceParameters)
             for (int k = 0; k < 4; ++k)
                 twiceArea += u[k] * v[(k + 1) % 4] - u[(k + 1) % 4] * v[k];
             EXPECT_NEAR(std::fabs(0.5 * twiceArea), 6.0 * scale * scale, 1e-6 * scale * scale);
+            // Its edges carry the mapped-face mark.
+            for (IMeshEdge* edge : qorFaceLists::edges(meshFace(face)))
+                EXPECT_EQ(edge->queryUniformSpacing(), 1);
             qorEnd();
             m_bStarted = false;
             m_pzRun.reset();

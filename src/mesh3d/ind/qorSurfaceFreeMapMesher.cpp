@@ -1054,6 +1054,8 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
             ok = ok && static_cast<double>(c[0]) * static_cast<double>(c[1]) <= kMostGridElements;
             ok = ok && !stretched[f];
             face->setMeshType(ok ? kCanBeMapMeshed : kAssignmentFailed);
+            if (ok)
+                markMappedFaceEdges(face);
             if (!ok)
                 qorLogPrintf(" Face %d : side counts %d %d %d %d do not map \n", face->queryAppId(), c[0], c[1], c[2],
                              c[3]);
