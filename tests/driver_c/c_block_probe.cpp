@@ -2,6 +2,7 @@
 // whether the mesh face of a face id ended cut into blocks.  No host can
 // ask this; the programs use it to tell a decomposed face from a whole one.
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <utility>
 #include <unordered_set>
@@ -10,8 +11,10 @@
 #include "CAppWorkSpace.h"
 #include "IElement.h"
 #include "INode.h"
+#include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "c_block_probe.h"
+#include "qorFaceEntityLists.h"
 
 extern "C" int qorprobeIsFaceBlockDecomposed(int faceId)
 {
@@ -218,4 +221,34 @@ extern "C" int qorprobeCountMapStatusBlocks(int faceId)
     blocks.resize(static_cast<size_t>(std::clamp(face->getVirtualFaces(blocks.data()), 0, n)));
     return static_cast<int>(std::count_if(blocks.begin(), blocks.end(),
                                           [](IMeshFace* block) { return block != nullptr && block->queryMeshType() == 4; }));
+}
+
+extern "C" int qorprobeCountMarkedMapBlocks(int faceId, int* withCorners)
+{
+    if (withCorners != nullptr)
+        *withCorners = 0;
+    CAppWorkSpace* workspace = CAppWorkSpace::getInstance();
+    IMeshFace* face = workspace != nullptr ? workspace->findMeshFace(faceId) : nullptr;
+    if (face == nullptr)
+        return -1;
+    const int n = face->queryNumVirtualFaces();
+    if (n <= 0)
+        return 0;
+    std::vector<IMeshFace*> blocks(static_cast<size_t>(n), nullptr);
+    blocks.resize(static_cast<size_t>(std::clamp(face->getVirtualFaces(blocks.data()), 0, n)));
+    int marked = 0;
+    for (IMeshFace* block : blocks) {
+        if (block == nullptr || block->queryMeshType() != 4)
+            continue;
+        // A piece of a split edge keeps no mark of its own.
+        bool all = true;
+        for (IMeshEdge* edge : qorFaceLists::edges(block))
+            all = all && (edge == nullptr || edge->isFrozen() || edge->isSubEdge() || edge->queryUniformSpacing() == 1);
+        marked += all ? 1 : 0;
+        int64_t u[6], v[6];
+        const int corners = block->queryMappedBoundary(u, v);
+        if (withCorners != nullptr && (corners == 3 || corners == 4))
+            ++*withCorners;
+    }
+    return marked;
 }

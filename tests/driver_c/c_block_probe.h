@@ -32,6 +32,11 @@ int qorprobeCountGridBlocks(int faceId);
  * (their sides counted to be mapped); -1 when the library holds no such
  * face. */
 int qorprobeCountMapStatusBlocks(int faceId);
+/* Of those blocks, the ones all of whose edges without a frozen mesh carry
+ * the mapped-face mark (a piece of a split edge keeps none of its own); withCorners (when given): the ones that keep a
+ * corner list of three or four entries.  -1 when the library holds no such
+ * face. */
+int qorprobeCountMarkedMapBlocks(int faceId, int* withCorners);
 #ifdef __cplusplus
 }
 #endif

@@ -355,6 +355,16 @@ static void checkMeshedThroughBlocks(const struct Model* m, int faceId)
         const int mapBlocks = qorprobeCountMapStatusBlocks(faceId);
         if (mapBlocks != settings.mapBlocks)
             fail(m->name, "blocks counted to be mapped", mapBlocks, settings.mapBlocks);
+        {
+            int withCorners = 0;
+            const int marked = qorprobeCountMarkedMapBlocks(faceId, &withCorners);
+            printf("%s: %d mapped blocks with marked edges, %d with corner lists\n", m->name, marked, withCorners);
+            if (marked != mapBlocks)
+                fail(m->name, "mapped blocks whose edges carry the mapped-face mark", marked, mapBlocks);
+            /* Their corners were found by the loop's angles: each keeps them. */
+            if (withCorners != mapBlocks)
+                fail(m->name, "mapped blocks that keep their corner list", withCorners, mapBlocks);
+        }
     }
     if (settings.evenBlocks != NULL &&
         (strcmp(settings.evenBlocks, m->name) == 0 || strcmp(settings.evenBlocks, "all") == 0)) {

@@ -10,6 +10,7 @@
 #include "CUtilMeshFace.h"
 #include "IMeshFace.h"
 #include "qor_error.h"
+#include "qorCornerParameters.h"
 #include "qorNodeVertexMaps.h"
 
 namespace qorhost {
@@ -441,8 +442,8 @@ public:
     void setCoreSubFace(int /*value*/) override {}
     bool isCoreSubFace() override { return false; }
     void prepareVirtualFace() override {}
-    void disableMultiblock() override { QOR_NOT_YET_BUILT(); }
-    bool isMultiblockAllowed() override { QOR_NOT_YET_BUILT(); }
+    void disableMultiblock() override { m_bMultiblockDisabled = true; }
+    bool isMultiblockAllowed() override { return !m_bMultiblockDisabled; }
     void setDecompositionPass(int /*pass*/) override { QOR_NOT_YET_BUILT(); }
     void setBlockAssembled(int /*mark*/) override { QOR_NOT_YET_BUILT(); }
     int queryBlockAssembled(int* /*pass*/) override { QOR_NOT_YET_BUILT(); }
@@ -561,17 +562,23 @@ public:
     bool querySeedPoint(double* /*point*/, int* /*record*/) override { return false; }
     int queryPreferredDirection(double* /*direction*/) override { return 1; }
     int queryImprintValues(int* /*values*/) override { return 0; }
-    int queryMappedBoundary(int64_t* /*first*/, int64_t* /*second*/) override { return 0; }
+    int queryMappedBoundary(int64_t* first, int64_t* second) override { return m_zCornerParameters.query(first, second); }
     void verifyTessellationMaps() override {}
     void markCircularBlock() override { QOR_NOT_YET_BUILT(); }
     bool isCircularBlock() override { QOR_NOT_YET_BUILT(); }
     void markFreeLoopFace() override { m_bFreeLoop = true; }
     bool hasFreeLoop() override { return m_bFreeLoop; }
+    void setCornerParameters(int count, const double* u, const double* v) override
+    {
+        m_zCornerParameters.set(count, u, v);
+    }
 
 protected:
     int m_iPlanarRetryMark = 0;
     int m_iMappedFallback = 0;
     bool m_bFreeLoop = false;
+    bool m_bMultiblockDisabled = false;
+    qorCornerParameters m_zCornerParameters;
     qorNodeVertexMaps m_zNodeVertexMaps;
 };
 

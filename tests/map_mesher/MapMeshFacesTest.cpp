@@ -6,15 +6,19 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <limits>
 #include <map>
 #include <memory>
+#include <string>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "CMeshGeomFactory.h"
+#include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "PolyContainerEigen.h"
 #include "ISuperMeshEdge.h"
@@ -23,6 +27,7 @@
 #include "ReferenceLayerEdges.h"
 #include "qor/qor.h"
 #include "qor/qor_driver.h"
+#include "qorFaceEntityLists.h"
 #include "qorSurfaceFreeMapMesher.h"
 #include "qorSurfaceMesherAdaptor.h"
 
@@ -199,6 +204,40 @@ TEST_F(MapMeshFaces, TheQuarterAnnulusBecomesAGridWithEqualOppositeCounts)
     expectMappedGrid(face, 0.75 * M_PI, 0.02);
 }
 
+// A face given four corners for mapping keeps their surface parameters
+// (four (u, v) spanning the face's area) and marks its edges as lying on a
+// mapped face, through the map entry and through the face road with
+// attempt mapping, at every scale.
+TEST_F(MapMeshFaces, AMappedFaceKeepsItsCornersSurfaceParameters)
+{
+    for (bool mapEntry : {true, false})
+        for (double scale : {1e-6, 1.0, 1e6}) {
+            SCOPED_TRACE(std::string(mapEntry ? "map entry" : "face road") + " at " + std::to_string(scale));
+            use(qorhost::ReferenceGeometry::planarPolygon({{0.0, 0.0}, {3.0, 0.0}, {3.0, 2.0}, {0.0, 2.0}}, 4)
+                    .scaled(scale));
+            ASSERT_EQ(start(m_zGeometry, 0.2 * scale, !mapEntry), 0);
+            int face = m_zGeometry.faces().front().id;
+            ASSERT_EQ(mapEntry ? qorMapMeshFaces(1, &face) : qorMeshFaces(1, &face), 0);
+            expectMappedGrid(face, 6.0 * scale * scale, 1e-6);
+            int64_t first[6], second[6];
+            ASSERT_EQ(meshFace(face)->queryMappedBoundary(first, second), 4);
+            double u[4], v[4], twiceArea = 0.0;
+            for (int k = 0; k < 4; ++k) {
+                std::memcpy(&u[k], &first[k], sizeof(double));
+                std::memcpy(&v[k], &second[k], sizeof(double));
+            }
+            for (int k = 0; k < 4; ++k)
+                twiceArea += u[k] * v[(k + 1) % 4] - u[(k + 1) % 4] * v[k];
+            EXPECT_NEAR(std::fabs(0.5 * twiceArea), 6.0 * scale * scale, 1e-6 * scale * scale);
+            // Its edges carry the mapped-face mark.
+            for (IMeshEdge* edge : qorFaceLists::edges(meshFace(face)))
+                EXPECT_EQ(edge->queryUniformSpacing(), 1);
+            qorEnd();
+            m_bStarted = false;
+            m_pzRun.reset();
+        }
+}
+
 TEST_F(MapMeshFaces, TheGridKeepsItsCountsAtAnyScale)
 {
     for (double scale : {1e-6, 1e6}) {
@@ -345,6 +384,33 @@ TEST_F(MapMeshFaces, SomeFacesFailingAnswerZeroAndAllFailingMinusTheirNumber)
     EXPECT_EQ(qorQueryNumFaceElements(301), 0);
     int holed = 301;
     EXPECT_EQ(qorSurfaceMesherAdaptor::mapMeshFaces(1, &holed), -1);
+}
+
+// Every face of the request failing: the entry answers minus their number
+// and no face keeps a mesh; the flat interface tells the host a failure of
+// the faces instead (a positive code).
+TEST_F(MapMeshFaces, EveryFaceFailingAnswersMinusTheirNumber)
+{
+    for (int plates : {2, 3}) {
+        SCOPED_TRACE(plates);
+        for (bool flat : {false, true}) {
+            use(qorhost::ReferenceGeometry::squarePlatesWithSquareHoles(plates));
+            ASSERT_EQ(start(m_zGeometry, 0.5), 0);
+            std::vector<int> ids;
+            for (const auto& face : m_zGeometry.faces())
+                ids.push_back(face.id);
+            ASSERT_EQ(static_cast<int>(ids.size()), plates);
+            if (flat)
+                EXPECT_GT(qorMapMeshFaces(plates, ids.data()), 0);
+            else
+                EXPECT_EQ(qorSurfaceMesherAdaptor::mapMeshFaces(plates, ids.data()), -plates);
+            for (int id : ids)
+                EXPECT_EQ(qorQueryNumFaceElements(id), 0) << id;
+            qorEnd();
+            m_bStarted = false;
+            m_pzRun.reset();
+        }
+    }
 }
 
 TEST_F(MapMeshFaces, NoFaceOfTheRequestGivesTwentyEightAndAnUnknownOneNineteen)

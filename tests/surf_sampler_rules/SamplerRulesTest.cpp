@@ -345,6 +345,57 @@ TEST_F(SamplerRulesTest, OddSharedEdgesTakeOneMoreElement)
     }
 }
 
+// An edge marked as lying on a mapped face keeps its count: a negative
+// request on it is not applied (no face is rediscretised), and an odd
+// shared edge takes no element more.
+TEST_F(SamplerRulesTest, EdgesWithTheMappedFaceMarkKeepTheirCounts)
+{
+    {
+        IMeshFace* face = oddSquare(false);
+        ASSERT_NE(face, nullptr);
+        IMeshEdge* marked = nullptr;
+        for (IMeshEdge* edge : edgesOfFace(face))
+            if (edge->queryNumNodes() == 4)
+                marked = edge;
+        ASSERT_NE(marked, nullptr);
+        marked->setRequestedNodeCount(-6);
+        marked->setUniformSpacing(1);
+        MeshingSampler sampler;
+        EXPECT_EQ(sampler.applyRequestedEdgeCounts(1, &face), 0);
+        EXPECT_TRUE(sampler.rediscretised.empty());
+        EXPECT_EQ(marked->queryNumNodes(), 4);
+    }
+    restart();
+    use(qorhost::ReferenceGeometry::threeFacesOnOneLine());
+    std::vector<IMeshFace*> faces;
+    std::map<int, int> uses;
+    for (const qorhost::ReferenceGeometry::Face& f : model.faces()) {
+        faces.push_back(factory().getMeshSurface(f.id, 0, 0));
+        for (const qorhost::ReferenceGeometry::Loop& loop : f.loops)
+            for (int edge : loop.edges)
+                ++uses[edge];
+    }
+    ASSERT_EQ(faces.size(), 3u);
+    int shared = 0;
+    for (const auto& [edge, n] : uses) {
+        if (n > 1) {
+            factory().getMeshEdge(edge)->setElementSize(2.0 / 3.0);
+            shared = edge;
+        } else {
+            attributes.edgeMeshControls[edge] = {5, 1.0};
+        }
+    }
+    ASSERT_NE(shared, 0);
+    for (const qorhost::ReferenceGeometry::Face& f : model.faces())
+        ASSERT_EQ(qorhost::meshFaceEdges(factory(), model, f.id), 0);
+    IMeshEdge* sharedEdge = factory().getMeshEdge(shared);
+    ASSERT_EQ(sharedEdge->queryNumNodes(), 4);
+    sharedEdge->setUniformSpacing(1);
+    TestSampler sampler;
+    EXPECT_EQ(sampler.makeInteriorEdgeCountsEven(3, faces.data()), 0);
+    EXPECT_EQ(sharedEdge->queryNumNodes(), 4);
+}
+
 TEST_F(SamplerRulesTest, FaceMeshTypePassAnswersTheModeOutsideQuadMode)
 {
     IMeshFace* face = oddSquare();

@@ -338,7 +338,23 @@ int qorSurfaceFreeMapMesher::createFaceSides(IMeshFace* face, const double limit
             return 17;
     }
 
-    return buildSidesAtCorners(face, loop, vertices, numVertices, vertexCorner, numCorners, sideRatio);
+    code = buildSidesAtCorners(face, loop, vertices, numVertices, vertexCorner, numCorners, sideRatio);
+    if (code != 0)
+        return code;
+    // The face keeps its corners' surface parameters (a cylinder only when
+    // its loop has more vertices than its corners).
+    if (geometry->isCylindrical() != 0 && numVertices <= 4)
+        return 0;
+    double cornerU[4] = {0.0, 0.0, 0.0, 0.0}, cornerV[4] = {0.0, 0.0, 0.0, 0.0};
+    for (int k = 0; k < numCorners; ++k) {
+        const int p = pointOfVertex[static_cast<size_t>(vertexCorner[k])];
+        if (p < 0 || p >= n)
+            return 0;
+        cornerU[k] = u[static_cast<size_t>(p)];
+        cornerV[k] = v[static_cast<size_t>(p)];
+    }
+    face->setCornerParameters(numCorners, cornerU, cornerV);
+    return 0;
 }
 
 int qorSurfaceFreeMapMesher::buildSidesAtCorners(IMeshFace* face, IMeshLoop* loop,
@@ -1041,6 +1057,10 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
             ok = ok && static_cast<double>(c[0]) * static_cast<double>(c[1]) <= kMostGridElements;
             ok = ok && !stretched[f];
             face->setMeshType(ok ? kCanBeMapMeshed : kAssignmentFailed);
+            // Its edges lie on a mapped face (a sweep target's are the
+            // sweep's to set).
+            if (ok && !(meshingMode() == kHexSweepMode && face->isSweepTarget()))
+                markMappedFaceEdges(face);
             if (!ok)
                 qorLogPrintf(" Face %d : side counts %d %d %d %d do not map \n", face->queryAppId(), c[0], c[1], c[2],
                              c[3]);

@@ -371,6 +371,9 @@ public:
     virtual int assignBlockSides(IMeshFace* face);
     // A block of a face cut into two or more blocks.
     static bool passesBlockCountTest(IMeshFace* block);
+    // Every edge of a face given free-map status 4 that holds no frozen
+    // mesh is marked as lying on a mapped face.
+    static void markMappedFaceEdges(IMeshFace* face);
     // The corners of a closed counter-clockwise (u, v) loop of n points:
     // the points whose interior angle lies strictly within the limits
     // (points within a millionth of the loop's extent are one).  3 or 4

@@ -20,6 +20,8 @@
 #include "IMeshLoop.h"
 #include "IMeshVertex.h"
 #include "INode.h"
+#include "IMeshGeometry.h"
+#include "ITriangleMap.h"
 #include "ISuperMeshEdge.h"
 #include "qorCurveFreeMesher.h"
 #include "qorFaceEntityLists.h"
@@ -204,7 +206,59 @@ double sideTurn(ISuperMeshEdge* side)
     return turn;
 }
 
+// A fillet by its geometry face: a block answers no fillet of its own, its
+// geometry face is its base face's.
+bool isFilletByGeometry(IMeshFace* face)
+{
+    IFace* geometry = face->queryGeomFace();
+    return face->isFillet() || (geometry != nullptr && geometry->isFillet());
+}
+
+// The surface parameters of a corner vertex of a block: its node's on the
+// block or its base face, else its point projected through the base face's
+// triangle map.  False when neither gives finite values.
+bool cornerParameters(IMeshFace* block, IMeshVertex* vertex, double uv[2])
+{
+    IMeshFace* base = block->queryBaseFace() != nullptr ? block->queryBaseFace() : block;
+    INode* node = vertex != nullptr ? vertex->queryNode() : nullptr;
+    const auto finite = [&]() { return std::isfinite(uv[0]) && std::isfinite(uv[1]); };
+    if (node != nullptr) {
+        for (IMeshFace* owner : {block, base}) {
+            IMeshGeometry* geometry = dynamic_cast<IMeshGeometry*>(owner);
+            if (geometry != nullptr && node->queryParametricLocation(geometry, uv) && finite())
+                return true;
+        }
+    }
+    double xyz[3];
+    ITriangleMap* map = base->getTriangleMap();
+    return map != nullptr && vertexPoint(vertex, xyz) && map->ProjectPointTo2D(xyz, uv, 0) == 0 && finite();
+}
+
+// The corner list of a block whose corner vertices were found, with their
+// surface parameters; a corner without parameters leaves the list empty.
+void storeCornerParameters(IMeshFace* block, int count, IMeshVertex* const* corners)
+{
+    double u[4] = {0.0, 0.0, 0.0, 0.0}, v[4] = {0.0, 0.0, 0.0, 0.0};
+    for (int k = 0; k < count && k < 4; ++k) {
+        double uv[2] = {0.0, 0.0};
+        if (!cornerParameters(block, corners[k], uv)) {
+            block->setCornerParameters(0, nullptr, nullptr);
+            return;
+        }
+        u[k] = uv[0];
+        v[k] = uv[1];
+    }
+    block->setCornerParameters(std::min(count, 4), u, v);
+}
+
 }  // namespace
+
+void qorSurfaceFreeMapMesher::markMappedFaceEdges(IMeshFace* face)
+{
+    for (IMeshEdge* edge : qorFaceLists::edges(face))
+        if (edge != nullptr && !edge->isFrozen())
+            edge->setUniformSpacing(1);
+}
 
 bool qorSurfaceFreeMapMesher::passesBlockCountTest(IMeshFace* block)
 {
@@ -391,7 +445,9 @@ int qorSurfaceFreeMapMesher::matchCornerVertices(int count, const double* points
     double c = std::numeric_limits<double>::infinity();
     for (int i = 0; i < count; ++i)
         c = std::min(c, squaredDistance(points + 3 * i, points + 3 * ((i + 1) % count)));
-    const bool loose = face->isFillet();
+    // A fillet, and a block on a cylinder, take the nearest vertex when
+    // none lies at the point.
+    const bool loose = isFilletByGeometry(face) || CUtilMeshFace::isVirtualFaceOnFlaggedSurface(face);
     std::vector<bool> free(candidates.size(), true);
     bool frozenCorner = false;
     for (int i = 0; i < count; ++i) {
@@ -489,8 +545,10 @@ int qorSurfaceFreeMapMesher::assignBlockSides(IMeshFace* face)
         // Else the corners its loop's angles give, found on the loop's
         // points laid into its plane (a block's loop points are its
         // vertices alone, whose angles say nothing of its sides): a fillet
-        // block by the loop mapping solve, any other by the corner window
-        // and the four-corner test, the solve standing in when they fail.
+        // block by the loop mapping solve (three corners make it
+        // three-sided), any other by the corner window and the four-corner
+        // test, the solve standing in when they fail.  The corners found
+        // are kept on the block with their surface parameters.
         if (!solved) {
             const double limits[2] = {35.0, 145.0};
             std::vector<double> points, u, v;
@@ -498,23 +556,36 @@ int qorSurfaceFreeMapMesher::assignBlockSides(IMeshFace* face)
                 continue;
             const int m = static_cast<int>(u.size());
             int corners[4] = {0, 0, 0, 0};
+            int numCorners = 4;
             double at[12];
             IMeshVertex* found[4] = {nullptr, nullptr, nullptr, nullptr};
             const auto cornerPoints = [&]() {
-                for (int k = 0; k < 4; ++k)
+                for (int k = 0; k < numCorners; ++k)
                     std::copy_n(points.data() + 3 * corners[k], 3, at + 3 * k);
             };
-            bool four = false;
-            if (!block->isFillet() && findFaceCorners(m, u.data(), v.data(), limits, corners) == 1) {
-                cornerPoints();
-                four = checkFourCorners(block, at) == 4;
-            }
-            if (!four) {
-                if (solveLoopMappingSystem(m, u.data(), v.data(), limits, corners) != 4)
+            if (isFilletByGeometry(block)) {
+                numCorners = solveLoopMappingSystem(m, u.data(), v.data(), limits, corners);
+                if (numCorners != 3 && numCorners != 4)
                     continue;
                 cornerPoints();
+            } else {
+                bool four = false;
+                if (findFaceCorners(m, u.data(), v.data(), limits, corners) == 1) {
+                    cornerPoints();
+                    four = checkFourCorners(block, at) == 4;
+                }
+                if (!four) {
+                    if (solveLoopMappingSystem(m, u.data(), v.data(), limits, corners) != 4)
+                        continue;
+                    cornerPoints();
+                }
             }
-            if (matchCornerVertices(4, at, block, nullptr, found) != 0 || createSides(block, found, 4) != 0) {
+            if (matchCornerVertices(numCorners, at, block, nullptr, found) != 0) {
+                block->resetMapSides();
+                continue;
+            }
+            storeCornerParameters(block, numCorners, found);
+            if (createSides(block, found, numCorners) != 0) {
                 block->resetMapSides();
                 continue;
             }
@@ -557,8 +628,10 @@ int qorSurfaceFreeMapMesher::countBlockFaces(int count, IMeshFace** faces)
     try {
         for (int i = 0; i < count; ++i) {
             IMeshFace* face = faces[i];
+            // A face the decomposition gave up on keeps its blocks as they
+            // are.
             if (face == nullptr || !face->isBlockDecomposed() || face->queryNumVirtualFaces() < 2 ||
-                face->isFrozen() || face->isMeshed() || face->isCircleShaped())
+                face->isFrozen() || face->isMeshed() || face->isCircleShaped() || !face->isMultiblockAllowed())
                 continue;
             if (face->isFillet() && !face->hasBlockMarkA() && !face->hasBlockMarkB())
                 continue;
@@ -610,8 +683,10 @@ int qorSurfaceFreeMapMesher::countBlocksOfFace(IMeshFace* face)
     }
     if (solved != 0)
         return solved;
-    for (IMeshFace* block : sided)
+    for (IMeshFace* block : sided) {
         block->setMeshType(kBlockMapStatus);
+        markMappedFaceEdges(block);
+    }
     return 0;
 }
 

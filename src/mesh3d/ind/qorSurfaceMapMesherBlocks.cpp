@@ -269,7 +269,8 @@ int qorSurfaceMapMesher::processBlockFaces(int count, IMeshFace** faces)
         IMeshFace* face = faces[i];
         if (face == nullptr || blocksOf(face).size() < 2)
             return 1;
-        if (face->isFrozen() || face->isMeshed())
+        // A face the decomposition gave up on keeps its blocks as they are.
+        if (face->isFrozen() || face->isMeshed() || !face->isMultiblockAllowed())
             continue;
         try {
             const int code = assignBlockCounts(face);
@@ -344,6 +345,7 @@ int qorSurfaceMapMesher::assignBlockCounts(IMeshFace* face)
     for (IMeshFace* block : sided) {
         block->setMeshType(kBlockMapStatus);
         block->set2DMesherType(kBlockMappedGenerator);
+        markMappedFaceEdges(block);
     }
     if (face->queryMeshType() != kBlockNeverFreeMap)
         face->setMeshType(kBlockMapStatus);

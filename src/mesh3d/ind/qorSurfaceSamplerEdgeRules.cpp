@@ -469,7 +469,7 @@ int qorSurfaceSampler::applyRequestedEdgeCounts(int count, IMeshFace** faces)
         bool changed = false;
         for (IMeshEdge* edge : edgesOf(face)) {
             if (edge == nullptr || CUtilMeshEdge::isShort(edge) || qorSamplerRules::constrainedCount(edge) > 0 ||
-                CUtilMeshEdge::isOnMappedMeshFace(edge) || edge->isFrozen())
+                edge->queryUniformSpacing() != 0 || edge->isFrozen())
                 continue;
             edge = qorSamplerRules::requestCarrier(edge);
             if (!qorSamplerRules::hasPendingRequest(edge))

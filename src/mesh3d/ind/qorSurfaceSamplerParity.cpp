@@ -123,7 +123,9 @@ IMeshFace* pickFrom(const std::vector<IMeshFace*>& offered, const FaceSet& liste
                 continue;
             ++n;
             const bool pending = qorSamplerRules::hasPendingRequest(edge);
-            if (CUtilMeshEdge::isOnMappedMeshFace(edge) || edge->isFrozen() ||
+            // The mapped-face mark: the edge lies on a face given free-map
+            // status 4.
+            if (edge->queryUniformSpacing() != 0 || edge->isFrozen() ||
                 qorSamplerRules::constrainedCount(edge) > 0)
                 ++k;
             if (pending)
@@ -300,7 +302,7 @@ int qorSurfaceSampler::solveGlobalParity(int count, IMeshFace** faces)
                 kind[k] = -4;
             else if (constrained > 0)
                 kind[k] = -5;
-            else if (CUtilMeshEdge::isOnMappedMeshFace(edge))
+            else if (edge->queryUniformSpacing() != 0)
                 kind[k] = -6;
             else if (edge->queryMeshControl(&control))
                 kind[k] = -7;
@@ -447,7 +449,7 @@ int qorSurfaceSampler::makeInteriorEdgeCountsEven(int count, IMeshFace** faces)
     if (!edges.empty())
         edges.resize(static_cast<size_t>(std::max(0, queryEdgesOfFaces(count, faces, edges.data()))));
     for (IMeshEdge* edge : edges) {
-        if (edge == nullptr || edge->queryNumFaces() <= 1 || CUtilMeshEdge::isOnMappedMeshFace(edge) ||
+        if (edge == nullptr || edge->queryNumFaces() <= 1 || edge->queryUniformSpacing() != 0 ||
             edge->isFrozen() || CUtilMeshEdge::isShort(edge))
             continue;
         const int interior = edge->queryNumOwnNodes();

@@ -15,6 +15,7 @@
 #include "CaeUtils_Timer.h"
 #include "IMeshFace.h"
 #include "qorNodeMap.h"
+#include "qorCornerParameters.h"
 #include "qor/qor_supports.h"
 #include "qor/qor_values.h"
 #include "qorNodeVertexMaps.h"
@@ -842,6 +843,7 @@ protected:
     unsigned char m_bCircular = 0;
     unsigned char m_bCircularBlock = 0;
     unsigned char m_bFreeLoop = 0;
+    qorCornerParameters m_zCornerParameters;
     unsigned char m_bDecompositionFlagB = 0;
     int m_iBlockDecomposed = 0;
     int m_iHostShape = -1;
@@ -1019,12 +1021,16 @@ public:
     bool querySeedPoint(double* /*point*/, int* /*record*/) override { return false; }
     int queryPreferredDirection(double* /*direction*/) override { return 1; }
     int queryImprintValues(int* /*values*/) override { return 0; }
-    int queryMappedBoundary(int64_t* /*first*/, int64_t* /*second*/) override { return 0; }
+    int queryMappedBoundary(int64_t* first, int64_t* second) override { return m_zCornerParameters.query(first, second); }
     void verifyTessellationMaps() override {}
     void markCircularBlock() override { m_bCircularBlock = 1; }
     bool isCircularBlock() override { return m_bCircularBlock == 1; }
     void markFreeLoopFace() override { m_bFreeLoop = 1; }
     bool hasFreeLoop() override { return m_bFreeLoop == 1; }
+    void setCornerParameters(int count, const double* u, const double* v) override
+    {
+        m_zCornerParameters.set(count, u, v);
+    }
     // Counts the seam master edges of the face.
     int isSeamFace() override;
 

@@ -12,6 +12,7 @@
 #include "AMeshSurface.h"
 #include "CaeUtils_Timer.h"
 #include "IMeshFace.h"
+#include "qorCornerParameters.h"
 #include "qorNodeVertexMaps.h"
 
 class CMeshVirtualFace : public IMeshFace, public AMeshGeometry {
@@ -724,12 +725,16 @@ public:
             values[k] = m_aiShaperValues[k];
         return 6;
     }
-    int queryMappedBoundary(int64_t* /*first*/, int64_t* /*second*/) override { return 0; }
+    int queryMappedBoundary(int64_t* first, int64_t* second) override { return m_zCornerParameters.query(first, second); }
     void verifyTessellationMaps() override {}
     void markCircularBlock() override { m_bCircularBlock = 1; }
     bool isCircularBlock() override { return m_bCircularBlock == 1; }
     void markFreeLoopFace() override { m_bFreeLoop = 1; }
     bool hasFreeLoop() override { return m_bFreeLoop == 1; }
+    void setCornerParameters(int count, const double* u, const double* v) override
+    {
+        m_zCornerParameters.set(count, u, v);
+    }
     // Counts the seam master edges of the face.
     int isSeamFace() override;
 
@@ -762,6 +767,7 @@ private:
     int m_iHostType14Neighbour = 0;
     unsigned char m_bCircularBlock = 0;
     unsigned char m_bFreeLoop = 0;
+    qorCornerParameters m_zCornerParameters;
     qorNodeVertexMaps m_zNodeVertexMaps;
 };
 

@@ -756,6 +756,12 @@ public:
     // Free-loop mark: an annular face one of whose loops is free edges only.
     virtual void markFreeLoopFace() = 0;
     virtual bool hasFreeLoop() = 0;
+
+    // The corner list of a face given corners for mapping: the surface
+    // parameters (u, v) of its count corners (at most six kept), answered
+    // by queryMappedBoundary; a list with a value that is not finite
+    // clears it.
+    virtual void setCornerParameters(int count, const double* u, const double* v) = 0;
 };
 
 #endif
