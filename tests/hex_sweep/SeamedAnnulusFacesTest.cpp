@@ -26,7 +26,8 @@ constexpr int kAnnulusBottom = 301, kAnnulusTop = 304;
 
 struct AnnulusCase {
     double scale;
-    int shape;  // 3 triangles, 4 quadrilaterals
+    int shape;    // 3 triangles, 4 quadrilaterals
+    int mesher;   // the host's 2-D mesher option
 };
 
 class SeamedAnnulusFaces : public ::testing::TestWithParam<AnnulusCase> {
@@ -46,7 +47,7 @@ protected:
         qorhost::ReferenceMeshOptions options = qorhost::FlatRun::plateOptions();
         options.elementShape = c.shape;
         options.faceElementType = c.shape;
-        options.mesherOption = c.shape == 4 ? 3 : 5;
+        options.mesherOption = c.mesher;
         options.defaultFaceSize = 0.2 * c.scale;
         m_pzRun = std::make_unique<qorhost::FlatRun>(m_zTube, options);
         TYX::CaeQor::MeshDriverQOR::PolyContainerAccessInit(&m_zAnnulusFacets);
@@ -177,12 +178,17 @@ TEST_P(SeamedAnnulusFaces, EachAnnulusMeshesAloneAtEveryUnit)
     }
 }
 
-const AnnulusCase kAnnulusCases[] = {{1e-6, 4}, {1.0, 4}, {100.0, 4}, {1e6, 4}};
+const AnnulusCase kAnnulusCases[] = {
+    {1e-6, 4, 3}, {1.0, 4, 3}, {100.0, 4, 3}, {1e6, 4, 3},  // quadrilaterals
+    {1e-6, 3, 5}, {1.0, 3, 5}, {100.0, 3, 5}, {1e6, 3, 5},  // triangles, option 5
+    {1e-6, 3, 0}, {1.0, 3, 0}, {100.0, 3, 0}, {1e6, 3, 0},  // triangles, the default option
+};
 
 std::string annulusCaseName(const ::testing::TestParamInfo<AnnulusCase>& info)
 {
     static const char* const kUnits[] = {"Micro", "One", "Hundred", "Mega"};
-    return std::string(info.param.shape == 4 ? "Quads" : "Triangles") + kUnits[info.index % 4];
+    const std::string route = info.param.shape == 4 ? "Quads" : "TrianglesOption" + std::to_string(info.param.mesher);
+    return route + kUnits[info.index % 4];
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, SeamedAnnulusFaces, ::testing::ValuesIn(kAnnulusCases), annulusCaseName);
