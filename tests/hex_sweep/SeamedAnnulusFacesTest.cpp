@@ -1,7 +1,8 @@
 // The tube's annuli (radii 1.5 and 2) meshed alone through the flat face
-// request, each loop running over its radial seam twice: the same mesh
-// quality at every model unit, and the seam closed (its two sides share
-// the seam's nodes).
+// request, each loop running over its radial seam twice, in quadrilaterals
+// and in triangles (the Delaunay and the default 2-D mesher): the same mesh
+// quality at every model unit, the hole left open, and the seam closed (its
+// two sides share the seam's nodes).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,7 +42,9 @@ protected:
         }
     }
 
-    int start(const AnnulusCase& c, int face)
+    // Meshes one face alone; without the flattening container the face's
+    // facets cannot be laid out in the plane.
+    int start(const AnnulusCase& c, int face, bool withFlattening = true)
     {
         m_zTube = qorhost::ReferenceGeometry::tubeVolume().scaled(c.scale);
         qorhost::ReferenceMeshOptions options = qorhost::FlatRun::plateOptions();
@@ -50,7 +53,8 @@ protected:
         options.mesherOption = c.mesher;
         options.defaultFaceSize = 0.2 * c.scale;
         m_pzRun = std::make_unique<qorhost::FlatRun>(m_zTube, options);
-        TYX::CaeQor::MeshDriverQOR::PolyContainerAccessInit(&m_zAnnulusFacets);
+        if (withFlattening)
+            TYX::CaeQor::MeshDriverQOR::PolyContainerAccessInit(&m_zAnnulusFacets);
         if (m_pzRun->init() != 0)
             return -1;
         const int faces[1] = {face};
@@ -173,6 +177,27 @@ TEST_P(SeamedAnnulusFaces, EachAnnulusMeshesAloneAtEveryUnit)
         ASSERT_EQ(start(c, faceId), 0);
         expectSoundAnnulus(faceId, c.scale, c.shape);
         TYX::CaeQor::MeshDriverQOR::PolyContainerAccessInit(nullptr);
+        qorEnd();
+        m_pzRun.reset();
+    }
+}
+
+// Without the flattening container a face whose loop runs over a seam is
+// not flattened (the host's (u, v) are not used for such a face): it stays
+// unmeshed, the host hears "failed to flatten" (14) on it, and the request
+// fails (the duplicate-element repair finds no element at all: 1).
+TEST_P(SeamedAnnulusFaces, WithoutTheFlatteningContainerTheFaceFailsToFlatten)
+{
+    constexpr int kFailedToFlatten = 14;
+    const AnnulusCase c = GetParam();
+    for (const int faceId : {kAnnulusBottom, kAnnulusTop}) {
+        SCOPED_TRACE(faceId);
+        EXPECT_EQ(start(c, faceId, false), 1);
+        EXPECT_LE(qorQueryNumFaceElements(faceId), 0);
+        int reported = 0;
+        for (const auto& report : m_pzRun->host().errorHandler.fatalErrors)
+            reported += report.code == kFailedToFlatten && report.entityId == faceId ? 1 : 0;
+        EXPECT_GE(reported, 1);
         qorEnd();
         m_pzRun.reset();
     }
