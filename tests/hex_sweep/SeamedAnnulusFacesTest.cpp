@@ -207,6 +207,11 @@ const AnnulusCase kAnnulusCases[] = {
     {1e-6, 4, 3}, {1.0, 4, 3}, {100.0, 4, 3}, {1e6, 4, 3},  // quadrilaterals
     {1e-6, 3, 5}, {1.0, 3, 5}, {100.0, 3, 5}, {1e6, 3, 5},  // triangles, option 5
     {1e-6, 3, 0}, {1.0, 3, 0}, {100.0, 3, 0}, {1e6, 3, 0},  // triangles, the default option
+    {1e-6, 3, 1}, {1.0, 3, 1}, {100.0, 3, 1}, {1e6, 3, 1},
+    {1e-6, 3, 2}, {1.0, 3, 2}, {100.0, 3, 2}, {1e6, 3, 2},
+    {1e-6, 3, 3}, {1.0, 3, 3}, {100.0, 3, 3}, {1e6, 3, 3},
+    {1e-6, 3, 4}, {1.0, 3, 4}, {100.0, 3, 4}, {1e6, 3, 4},
+    {1e-6, 3, 6}, {1.0, 3, 6}, {100.0, 3, 6}, {1e6, 3, 6},
 };
 
 std::string annulusCaseName(const ::testing::TestParamInfo<AnnulusCase>& info)
