@@ -3,6 +3,8 @@
 // holds is detached from the face, and a mesh with elements turned over or
 // a hole fails with 83, a fatal report on the face and its line in
 // channel 1, and the face keeps no element.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,65 @@ protected:
         for (const auto& r : host.errorHandler.fatalErrors)
             n += r.code == code ? 1 : 0;
         return n;
+    }
+
+    // The tube's bottom annulus (radii 1.5 and 2, 32 around, 4 across) in
+    // triangles, its loop over the radial seam twice; with `filled` the
+    // inner disc is meshed too (a fan about a centre node), as a mesher that
+    // missed the hole leaves it.  `scale` multiplies the model.
+    void buildSeamedAnnulus(double scale, bool filled, std::vector<IElement*>& made)
+    {
+        constexpr int kAround = 32, kAcross = 4;
+        Mesh m;
+        m.model = qorhost::ReferenceGeometry::tubeVolume(1.5, 2.0, 2.0, kAround, kAcross).scaled(scale);
+        const qorhost::ReferenceGeometry::Face& f = m.model.faces().front();
+        const int faceId = f.id;
+        // The loop's edges: the seam (walked twice) and the two rims.
+        int seam = 0, innerArc = 0, outerArc = 0;
+        for (int e : f.loops.front().edges) {
+            const auto* edge = m.model.edge(e);
+            if (std::count(f.loops.front().edges.begin(), f.loops.front().edges.end(), e) == 2)
+                seam = e;
+            else if (edge->radius < 1.75 * scale)
+                innerArc = e;
+            else
+                outerArc = e;
+        }
+        ASSERT_NE(seam, 0);
+        ASSERT_NE(innerArc, 0);
+        ASSERT_NE(outerArc, 0);
+        const int innerVertex = m.model.edge(seam)->v[0], outerVertex = m.model.edge(seam)->v[1];
+        std::vector<std::vector<int>> grid(kAcross + 1, std::vector<int>(kAround, -1));
+        auto place = [&](int j, int i) -> qorhost::Point3 {
+            const double r = scale * (1.5 + 0.5 * j / kAcross), a = 2.0 * 3.14159265358979323846 * i / kAround;
+            return {r * std::cos(a), r * std::sin(a), 0.0};
+        };
+        // Each edge's nodes in the edge's own direction.
+        for (int i = 1; i < kAround; ++i)
+            grid[0][i] = m.addNode(place(0, i), Mesh::On::Edge, innerArc, {faceId});
+        for (int i = 1; i < kAround; ++i)
+            grid[kAcross][i] = m.addNode(place(kAcross, i), Mesh::On::Edge, outerArc, {faceId});
+        for (int j = 1; j < kAcross; ++j)
+            grid[j][0] = m.addNode(place(j, 0), Mesh::On::Edge, seam, {faceId});
+        grid[0][0] = m.addNode(place(0, 0), Mesh::On::Vertex, innerVertex, {faceId});
+        grid[kAcross][0] = m.addNode(place(kAcross, 0), Mesh::On::Vertex, outerVertex, {faceId});
+        for (int j = 1; j < kAcross; ++j)
+            for (int i = 1; i < kAround; ++i)
+                grid[j][i] = m.addNode(place(j, i), Mesh::On::Face, faceId, {faceId});
+        for (int j = 0; j < kAcross; ++j)
+            for (int i = 0; i < kAround; ++i) {
+                const int a = grid[j][i], b = grid[j][(i + 1) % kAround];
+                const int c = grid[j + 1][(i + 1) % kAround], d = grid[j + 1][i];
+                m.addTria(faceId, a, b, c);
+                m.addTria(faceId, a, c, d);
+            }
+        if (filled) {
+            const int centre = m.addNode({0.0, 0.0, 0.0}, Mesh::On::Face, faceId, {faceId});
+            for (int i = 0; i < kAround; ++i)
+                m.addTria(faceId, centre, grid[0][i], grid[0][(i + 1) % kAround]);
+        }
+        ASSERT_TRUE(build(m));
+        made = trias;
     }
 
     // Moves a node (by index) to (x, y) in space and in (u, v).
@@ -199,6 +260,42 @@ TEST_F(FaceMeshGateCheck, APlaneFaceFoldedInSpaceFails)
         node(at(1, 1))->setCoordinates(c.x, c.y, c.z);
         EXPECT_EQ(check(), c.expected);
         EXPECT_EQ(theFace()->queryNumElements() == 0, c.expected != 0);
+        EXPECT_EQ(fatalReports(kGateInvalidMesh), c.expected != 0 ? 1 : 0);
+    }
+}
+
+// A face whose loop runs over a seam twice is not judged in (u, v), but its
+// element edges are counted against its edge meshes and, on a plane, its
+// area against the area its loops enclose: the sound ring passes at every
+// unit; the ring with its hole meshed over, or a triangle short, fails.
+TEST_F(FaceMeshGateCheck, ASeamedAnnulusWithItsHoleMeshedFails)
+{
+    struct Case {
+        const char* name;
+        double scale;
+        bool filled;
+        bool dropOne;
+        int expected;
+    };
+    const Case cases[] = {
+        {"sound, unit 1", 1.0, false, false, 0},
+        {"sound, unit 1e-6", 1e-6, false, false, 0},
+        {"sound, unit 1e6", 1e6, false, false, 0},
+        {"hole meshed, unit 1", 1.0, true, false, kGateInvalidMesh},
+        {"hole meshed, unit 1e-6", 1e-6, true, false, kGateInvalidMesh},
+        {"hole meshed, unit 1e6", 1e6, true, false, kGateInvalidMesh},
+        {"a triangle short", 1.0, false, true, kGateInvalidMesh},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        std::vector<IElement*> made;
+        buildSeamedAnnulus(c.scale, c.filled, made);
+        IMeshFace* f = theFace();
+        if (c.dropOne)
+            ASSERT_EQ(f->deleteElement(made[70]), 0);
+        EXPECT_EQ(check(), c.expected);
+        EXPECT_EQ(f->queryNumElements() == 0, c.expected != 0);
         EXPECT_EQ(fatalReports(kGateInvalidMesh), c.expected != 0 ? 1 : 0);
     }
 }

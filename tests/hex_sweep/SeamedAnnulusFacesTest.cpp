@@ -1,7 +1,8 @@
 // The tube's annuli (radii 1.5 and 2) meshed alone through the flat face
-// request, each loop running over its radial seam twice: the same mesh
-// quality at every model unit, and the seam closed (its two sides share
-// the seam's nodes).
+// request, each loop running over its radial seam twice, in quadrilaterals
+// and in triangles (the Delaunay and the default 2-D mesher): the same mesh
+// quality at every model unit, the hole left open, and the seam closed (its
+// two sides share the seam's nodes).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,7 +27,8 @@ constexpr int kAnnulusBottom = 301, kAnnulusTop = 304;
 
 struct AnnulusCase {
     double scale;
-    int shape;  // 3 triangles, 4 quadrilaterals
+    int shape;    // 3 triangles, 4 quadrilaterals
+    int mesher;   // the host's 2-D mesher option
 };
 
 class SeamedAnnulusFaces : public ::testing::TestWithParam<AnnulusCase> {
@@ -40,16 +42,19 @@ protected:
         }
     }
 
-    int start(const AnnulusCase& c, int face)
+    // Meshes one face alone; without the flattening container the face's
+    // facets cannot be laid out in the plane.
+    int start(const AnnulusCase& c, int face, bool withFlattening = true)
     {
         m_zTube = qorhost::ReferenceGeometry::tubeVolume().scaled(c.scale);
         qorhost::ReferenceMeshOptions options = qorhost::FlatRun::plateOptions();
         options.elementShape = c.shape;
         options.faceElementType = c.shape;
-        options.mesherOption = c.shape == 4 ? 3 : 5;
+        options.mesherOption = c.mesher;
         options.defaultFaceSize = 0.2 * c.scale;
         m_pzRun = std::make_unique<qorhost::FlatRun>(m_zTube, options);
-        TYX::CaeQor::MeshDriverQOR::PolyContainerAccessInit(&m_zAnnulusFacets);
+        if (withFlattening)
+            TYX::CaeQor::MeshDriverQOR::PolyContainerAccessInit(&m_zAnnulusFacets);
         if (m_pzRun->init() != 0)
             return -1;
         const int faces[1] = {face};
@@ -177,12 +182,43 @@ TEST_P(SeamedAnnulusFaces, EachAnnulusMeshesAloneAtEveryUnit)
     }
 }
 
-const AnnulusCase kAnnulusCases[] = {{1e-6, 4}, {1.0, 4}, {100.0, 4}, {1e6, 4}};
+// Without the flattening container a face whose loop runs over a seam is
+// not flattened (the host's (u, v) are not used for such a face): it stays
+// unmeshed, the host hears "failed to flatten" (14) on it, and the request
+// fails (the duplicate-element repair finds no element at all: 1).
+TEST_P(SeamedAnnulusFaces, WithoutTheFlatteningContainerTheFaceFailsToFlatten)
+{
+    constexpr int kFailedToFlatten = 14;
+    const AnnulusCase c = GetParam();
+    for (const int faceId : {kAnnulusBottom, kAnnulusTop}) {
+        SCOPED_TRACE(faceId);
+        EXPECT_EQ(start(c, faceId, false), 1);
+        EXPECT_LE(qorQueryNumFaceElements(faceId), 0);
+        int reported = 0;
+        for (const auto& report : m_pzRun->host().errorHandler.fatalErrors)
+            reported += report.code == kFailedToFlatten && report.entityId == faceId ? 1 : 0;
+        EXPECT_GE(reported, 1);
+        qorEnd();
+        m_pzRun.reset();
+    }
+}
+
+const AnnulusCase kAnnulusCases[] = {
+    {1e-6, 4, 3}, {1.0, 4, 3}, {100.0, 4, 3}, {1e6, 4, 3},  // quadrilaterals
+    {1e-6, 3, 5}, {1.0, 3, 5}, {100.0, 3, 5}, {1e6, 3, 5},  // triangles, option 5
+    {1e-6, 3, 0}, {1.0, 3, 0}, {100.0, 3, 0}, {1e6, 3, 0},  // triangles, the default option
+    {1e-6, 3, 1}, {1.0, 3, 1}, {100.0, 3, 1}, {1e6, 3, 1},
+    {1e-6, 3, 2}, {1.0, 3, 2}, {100.0, 3, 2}, {1e6, 3, 2},
+    {1e-6, 3, 3}, {1.0, 3, 3}, {100.0, 3, 3}, {1e6, 3, 3},
+    {1e-6, 3, 4}, {1.0, 3, 4}, {100.0, 3, 4}, {1e6, 3, 4},
+    {1e-6, 3, 6}, {1.0, 3, 6}, {100.0, 3, 6}, {1e6, 3, 6},
+};
 
 std::string annulusCaseName(const ::testing::TestParamInfo<AnnulusCase>& info)
 {
     static const char* const kUnits[] = {"Micro", "One", "Hundred", "Mega"};
-    return std::string(info.param.shape == 4 ? "Quads" : "Triangles") + kUnits[info.index % 4];
+    const std::string route = info.param.shape == 4 ? "Quads" : "TrianglesOption" + std::to_string(info.param.mesher);
+    return route + kUnits[info.index % 4];
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, SeamedAnnulusFaces, ::testing::ValuesIn(kAnnulusCases), annulusCaseName);

@@ -272,6 +272,65 @@ TEST_F(DelaunayGeneratorTest, LoopWithRepeatedNodesIsCheckedAgainstItsFlag)
               std::string::npos);
 }
 
+// An outer loop that runs over a seam forth and back to take in a hole (an
+// annulus cut open): the hole stays open on every orientation, start and
+// unit, with one seam or two; a slit walked in and out encloses nothing.
+TEST_F(DelaunayGeneratorTest, SeamLoopKeepsItsHolesOpen)
+{
+    // Points of the squares [0, 6]^2 and [1, 2]^2, [4, 5]^2 and of the seams
+    // (0, 0)-(1, 1), (6, 6)-(5, 5), each with a middle point.
+    const std::vector<std::array<double, 2>> at = {
+        {0, 0}, {3, 0}, {6, 0}, {6, 3}, {6, 6}, {3, 6}, {0, 6}, {0, 3},  // 0-7 outer
+        {1, 1}, {2, 1}, {2, 2}, {1, 2},                                  // 8-11 first hole
+        {4, 4}, {5, 4}, {5, 5}, {4, 5},                                  // 12-15 second hole
+        {0.5, 0.5}, {5.5, 5.5},                                          // 16, 17 seam middles
+        {3, 3},                                                          // 18 a slit's tip
+    };
+    struct Case {
+        const char* name;
+        std::vector<int> walk;  // point indices, counter-clockwise about the face
+        double area;
+        int holes;
+    };
+    const std::vector<Case> cases = {
+        {"seam first", {0, 16, 8, 11, 10, 9, 8, 16, 0, 1, 2, 3, 4, 5, 6, 7}, 35.0, 1},
+        {"seam in the middle", {1, 2, 3, 4, 5, 6, 7, 0, 16, 8, 11, 10, 9, 8, 16, 0}, 35.0, 1},
+        {"hole first", {8, 16, 0, 1, 2, 3, 4, 5, 6, 7, 0, 16, 8, 11, 10, 9}, 35.0, 1},
+        {"two seams", {0, 16, 8, 11, 10, 9, 8, 16, 0, 1, 2, 3, 4, 17, 14, 13, 12, 15, 14, 17, 4, 5, 6, 7}, 34.0, 2},
+        {"a slit, no hole", {0, 1, 2, 3, 4, 17, 18, 17, 4, 5, 6, 7}, 36.0, 0},
+    };
+    int firstId = 100;
+    for (const Case& c : cases)
+        for (const bool reversed : {false, true})
+            for (const double scale : {1e-6, 1.0, 1e6}) {
+                SCOPED_TRACE(std::string(c.name) + (reversed ? ", clockwise" : "") + ", unit " +
+                             std::to_string(scale));
+                const std::vector<INode*> nodes = makeNodes(firstId, static_cast<int>(at.size()));
+                firstId += 100;
+                std::vector<int> walk = c.walk;
+                if (reversed)
+                    std::reverse(walk.begin(), walk.end());
+                std::vector<std::array<double, 2>> points;
+                std::vector<INode*> loopNodes;
+                for (int k : walk) {
+                    points.push_back({scale * at[static_cast<size_t>(k)][0], scale * at[static_cast<size_t>(k)][1]});
+                    loopNodes.push_back(nodes[static_cast<size_t>(k)]);
+                }
+                Loop outer = loopOf(points);
+                InspectableGenerator generator;
+                ASSERT_EQ(generator.setNumInnerLoops(0), 0);
+                ASSERT_EQ(generator.setOuterLoop(outer.size(), loopNodes.data(), outer.u.data(), outer.v.data(),
+                                                 outer.sizes.data()),
+                          0);
+                ASSERT_EQ(generator.Generate(), 0);
+                Mesh mesh = readBack(generator);
+                // In the unit square's terms.
+                for (double& x : mesh.uv)
+                    x /= scale;
+                expectSoundMesh(mesh, c.area, c.holes);
+            }
+}
+
 TEST_F(DelaunayGeneratorTest, ScarNodesAreLookedUpWithinTheirOwnLoop)
 {
     // Two scars share the node c; in the second, c comes after a new node.

@@ -107,6 +107,7 @@ void C2DCMUMeshGen::startLoopSet()
     m_PointNodeNumbers.clear();
     m_NodeMap.clear();
     m_ScarNodeIndex.clear();
+    m_SeamHoles.clear();
     m_nTriangles = 0;
     m_bPointsAdded = 0;
     m_LastLoopIndex = 0;
@@ -258,6 +259,8 @@ int C2DCMUMeshGen::takeLoop(int n, INode* const* nodes, const double* u, const d
     restoreInputPoints();
     const int result = prepareLoop(n, nodes, u, v, scarFlag);
     const int kept = static_cast<int>(m_LoopPoints.size() / 2);
+    if (outer && kept < n && nodes != nullptr && std::find(nodes, nodes + n, nullptr) == nodes + n)
+        addSeamHolePoints(n, nodes, u, v);
     if (!outer && scarFlag != 0)
         --m_nLoops;
     else
@@ -462,11 +465,13 @@ void C2DCMUMeshGen::triangulate(TriangulatorRecord& in, TriangulatorRecord& out,
         throw std::logic_error("Triangle Mesher failed - the loops handed in do not match the loop count");
 
     const int nHoles = std::max(m_nLoops - 1, 0);
-    in.holeList = allocateTriangulatorArray<double>(2 * static_cast<size_t>(nHoles));
-    in.numberOfHoles = nHoles;
+    const int nSeamHoles = static_cast<int>(m_SeamHoles.size() / 2);
+    in.holeList = allocateTriangulatorArray<double>(2 * static_cast<size_t>(nHoles + nSeamHoles));
+    in.numberOfHoles = nHoles + nSeamHoles;
     for (int i = 1; i <= nHoles; ++i)
         if (!getPointInsideHole(i, in.holeList[2 * (i - 1)], in.holeList[2 * (i - 1) + 1]))
             throw std::logic_error("Triangle Mesher failed  - GetPointInsideHole");
+    std::copy(m_SeamHoles.begin(), m_SeamHoles.end(), in.holeList + 2 * nHoles);
 
     if (m_bDumpInput) {
         writeInputDumps(in);
@@ -570,6 +575,104 @@ bool C2DCMUMeshGen::getPointInsideHole(int loop, double& holeU, double& holeV) c
         }
     }
     return false;
+}
+
+void C2DCMUMeshGen::addSeamHolePoints(int n, INode* const* nodes, const double* u, const double* v)
+{
+    // The walk is cut into simple cycles at every node met again (a stack of
+    // positions, each node's place on it by id).  The loop's own orientation
+    // is that of its area; a cycle of the other orientation bounds a region
+    // the loop leaves out.  Back-and-forth runs (the seam) enclose nothing.
+    double loopArea = 0.0;
+    double uMin = u[0], uMax = u[0], vMin = v[0], vMax = v[0];
+    for (int i = 0, last = n - 1; i < n; last = i++) {
+        loopArea += (u[last] - u[0]) * (v[i] - v[0]) - (u[i] - u[0]) * (v[last] - v[0]);
+        uMin = std::min(uMin, u[i]);
+        uMax = std::max(uMax, u[i]);
+        vMin = std::min(vMin, v[i]);
+        vMax = std::max(vMax, v[i]);
+    }
+    const double extent = std::max(uMax - uMin, vMax - vMin);
+    if (!(extent > 0.0) || !std::isfinite(loopArea) || loopArea == 0.0)
+        return;
+    const double areaFloor = 1e-12 * extent * extent;
+
+    // Each node's place on the stack by the rank of its id (-1 off it).
+    m_LoopIds.clear();
+    for (int i = 0; i < n; ++i)
+        m_LoopIds.push_back(nodes[i]->queryId());
+    std::sort(m_LoopIds.begin(), m_LoopIds.end());
+    m_LoopIds.erase(std::unique(m_LoopIds.begin(), m_LoopIds.end()), m_LoopIds.end());
+    auto rankOf = [this](int id) {
+        return static_cast<size_t>(std::lower_bound(m_LoopIds.begin(), m_LoopIds.end(), id) - m_LoopIds.begin());
+    };
+    std::vector<int>& place = m_CyclePlace;
+    place.assign(m_LoopIds.size(), -1);
+    std::vector<int>& stack = m_CycleStack;
+    stack.clear();
+    stack.reserve(static_cast<size_t>(n) + 1);
+    for (int i = 0; i <= n; ++i) {
+        const int position = i % n;
+        const size_t rank = rankOf(nodes[position]->queryId());
+        if (place[rank] < 0) {
+            if (i == n)
+                break;
+            place[rank] = static_cast<int>(stack.size());
+            stack.push_back(position);
+            continue;
+        }
+        // The cycle from the node's place to the top of the stack.
+        const size_t from = static_cast<size_t>(place[rank]);
+        const size_t size = stack.size() - from;
+        if (size >= 3) {
+            m_CycleU.clear();
+            m_CycleV.clear();
+            double area = 0.0, longest = 0.0;
+            size_t longestAt = 0;
+            for (size_t k = from; k < stack.size(); ++k) {
+                m_CycleU.push_back(u[stack[k]]);
+                m_CycleV.push_back(v[stack[k]]);
+            }
+            for (size_t k = 0, last = size - 1; k < size; last = k++) {
+                area += (m_CycleU[last] - m_CycleU[0]) * (m_CycleV[k] - m_CycleV[0]) -
+                        (m_CycleU[k] - m_CycleU[0]) * (m_CycleV[last] - m_CycleV[0]);
+                const double length = std::hypot(m_CycleU[k] - m_CycleU[last], m_CycleV[k] - m_CycleV[last]);
+                if (length > longest) {
+                    longest = length;
+                    longestAt = k;
+                }
+            }
+            if (std::fabs(area) > areaFloor && (area > 0.0) != (loopArea > 0.0) && longest > 0.0) {
+                // A point inside the cycle beside its longest side.
+                const size_t back = longestAt == 0 ? size - 1 : longestAt - 1;
+                const double pu = m_CycleU[back], pv = m_CycleV[back];
+                const double du = m_CycleU[longestAt] - pu, dv = m_CycleV[longestAt] - pv;
+                const double mu = pu + 0.5 * du, mv = pv + 0.5 * dv;
+                const double tolerance = 1e-9 * longest;
+                bool placed = false;
+                for (int k = 0; k < 8 && !placed; ++k) {
+                    for (const double side : {1.0, -1.0}) {
+                        const double m = (0.15 + 0.1 * k) * side;
+                        const double cu = mu - m * dv, cv = mv + m * du;
+                        int status = 0;
+                        if (mutPointInPolygon2D(cu, cv, static_cast<int>(size), m_CycleU.data(), m_CycleV.data(),
+                                                tolerance, &status) == 1 &&
+                            status == 0) {
+                            m_SeamHoles.push_back(cu);
+                            m_SeamHoles.push_back(cv);
+                            placed = true;
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+        for (size_t k = from + 1; k < stack.size(); ++k)
+            place[rankOf(nodes[stack[k]]->queryId())] = -1;
+        stack.resize(from + 1);
+        if (i == n)
+            break;
+    }
 }
 
 void C2DCMUMeshGen::writeInputDumps(const TriangulatorRecord& in) const

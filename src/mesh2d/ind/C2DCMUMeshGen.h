@@ -69,6 +69,10 @@ protected:
     // A point inside recorded inner loop `loop` (1 and up), for the
     // triangulator's hole list; reads the coordinate work arrays of Generate.
     bool getPointInsideHole(int loop, double& holeU, double& holeV) const;
+    // An outer loop that runs over a seam forth and back encloses holes of
+    // its own (an annulus cut open along a radius): their segments close a
+    // cycle that the collapse keeps, so each such cycle gets a hole point.
+    void addSeamHolePoints(int n, INode* const* nodes, const double* u, const double* v);
 
     int32_t m_nTriangulatorPoints = 0;
     int32_t m_nPoints = 0;
@@ -108,6 +112,13 @@ private:
     std::vector<int> m_LoopIds;
     std::vector<double> m_WorkU;  // u and v of every input point
     std::vector<double> m_WorkV;
+    // Hole points of the seam loop's own holes, (u, v) pairs, handed to the
+    // triangulator after those of the inner loops.
+    std::vector<double> m_SeamHoles;
+    std::vector<int> m_CycleStack;
+    std::vector<int> m_CyclePlace;
+    std::vector<double> m_CycleU;
+    std::vector<double> m_CycleV;
 };
 
 #endif

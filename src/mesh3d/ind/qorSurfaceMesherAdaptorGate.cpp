@@ -158,18 +158,14 @@ double crossAbout(const double* a, const double* b, const double* c, const doubl
            (u[0] * v[1] - u[1] * v[0]) * n[2];
 }
 
-// The elements of a plane face that are not turned the way of the face's
-// total area vector in space (the corner points of all elements, three or
-// four per element as cornerCounts says), or none when the corners do not
-// lie in one plane.  A mesh that is proper in (u, v) can still fold in space
-// where the map from (u, v) to the face is not one-to-one (a host's facet
-// point off its edge warps a flattened face); curved faces are left to the
-// (u, v) check.
-std::vector<size_t> foldedPlaneElements(const std::vector<double>& xyz, const std::vector<int>& cornerCounts)
+// The unit normal of the plane all element corners lie in (three or four
+// per element, as cornerCounts says), turned the way of the elements' total
+// area vector, and the corners' extent; false when they span no one plane.
+bool commonPlane(const std::vector<double>& xyz, const std::vector<int>& cornerCounts, double n[3],
+                 double* diagonalOut)
 {
-    std::vector<size_t> folded;
     if (xyz.size() < 9)
-        return folded;
+        return false;
     double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     for (size_t i = 0; i < xyz.size(); ++i) {
         lo[i % 3] = std::min(lo[i % 3], xyz[i]);
@@ -178,7 +174,7 @@ std::vector<size_t> foldedPlaneElements(const std::vector<double>& xyz, const st
     const double diagonal = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
                                       (hi[2] - lo[2]) * (hi[2] - lo[2]));
     if (!(diagonal > 0.0) || !std::isfinite(diagonal))
-        return folded;
+        return false;
     // The total area vector (each element's by its diagonals).
     double total[3] = {0.0, 0.0, 0.0};
     size_t at = 0;
@@ -198,18 +194,35 @@ std::vector<size_t> foldedPlaneElements(const std::vector<double>& xyz, const st
     }
     const double length = std::sqrt(total[0] * total[0] + total[1] * total[1] + total[2] * total[2]);
     if (!(length > 0.0) || !std::isfinite(length))
-        return folded;
-    const double n[3] = {total[0] / length, total[1] / length, total[2] / length};
+        return false;
+    for (int d = 0; d < 3; ++d)
+        n[d] = total[d] / length;
     // One plane: every corner within a millionth of the face's extent of the
     // plane through the first.
     const double planeTolerance = 1e-6 * diagonal;
     for (size_t i = 0; i < xyz.size(); i += 3) {
         const double off = (xyz[i] - xyz[0]) * n[0] + (xyz[i + 1] - xyz[1]) * n[1] + (xyz[i + 2] - xyz[2]) * n[2];
         if (std::fabs(off) > planeTolerance)
-            return folded;
+            return false;
     }
+    *diagonalOut = diagonal;
+    return true;
+}
+
+// The elements of a plane face that are not turned the way of the face's
+// total area vector in space, or none when the corners do not lie in one
+// plane.  A mesh that is proper in (u, v) can still fold in space where the
+// map from (u, v) to the face is not one-to-one (a host's facet point off
+// its edge warps a flattened face); curved faces are left to the (u, v)
+// check.
+std::vector<size_t> foldedPlaneElements(const std::vector<double>& xyz, const std::vector<int>& cornerCounts)
+{
+    std::vector<size_t> folded;
+    double n[3] = {0.0, 0.0, 0.0}, diagonal = 0.0;
+    if (!commonPlane(xyz, cornerCounts, n, &diagonal))
+        return folded;
     const double flat = kFlatShare * diagonal * diagonal;
-    at = 0;
+    size_t at = 0;
     for (size_t e = 0; e < cornerCounts.size(); ++e) {
         const int corners = cornerCounts[e];
         if (corners == 0)
@@ -274,21 +287,25 @@ FaceGateFindings inspectFace(IMeshFace* face, FaceGateScratch& s)
 
     // Periodic faces wrap in (u, v), and so does a face whose loop runs over
     // an edge twice (closed around a seam, its clone nodes on one side):
-    // only their nodes are checked.
+    // neither is judged in (u, v).  The latter's element edges are still
+    // counted against its edge meshes, and on a plane its elements are
+    // judged in space: their turn and the area its loops enclose.
     const int numLoops = face->queryNumLoops();
     s.loops.assign(static_cast<size_t>(std::max(numLoops, 0)), nullptr);
     s.loops.resize(static_cast<size_t>(std::clamp(face->getLoops(s.loops.data()), 0, numLoops)));
     bool seamLoop = false;
     for (IMeshLoop* loop : s.loops)
         seamLoop = seamLoop || (loop != nullptr && loop->hasRepeatedEdge());
-    const bool planeChecks = face->isSeamFace() == 0 && !seamLoop;
+    const bool seamFace = face->isSeamFace() != 0;
+    const bool planeChecks = !seamFace && !seamLoop;
+    const bool spaceChecks = !seamFace && seamLoop;
     qorNodeLocationScan scan(face);
 
     // The (u, v) extent sets what counts as flat.
     std::vector<double> cornerUv;
     cornerUv.reserve(8 * s.elements.size());
     std::vector<double> cornerXyz;
-    if (planeChecks)
+    if (planeChecks || spaceChecks)
         cornerXyz.reserve(12 * s.elements.size());
     bool placed = planeChecks;
     bool firstOrder = true;
@@ -336,7 +353,7 @@ FaceGateFindings inspectFace(IMeshFace* face, FaceGateScratch& s)
                 placed = false;
             cornerUv.push_back(uv[0]);
             cornerUv.push_back(uv[1]);
-            if (planeChecks) {
+            if (planeChecks || spaceChecks) {
                 const std::array<double, 3> xyz = keys[c]->queryCoordinates();
                 cornerXyz.insert(cornerXyz.end(), xyz.begin(), xyz.end());
             }
@@ -381,13 +398,40 @@ FaceGateFindings inspectFace(IMeshFace* face, FaceGateScratch& s)
         }
     }
 
+    // A seam loop's plane face in space: elements turned against the rest
+    // and the elements' area about the plane's normal.
+    double planeNormal[3] = {0.0, 0.0, 0.0};
+    bool inPlane = false;
+    if (spaceChecks && firstOrder && found.badElements == 0) {
+        double diagonal = 0.0;
+        inPlane = commonPlane(cornerXyz, s.cornerCounts, planeNormal, &diagonal);
+        if (inPlane) {
+            for (size_t e : foldedPlaneElements(cornerXyz, s.cornerCounts)) {
+                ++found.badElements;
+                if (s.cornerCounts[e] == 3)
+                    ++found.badTriangles;
+                found.badElementIds.push_back(s.elements[e]->queryId());
+            }
+            size_t at = 0;
+            for (const int corners : s.cornerCounts) {
+                if (corners == 0)
+                    continue;
+                const double* p = cornerXyz.data() + at;
+                at += 3 * static_cast<size_t>(corners);
+                for (int c = 1; c + 1 < corners; ++c)
+                    found.area += 0.5 * crossAbout(p, p + 3 * c, p + 3 * (c + 1), planeNormal);
+            }
+        }
+    }
+
     // The loops' edge meshes, walked by sense: the segments they ask for
     // and the area they enclose.  Their chains hold the mid-nodes of a
     // second-order mesh, which the corner edges do not.
     // An edge without a node chain leaves the boundary unjudged.
-    bool enclosedPlaced = placed;
+    bool enclosedPlaced = planeChecks ? placed : inPlane;
     bool chained = true;
-    if (planeChecks && firstOrder) {
+    const double* spaceOrigin = cornerXyz.size() >= 3 ? cornerXyz.data() : nullptr;
+    if ((planeChecks || spaceChecks) && firstOrder) {
         for (IMeshLoop* loop : s.loops) {
             if (loop == nullptr)
                 continue;
@@ -399,6 +443,15 @@ FaceGateFindings inspectFace(IMeshFace* face, FaceGateScratch& s)
                 IMeshEdge* edge = s.edges[static_cast<size_t>(e)];
                 if (edge == nullptr)
                     continue;
+                // A seam walked twice may be held by two edges of one host
+                // edge, the mesh on one of them.
+                if (seamLoop && edge->queryNumChainNodes() < 2)
+                    for (IMeshEdge* other : s.edges)
+                        if (other != nullptr && other != edge && other->queryAppId() == edge->queryAppId() &&
+                            other->queryNumChainNodes() >= 2) {
+                            edge = other;
+                            break;
+                        }
                 const int n = edge->queryNumChainNodes();
                 s.chain.assign(static_cast<size_t>(std::max(n, 0)), nullptr);
                 const int got = std::clamp(edge->getNodeChain(s.chain.data()), 0, n);
@@ -413,7 +466,7 @@ FaceGateFindings inspectFace(IMeshFace* face, FaceGateScratch& s)
                         enclosedPlaced = false;
                         continue;
                     }
-                    if (enclosedPlaced && !scan.get2dLocation(node, s.chainUv.data() + 2 * k))
+                    if (enclosedPlaced && planeChecks && !scan.get2dLocation(node, s.chainUv.data() + 2 * k))
                         enclosedPlaced = false;
                 }
                 for (size_t k = 0; k + 1 < s.chain.size(); ++k) {
@@ -422,9 +475,14 @@ FaceGateFindings inspectFace(IMeshFace* face, FaceGateScratch& s)
                     if (a == nullptr || b == nullptr || a == b)
                         continue;
                     s.segments.at(segmentKey(a->queryId(), b->queryId())).asked++;
-                    if (enclosedPlaced) {
+                    if (enclosedPlaced && planeChecks) {
                         const double* p = s.chainUv.data() + 2 * k;
                         found.enclosed += 0.5 * (p[0] * p[3] - p[2] * p[1]);
+                    } else if (enclosedPlaced && spaceOrigin != nullptr) {
+                        // About the plane's normal, from a corner of the mesh:
+                        // the seam's two walks cancel.
+                        const std::array<double, 3> pa = a->queryCoordinates(), pb = b->queryCoordinates();
+                        found.enclosed += 0.5 * crossAbout(spaceOrigin, pa.data(), pb.data(), planeNormal);
                     }
                 }
             }
@@ -435,7 +493,10 @@ FaceGateFindings inspectFace(IMeshFace* face, FaceGateScratch& s)
                 if (!sound)
                     ++found.misusedSegments;
             });
-        found.areaChecked = chained && placed && enclosedPlaced && !s.loops.empty();
+        found.areaChecked = chained && enclosedPlaced && !s.loops.empty() && (planeChecks ? placed : inPlane);
+        // A seam loop's elements may run the other way round than its loops.
+        if (spaceChecks)
+            found.enclosed = std::fabs(found.enclosed);
     }
 
     // Nodes of the face no element holds.
