@@ -75,7 +75,8 @@ class SplitSearch {
 public:
     SplitSearch(Mesh2DContext* context, int n, const double* u, const double* v, const double* size,
                 const double* segLength, const int* nodeId)
-        : m_context(context), m_n(n), m_u(u), m_v(v), m_size(size), m_segLength(segLength), m_nodeId(nodeId)
+        : m_context(context), m_n(n), m_u(u), m_v(v), m_size(size), m_segLength(segLength), m_nodeId(nodeId),
+          m_chords(n, u, v)
     {
     }
 
@@ -487,7 +488,7 @@ private:
                 m_gridReady = n >= 64 && m_grid.build(n, m_u, m_v);
             }
             const int admissible = m_gridReady ? m_grid.chordAdmissible(f, l, m_dmax, &status, kEps23)
-                                               : loopSegmentsIntersect(f, l, n, m_u, m_v, m_dmax, &status, kEps23, 1);
+                                               : m_chords.admissible(f, l, m_dmax, &status, kEps23);
             if (status != 0)
                 return status;
             if (admissible != 1)
@@ -563,6 +564,7 @@ private:
     bool m_pruneExact = false;
     bool m_nearAllowed = false;
     LoopSegmentTree m_grid;
+    LoopChordTest m_chords;  // the chord test without the tree
     bool m_gridTried = false;
     bool m_gridReady = false;
     double m_lo[2] = {0.0, 0.0};
