@@ -210,15 +210,32 @@ int LoopChordTest::admissible(int a, int b, double scale, int* status, double to
     if (!chordLeavesBothCorners(A, B, Pa, Na, Pb, Nb, scale, tolerance, segmentLength(prev(a)), segmentLength(a),
                                 segmentLength(prev(b)), segmentLength(b)))
         return 0;
-    for (int i = 1; i <= n; ++i) {
-        const int j = next(i);
-        if (i == a || i == b || j == a || j == b)
-            continue;
-        const double P[2] = {u[i], v[i]}, Q[2] = {u[j], v[j]};
-        if (endsOnOneSide(A, B, P, Q))
-            continue;
-        if (mutSegmentsCross2D(A, B, P, Q))
-            return 0;
+    if (m_lengths != nullptr) {
+        // Each point's side of the chord's line once (endsOnOneSide's
+        // expression), not once for each of its two segments.
+        double side[kInline + 1];
+        const double du = B[0] - A[0], dv = B[1] - A[1];
+        for (int i = 1; i <= n; ++i)
+            side[i] = du * (v[i] - A[1]) - dv * (u[i] - A[0]);
+        for (int i = 1; i <= n; ++i) {
+            const int j = next(i);
+            if (i == a || i == b || j == a || j == b || !(side[i] * side[j] < 0.0))
+                continue;
+            const double P[2] = {u[i], v[i]}, Q[2] = {u[j], v[j]};
+            if (mutSegmentsCross2D(A, B, P, Q))
+                return 0;
+        }
+    } else {
+        for (int i = 1; i <= n; ++i) {
+            const int j = next(i);
+            if (i == a || i == b || j == a || j == b)
+                continue;
+            const double P[2] = {u[i], v[i]}, Q[2] = {u[j], v[j]};
+            if (endsOnOneSide(A, B, P, Q))
+                continue;
+            if (mutSegmentsCross2D(A, B, P, Q))
+                return 0;
+        }
     }
     // The midpoint's test, as mutPointInPolygon2D counts it; an edge farther
     // than this from x = mu on one side adds nothing, its rounded distance
