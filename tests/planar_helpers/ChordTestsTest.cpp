@@ -315,3 +315,51 @@ TEST(DirectionInsideCorner, SameAnswerAtEveryScale)
         }
     }
 }
+
+// One chord test kept for many chords of a small loop (its side lengths
+// and extent taken once) answers as the box tree, which takes its own, and
+// as a test made afresh for each chord: on wavy loops with spikes and very
+// short sides, of 48 points (lengths kept) and 90 (taken each time), at
+// three scales.
+TEST(LoopChordTest, KeptForManyChordsAnswersAsTheTreeAndAFreshTest)
+{
+    for (int n : {48, 90}) {
+        for (double scale : {1e-6, 1.0, 1e6}) {
+            SCOPED_TRACE(testing::Message() << n << " points at " << scale);
+            std::vector<double> u(n + 1, 0.0), v(n + 1, 0.0);
+            for (int i = 1; i <= n; ++i) {
+                const double t = 2.0 * 3.14159265358979323846 * (i - 1) / n;
+                double r = 1.0 + 0.08 * std::sin(7.0 * t);
+                if (i % 11 == 0)
+                    r += 0.4;  // a spike
+                u[i] = scale * (2.0 + r * std::cos(t));
+                v[i] = scale * r * std::sin(t);
+            }
+            for (int i = 5; i < n; i += 17) {
+                u[i + 1] = u[i] + 1e-9 * scale;  // a side of 1e-9 of the loop
+                v[i + 1] = v[i];
+            }
+            LoopSegmentTree tree;
+            ASSERT_TRUE(tree.build(n, u.data(), v.data()));
+            LoopChordTest kept(n, u.data(), v.data());
+            int admissible = 0, refused = 0;
+            for (int a = 1; a <= n; ++a) {
+                for (int b = 1; b <= n; ++b) {
+                    for (double tolerance : {1e-10, 1e-3}) {
+                        int keptStatus = 0, treeStatus = 0, freshStatus = 0;
+                        const int answer = kept.admissible(a, b, scale, &keptStatus, tolerance);
+                        LoopChordTest fresh(n, u.data(), v.data());
+                        ASSERT_EQ(fresh.admissible(a, b, scale, &freshStatus, tolerance), answer) << a << " " << b;
+                        ASSERT_EQ(tree.chordAdmissible(a, b, scale, &treeStatus, tolerance), answer)
+                            << a << " " << b << " " << tolerance;
+                        EXPECT_EQ(keptStatus, treeStatus);
+                        EXPECT_EQ(keptStatus, freshStatus);
+                        (answer == 1 ? admissible : refused) += 1;
+                    }
+                }
+            }
+            EXPECT_GT(admissible, n * 4);
+            EXPECT_GT(refused, n * 4);
+        }
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "MeshGeometryTestBase.h"
 #include "SM_alloc.h"
 #include "SplitLineSizing.h"
+#include "VisibleSplitTargets.h"
 
 namespace {
 
@@ -406,3 +408,66 @@ TEST(PolynomialSizeFit, EvaluationSumsTheCellsOfTheDegree)
 }
 
 }  // namespace
+
+namespace {
+
+// A wavy star: a loop whose points see only part of it, sizes varying
+// around it.
+Region wavyStar(int n, double scale)
+{
+    Region r;
+    for (int k = 0; k < n; ++k) {
+        const double angle = 2 * std::numbers::pi * k / n;
+        const double radius = 1.0 + 0.35 * std::cos(5 * angle);
+        r.add(scale * radius * std::cos(angle), scale * radius * std::sin(angle),
+              scale * (0.08 + 0.04 * std::sin(3 * angle)));
+    }
+    r.close();
+    return r;
+}
+
+double finerInTheMiddle(double u, double v, double, double) { return 0.05 + 0.02 * std::hypot(u, v); }
+
+}  // namespace
+
+// The fit given the visible targets of its first end, as the split choice
+// lists them, answers bit for bit as the fit that lists them itself: on a
+// loop that sees only part of itself, with and without a size function, at
+// three scales.
+TEST(SizeFieldFit, GivenTheListedTargetsFitsAsListingThemItself)
+{
+    const int n = 40;
+    for (double scale : {1e-3, 1.0, 1e6}) {
+        const Region r = wavyStar(n, scale);
+        std::vector<double> u1(n + 1, 0.0), v1(n + 1, 0.0), s1(n + 1, 0.0);
+        std::copy(r.u.begin(), r.u.end(), u1.begin() + 1);
+        std::copy(r.v.begin(), r.v.end(), v1.begin() + 1);
+        std::copy(r.seg.begin(), r.seg.end(), s1.begin() + 1);
+        int compared = 0;
+        for (int a = 1; a <= n; a += 3) {
+            int m = 0, error = 0;
+            std::vector<double> length(n), cosine(n), sine(n);
+            std::vector<int> point(n);
+            ASSERT_EQ(collectVisibleTargets(&a, &n, u1.data(), v1.data(), s1.data(), &m, length.data(), cosine.data(),
+                                            sine.data(), point.data(), &error),
+                      0);
+            for (int k = 1; k + 1 < m; k += 2) {
+                const int b = point[static_cast<std::size_t>(k)];
+                for (SizeCallback function : {static_cast<SizeCallback>(nullptr), &finerInTheMiddle}) {
+                    SCOPED_TRACE(testing::Message() << "scale " << scale << " a " << a << " b " << b);
+                    const Fit listing = fit(r, a, b, 0, function);
+                    Fit given;
+                    given.result = fitSplitSizeFieldFromTargets(function, r.n, r.u.data(), r.v.data(), r.size.data(),
+                                                                r.seg.data(), a, b, 0, m, length.data(), point.data(),
+                                                                &given.degree, given.grid);
+                    ASSERT_EQ(given.result, listing.result);
+                    ASSERT_EQ(given.degree, listing.degree);
+                    for (int c = 0; c < kSizePolynomialCells; ++c)
+                        ASSERT_EQ(std::memcmp(&given.grid[c], &listing.grid[c], sizeof(double)), 0) << "cell " << c;
+                    compared += listing.result == 0 ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_GT(compared, 20) << scale;
+    }
+}

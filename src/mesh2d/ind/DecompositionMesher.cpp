@@ -130,8 +130,13 @@ void meshRegionSteps(Mesh2DContext* context, int* nIn, double* u, double* v, dou
     const int k = choice.target;
     int degree = -1;
     double grid[kSizePolynomialCells] = {};
-    if (fitSplitSizeField(context->sizeFunction, n, u + 1, v + 1, size + 1, segLength + 1, j, k, 0, &degree,
-                          grid) != 0) {
+    // The origin's visible targets were listed by the split choice just now,
+    // on the same loop.
+    const bool listed = search.listedOrigin == j;
+    if (fitSplitSizeFieldFromTargets(context->sizeFunction, n, u + 1, v + 1, size + 1, segLength + 1, j, k, 0,
+                                     listed ? search.listedCount : -1,
+                                     listed ? search.listedLength.data() : nullptr,
+                                     listed ? search.listedPoint.data() : nullptr, &degree, grid) != 0) {
         *error = QOR_GENERAL_FAILED;
         return;
     }

@@ -149,7 +149,56 @@ int loopSegmentsIntersect(int a, int b, int n, const double* u, const double* v,
                           double tolerance, int indexMode)
 {
     *status = 0;
-    if (indexMode != 1 || n < 3 || a < 1 || a > n || b < 1 || b > n || a == b)
+    if (indexMode != 1)
+        return 0;
+    LoopChordTest test(n, u, v);
+    return test.admissible(a, b, scale, status, tolerance);
+}
+
+LoopChordTest::LoopChordTest(int n, const double* u, const double* v) : m_n(n), m_u(u), m_v(v)
+{
+    // Loops of up to kInline points keep their lengths here (the chord
+    // tests of larger ones go through the box tree).
+    m_lengths = n >= 0 && n <= kInline ? m_inline : nullptr;
+    if (m_lengths != nullptr)
+        std::fill(m_lengths, m_lengths + n + 1, -1.0);
+}
+
+double LoopChordTest::segmentLength(int i)
+{
+    const int j = i < m_n ? i + 1 : 1;
+    if (m_lengths == nullptr)
+        return std::hypot(m_u[j] - m_u[i], m_v[j] - m_v[i]);
+    double& length = m_lengths[i];
+    // hypot is exact under a change of sign: the same from either end.
+    if (length < 0.0)
+        length = std::hypot(m_u[j] - m_u[i], m_v[j] - m_v[i]);
+    return length;
+}
+
+double LoopChordTest::diagonal()
+{
+    if (!m_diagonalTaken) {
+        double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+        for (int i = 1; i <= m_n; ++i) {
+            lo[0] = std::min(lo[0], m_u[i]);
+            hi[0] = std::max(hi[0], m_u[i]);
+            lo[1] = std::min(lo[1], m_v[i]);
+            hi[1] = std::max(hi[1], m_v[i]);
+        }
+        m_diagonal = std::hypot(hi[0] - lo[0], hi[1] - lo[1]);
+        m_diagonalTaken = true;
+    }
+    return m_diagonal;
+}
+
+int LoopChordTest::admissible(int a, int b, double scale, int* status, double tolerance)
+{
+    *status = 0;
+    const int n = m_n;
+    const double* u = m_u;
+    const double* v = m_v;
+    if (n < 3 || a < 1 || a > n || b < 1 || b > n || a == b)
         return 0;
     auto next = [n](int i) { return i < n ? i + 1 : 1; };
     auto prev = [n](int i) { return i > 1 ? i - 1 : n; };
@@ -158,36 +207,45 @@ int loopSegmentsIntersect(int a, int b, int n, const double* u, const double* v,
     const double A[2] = {u[a], v[a]}, B[2] = {u[b], v[b]};
     const double Pb[2] = {u[prev(b)], v[prev(b)]}, Nb[2] = {u[next(b)], v[next(b)]};
     const double Pa[2] = {u[prev(a)], v[prev(a)]}, Na[2] = {u[next(a)], v[next(a)]};
-    if (!chordLeavesBothCorners(A, B, Pa, Na, Pb, Nb, scale, tolerance, std::hypot(Pa[0] - A[0], Pa[1] - A[1]),
-                                std::hypot(Na[0] - A[0], Na[1] - A[1]), std::hypot(Pb[0] - B[0], Pb[1] - B[1]),
-                                std::hypot(Nb[0] - B[0], Nb[1] - B[1])))
+    if (!chordLeavesBothCorners(A, B, Pa, Na, Pb, Nb, scale, tolerance, segmentLength(prev(a)), segmentLength(a),
+                                segmentLength(prev(b)), segmentLength(b)))
         return 0;
-    for (int i = 1; i <= n; ++i) {
-        const int j = next(i);
-        if (i == a || i == b || j == a || j == b)
-            continue;
-        const double P[2] = {u[i], v[i]}, Q[2] = {u[j], v[j]};
-        if (endsOnOneSide(A, B, P, Q))
-            continue;
-        if (mutSegmentsCross2D(A, B, P, Q))
-            return 0;
+    if (m_lengths != nullptr) {
+        // Each point's side of the chord's line once (endsOnOneSide's
+        // expression), not once for each of its two segments.
+        double side[kInline + 1];
+        const double du = B[0] - A[0], dv = B[1] - A[1];
+        for (int i = 1; i <= n; ++i)
+            side[i] = du * (v[i] - A[1]) - dv * (u[i] - A[0]);
+        for (int i = 1; i <= n; ++i) {
+            const int j = next(i);
+            if (i == a || i == b || j == a || j == b || !(side[i] * side[j] < 0.0))
+                continue;
+            const double P[2] = {u[i], v[i]}, Q[2] = {u[j], v[j]};
+            if (mutSegmentsCross2D(A, B, P, Q))
+                return 0;
+        }
+    } else {
+        for (int i = 1; i <= n; ++i) {
+            const int j = next(i);
+            if (i == a || i == b || j == a || j == b)
+                continue;
+            const double P[2] = {u[i], v[i]}, Q[2] = {u[j], v[j]};
+            if (endsOnOneSide(A, B, P, Q))
+                continue;
+            if (mutSegmentsCross2D(A, B, P, Q))
+                return 0;
+        }
     }
     // The midpoint's test, as mutPointInPolygon2D counts it; an edge farther
     // than this from x = mu on one side adds nothing, its rounded distance
     // included (the reasoning of LoopSegmentTree::chordAdmissible).
     constexpr double kInsideTolerance = 1e-10;
     const double mu = 0.5 * (A[0] + B[0]), mv = 0.5 * (A[1] + B[1]);
-    double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
-    for (int i = 1; i <= n; ++i) {
-        lo[0] = std::min(lo[0], u[i]);
-        hi[0] = std::max(hi[0], u[i]);
-        lo[1] = std::min(lo[1], v[i]);
-        hi[1] = std::max(hi[1], v[i]);
-    }
-    const double diagonal = std::hypot(hi[0] - lo[0], hi[1] - lo[1]);
-    if (!std::isfinite(diagonal))
+    const double extent = diagonal();
+    if (!std::isfinite(extent))
         return mutPointInPolygon2D(mu, mv, n, u + 1, v + 1, kInsideTolerance, status) == 1 ? 1 : 0;
-    const double reach = 2.0 * kInsideTolerance + 1e-7 * diagonal;
+    const double reach = 2.0 * kInsideTolerance + 1e-7 * extent;
     int crossings = 0;
     for (int i = 1; i <= n; ++i) {
         const int j = next(i);

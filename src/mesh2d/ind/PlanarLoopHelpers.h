@@ -32,6 +32,32 @@ int chordCrossesLoop(int a, int b, int n, const double* u, const double* v);
 int loopSegmentsIntersect(int a, int b, int n, const double* u, const double* v, double scale, int* status,
                           double tolerance, int indexMode);
 
+// loopSegmentsIntersect for many chords of one loop: each segment's length
+// and the loop's extent are taken once, not once per chord.  The answers are
+// those of loopSegmentsIntersect(a, b, n, u, v, scale, status, tolerance, 1).
+// The loop's arrays are held, not copied: they must not change while the
+// test is used.
+class LoopChordTest {
+public:
+    LoopChordTest(int n, const double* u, const double* v);
+    int admissible(int a, int b, double scale, int* status, double tolerance);
+
+private:
+    // Length of the segment from point i to its successor, taken once.
+    double segmentLength(int i);
+    // Diagonal of the loop's bounding box, taken once.
+    double diagonal();
+
+    static constexpr int kInline = 64;
+    int m_n;
+    const double* m_u;
+    const double* m_v;
+    double* m_lengths;  // below 0 until taken; null for a larger loop
+    double m_inline[kInline + 1];
+    double m_diagonal = 0.0;
+    bool m_diagonalTaken = false;
+};
+
 // A box tree over the segments of a closed 1-based loop (runs of eight
 // consecutive segments as leaves), for the chord test above without a pass
 // over the whole loop per chord.  The loop's arrays are held, not copied:

@@ -212,6 +212,10 @@ int chooseSplitTarget(Mesh2DContext* context, int origin, double cj, const doubl
                           search.targetSine.data(), search.targetPoint.data(), &error);
     if (error != 0)
         return error;
+    search.listedOrigin = origin;
+    search.listedCount = m;
+    search.listedLength.assign(search.targetLength.begin(), search.targetLength.begin() + std::max(m, 0));
+    search.listedPoint.assign(search.targetPoint.begin(), search.targetPoint.begin() + std::max(m, 0));
     error = mg4::qor_RefineVisiblePoints(&origin, &n, u, v, size, &m, search.targetLength.data(),
                                          search.targetCosine.data(), search.targetSine.data(),
                                          search.targetPoint.data(), nodeId);

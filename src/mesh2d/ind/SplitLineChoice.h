@@ -24,6 +24,13 @@ struct SplitSearch {
     int m = 0;
     std::vector<double> targetLength, targetCosine, targetSine;
     std::vector<int> targetPoint;
+    // The last origin's visible targets as listed, before their refinement
+    // (lengths and points, 0-based): the size fit of its split line starts
+    // from the same list.
+    int listedOrigin = 0;
+    int listedCount = 0;
+    std::vector<double> listedLength;
+    std::vector<int> listedPoint;
 };
 
 enum class SplitStep { Line, CornerPair, PassEnd };

@@ -75,7 +75,8 @@ class SplitSearch {
 public:
     SplitSearch(Mesh2DContext* context, int n, const double* u, const double* v, const double* size,
                 const double* segLength, const int* nodeId)
-        : m_context(context), m_n(n), m_u(u), m_v(v), m_size(size), m_segLength(segLength), m_nodeId(nodeId)
+        : m_context(context), m_n(n), m_u(u), m_v(v), m_size(size), m_segLength(segLength), m_nodeId(nodeId),
+          m_chords(n, u, v)
     {
     }
 
@@ -389,6 +390,43 @@ private:
                     return 0;
             }
         }
+        // The corners before the interval count: with the count's terms
+        // taken as 0 the score can only be lower (each term is at least 0 and
+        // floating-point addition is monotone), so a pair whose corners
+        // alone price it above the best cannot win and needs no count.  The
+        // penalties are summed in the order the full score sums them.
+        const int separation = std::abs(f - l);
+        const double balance = std::fabs(static_cast<double>(separation) - (n - separation)) / n;
+        const bool balanced = c.recursionDepth > 200 || balance > 0.6;
+        const int fPrev = f > 1 ? f - 1 : n, fNext = f < n ? f + 1 : 1;
+        const int lPrev = l > 1 ? l - 1 : n, lNext = l < n ? l + 1 : 1;
+        const double inF = m_segLength[f], outF = m_segLength[fNext];
+        const double inL = m_segLength[l], outL = m_segLength[lNext];
+        const bool pruneCorners = m_pruneExact && m_bestScore < kNoScore;
+        const double pruneAbove = m_bestScore + 1e-9 * (1.0 + m_bestScore);
+        const int shape = c.elementShape;
+        const double weight = shape == 4 ? c.quadAngleWeight : c.angleWeight;
+        const double excess = std::fabs(chord - m_dmin) / m_dmin;
+        double angle = 0.0;
+        bool anglesTaken = false;
+        if (pruneCorners && inF != 0.0 && outF != 0.0 && inL != 0.0 && outL != 0.0) {
+            auto lowest = [&](double anglePenalty) {
+                double value = anglePenalty * weight + 0.0 + excess * c.sizeWeight + 0.0;
+                if (balanced)
+                    value += balance * weight;
+                return value;
+            };
+            const double sides[4] = {inF, outF, inL, outL};
+            const int opposite[4][2] = {{fPrev, l}, {fNext, l}, {lPrev, f}, {lNext, f}};
+            for (int corner = 0; corner < 4; ++corner) {
+                const double cosine = cosineByLaw(sides[corner], chord,
+                                                  distance2(m_u, m_v, opposite[corner][0], opposite[corner][1]));
+                angle += cornerAnglePenalty(&shape, &cosine);
+                if (lowest(angle) > pruneAbove)
+                    return 0;
+            }
+            anglesTaken = true;
+        }
         const double t[2] = {0.0, 1.0};
         const double s[2] = {m_size[f], m_size[l]};
         double real = 0.0;
@@ -396,7 +434,6 @@ private:
         if (!(std::fabs(real) >= kEps52))
             return 0;
         const int k0 = k;
-        const int separation = std::abs(f - l);
         if (c.elementShape != 3 && c.allowTriangles == 0 && (separation + k + 1) % 2 != 0) {
             if (real > k + 1 || k - 1 < 0) {
                 ++k;
@@ -415,20 +452,11 @@ private:
         }
         const double deviation = std::fabs(1.0 - (k + 1) / real) * c.intervalWeight;
 
-        const int fPrev = f > 1 ? f - 1 : n, fNext = f < n ? f + 1 : 1;
-        const int lPrev = l > 1 ? l - 1 : n, lNext = l < n ? l + 1 : 1;
-        const double inF = m_segLength[f], outF = m_segLength[fNext];
-        const double inL = m_segLength[l], outL = m_segLength[lNext];
         if (inF == 0.0 || outF == 0.0 || inL == 0.0 || outL == 0.0) {
             REPORT_FATAL_ERROR(kModule, kSplitFailed, c.faceId, 1);
             return kSplitFailed;
         }
-        const int shape = c.elementShape;
-        const double excess = std::fabs(chord - m_dmin) / m_dmin;
         const double jump = k0 == 0 && k != 0 ? 10.0 : 0.0;
-        const double weight = shape == 4 ? c.quadAngleWeight : c.angleWeight;
-        const double balance = std::fabs(static_cast<double>(separation) - (n - separation)) / n;
-        const bool balanced = c.recursionDepth > 200 || balance > 0.6;
         auto scoreFor = [&](double anglePenalty) {
             double value = anglePenalty * weight + deviation * c.intervalTermWeight + excess * c.sizeWeight + jump;
             if (balanced)
@@ -438,12 +466,9 @@ private:
         // The corners one at a time: each penalty is at least 0 (to the
         // margin) and the score grows with the penalties' sum, so once the
         // sum so far prices the pair above the best score it cannot win.
-        const bool pruneCorners = m_pruneExact && m_bestScore < kNoScore;
-        const double pruneAbove = m_bestScore + 1e-9 * (1.0 + m_bestScore);
         const double sides[4] = {inF, outF, inL, outL};
         const int opposite[4][2] = {{fPrev, l}, {fNext, l}, {lPrev, f}, {lNext, f}};
-        double angle = 0.0;
-        for (int corner = 0; corner < 4; ++corner) {
+        for (int corner = 0; corner < 4 && !anglesTaken; ++corner) {
             const double cosine =
                 cosineByLaw(sides[corner], chord, distance2(m_u, m_v, opposite[corner][0], opposite[corner][1]));
             angle += cornerAnglePenalty(&shape, &cosine);
@@ -463,7 +488,7 @@ private:
                 m_gridReady = n >= 64 && m_grid.build(n, m_u, m_v);
             }
             const int admissible = m_gridReady ? m_grid.chordAdmissible(f, l, m_dmax, &status, kEps23)
-                                               : loopSegmentsIntersect(f, l, n, m_u, m_v, m_dmax, &status, kEps23, 1);
+                                               : m_chords.admissible(f, l, m_dmax, &status, kEps23);
             if (status != 0)
                 return status;
             if (admissible != 1)
@@ -539,6 +564,7 @@ private:
     bool m_pruneExact = false;
     bool m_nearAllowed = false;
     LoopSegmentTree m_grid;
+    LoopChordTest m_chords;  // the chord test without the tree
     bool m_gridTried = false;
     bool m_gridReady = false;
     double m_lo[2] = {0.0, 0.0};

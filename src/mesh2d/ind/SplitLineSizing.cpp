@@ -348,6 +348,14 @@ double evalPolynomialSizeField(int d, double u, double v, const double* grid)
 int fitSplitSizeField(SizeCallback sizeFunction, int n, const double* u, const double* v, const double* size,
                       const double* segLength, int a, int b, int flag, int* degree, double* grid)
 {
+    return fitSplitSizeFieldFromTargets(sizeFunction, n, u, v, size, segLength, a, b, flag, -1, nullptr, nullptr,
+                                        degree, grid);
+}
+
+int fitSplitSizeFieldFromTargets(SizeCallback sizeFunction, int n, const double* u, const double* v, const double* size,
+                                 const double* segLength, int a, int b, int flag, int listedCount,
+                                 const double* listedLength, const int* listedPoint, int* degree, double* grid)
+{
     try {
         if (n <= 2 || a < 1 || a > n || b < 1 || b > n)
             return 1;
@@ -375,9 +383,15 @@ int fitSplitSizeField(SizeCallback sizeFunction, int n, const double* u, const d
         int* pointB = pointA + count;
 
         int mA = 0, mB = 0, error = 0;
-        collectVisibleTargets(&a, &n, u1, v1, s1, &mA, lengthA, cosA, sinA, pointA, &error);
-        if (error != 0)
-            return error;
+        if (listedLength != nullptr && listedPoint != nullptr && listedCount >= 0 && listedCount <= n) {
+            mA = listedCount;
+            std::copy(listedLength, listedLength + mA, lengthA);
+            std::copy(listedPoint, listedPoint + mA, pointA);
+        } else {
+            collectVisibleTargets(&a, &n, u1, v1, s1, &mA, lengthA, cosA, sinA, pointA, &error);
+            if (error != 0)
+                return error;
+        }
         const double Q = std::hypot(u1[b] - u1[a], v1[b] - v1[a]);
         if (flag == 0) {
             collectVisibleTargets(&b, &n, u1, v1, s1, &mB, lengthB, cosB, sinB, pointB, &error);

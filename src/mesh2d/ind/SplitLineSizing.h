@@ -17,6 +17,13 @@ constexpr int kSizePolynomialCells = 81;
 int fitSplitSizeField(SizeCallback sizeFunction, int n, const double* u, const double* v, const double* size,
                       const double* segLength, int a, int b, int flag, int* degree, double* grid);
 
+// fitSplitSizeField with the visible targets of point a given (count,
+// lengths and points, 0-based, as collectVisibleTargets lists them for this
+// loop), so they are not collected again.
+int fitSplitSizeFieldFromTargets(SizeCallback sizeFunction, int n, const double* u, const double* v, const double* size,
+                                 const double* segLength, int a, int b, int flag, int listedCount,
+                                 const double* listedLength, const int* listedPoint, int* degree, double* grid);
+
 // Restricts the field (degree e, grid) to the line from (uA, vA) to (uB, vB)
 // of length L as a polynomial in t over [0, 1] divided by L: degree *d,
 // coefficients g, and the interior point count.  1 on degenerate input, else 0.

@@ -52,6 +52,7 @@ int collectVisibleTargets(const int* p, const int* n, const double* u, const dou
             // segments, not the whole loop each time.
             LoopSegmentTree tree;
             const bool treeReady = count >= 64 && tree.build(count, u, v);
+            LoopChordTest chords(treeReady ? 0 : count, u, v);
             int listed = 1;
             for (int step = 2; step <= count - 2; ++step) {
                 qorDebugAbortPoll();
@@ -62,7 +63,7 @@ int collectVisibleTargets(const int* p, const int* n, const double* u, const dou
                     continue;
                 int status = 0;
                 const int admissible = treeReady ? tree.chordAdmissible(origin, t, 1.0, &status, 1e-10)
-                                                 : loopSegmentsIntersect(origin, t, count, u, v, 1.0, &status, 1e-10, 1);
+                                                 : chords.admissible(origin, t, 1.0, &status, 1e-10);
                 if (status != 0)
                     throw status;
                 if (admissible != 1)
