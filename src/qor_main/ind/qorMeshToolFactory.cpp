@@ -205,28 +205,14 @@ qorProgressMonitor* qorMeshToolFactory::getProgressMonitor()
     return qorProgressMonitor::getInstance();
 }
 
-CNodeMovementState* qorMeshToolFactory::findRecord(int nodeId)
-{
-    if (nodeId < 0 || m_zNodeMovementMap.empty()) {
-        return nullptr;
-    }
-    auto it = m_zNodeMovementMap.find(nodeId);
-    return it != m_zNodeMovementMap.end() ? it->second : nullptr;
-}
+namespace {
 
-int qorMeshToolFactory::recordNodeMovementState(int nodeId, int value, int ownerId, int ownerKind,
-                                                double x, double y, double z)
+// A new movement record, or null when there is no memory for it.
+CNodeMovementState* newMovementRecord(int nodeId, int value, int ownerId, int ownerKind, double x, double y, double z)
 {
-    if (nodeId < 0) {
-        return 1;
-    }
-    if (CNodeMovementState* pzRecord = findRecord(nodeId)) {
-        pzRecord->m_iMovementValue = value;
-        return 0;
-    }
     CNodeMovementState* pzRecord = new (std::nothrow) CNodeMovementState();
     if (pzRecord == nullptr) {
-        return 1;
+        return nullptr;
     }
     pzRecord->m_iNodeId = nodeId;
     pzRecord->m_iMovementValue = value;
@@ -246,6 +232,34 @@ int qorMeshToolFactory::recordNodeMovementState(int nodeId, int value, int owner
         default: break;
         }
     }
+    return pzRecord;
+}
+
+}  // namespace
+
+CNodeMovementState* qorMeshToolFactory::findRecord(int nodeId)
+{
+    if (nodeId < 0 || m_zNodeMovementMap.empty()) {
+        return nullptr;
+    }
+    auto it = m_zNodeMovementMap.find(nodeId);
+    return it != m_zNodeMovementMap.end() ? it->second : nullptr;
+}
+
+int qorMeshToolFactory::recordNodeMovementState(int nodeId, int value, int ownerId, int ownerKind,
+                                                double x, double y, double z)
+{
+    if (nodeId < 0) {
+        return 1;
+    }
+    if (CNodeMovementState* pzRecord = findRecord(nodeId)) {
+        pzRecord->m_iMovementValue = value;
+        return 0;
+    }
+    CNodeMovementState* pzRecord = newMovementRecord(nodeId, value, ownerId, ownerKind, x, y, z);
+    if (pzRecord == nullptr) {
+        return 1;
+    }
     try {
         m_zNodeMovementMap.emplace(nodeId, pzRecord);
     } catch (...) {
@@ -257,7 +271,23 @@ int qorMeshToolFactory::recordNodeMovementState(int nodeId, int value, int owner
 
 void qorMeshToolFactory::registerNodeMovementState(INode* node)
 {
-    if (node == nullptr || findNodeMovementState(node->queryId()) != nullptr) {
+    if (node == nullptr) {
+        return;
+    }
+    // One descent of the map: nodes come in ascending id order, so the new
+    // record goes in at the place found, not after a second search.
+    const int nodeId = node->queryId();
+    auto place = nodeId >= 0 ? m_zNodeMovementMap.lower_bound(nodeId) : m_zNodeMovementMap.end();
+    if (place != m_zNodeMovementMap.end() && place->first == nodeId) {
+        // A record of a node the database no longer holds is taken over as
+        // recordNodeMovementState would: its value starts again at 0.
+        if (place->second != nullptr &&
+            (!CFeWorkSpace::hasInstance() || CFeWorkSpace::getInstance()->findNode(nodeId) == nullptr)) {
+            place->second->m_iMovementValue = 0;
+        }
+        return;
+    }
+    if (nodeId < 0) {
         return;
     }
     double adPoint[3] = {0.0, 0.0, 0.0};
@@ -277,7 +307,16 @@ void qorMeshToolFactory::registerNodeMovementState(INode* node)
         iOwnerId = pzFace->queryAppId();
         iOwnerKind = 1;
     }
-    recordNodeMovementState(node->queryId(), 0, iOwnerId, iOwnerKind, adPoint[0], adPoint[1], adPoint[2]);
+    CNodeMovementState* pzRecord =
+        newMovementRecord(nodeId, 0, iOwnerId, iOwnerKind, adPoint[0], adPoint[1], adPoint[2]);
+    if (pzRecord == nullptr) {
+        return;
+    }
+    try {
+        m_zNodeMovementMap.emplace_hint(place, nodeId, pzRecord);
+    } catch (...) {
+        delete pzRecord;
+    }
 }
 
 CNodeMovementState* qorMeshToolFactory::findNodeMovementState(int nodeId)
