@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -28,14 +29,45 @@ constexpr int kMovementTimer = 62;
 constexpr double kSquaredZero = 2.220446049250313e-16;
 
 // Sorts the entries by id and drops repeated entries.  The ids are asked
-// once per entry, not once per comparison.
+// once per entry, not once per comparison.  Ids of a mesh are mostly dense:
+// when they span at most a few times the list, each entry is placed at its
+// id (no sort); a negative id, a wide spread or two entries of one id take
+// the sort.
 template <class T>
 void sortByIdDistinct(std::vector<T*>& list)
 {
+    if (list.empty())
+        return;
     std::vector<std::pair<int, T*>> keyed;
     keyed.reserve(list.size());
-    for (T* entry : list)
-        keyed.emplace_back(entry->queryId(), entry);
+    int lo = std::numeric_limits<int>::max(), hi = std::numeric_limits<int>::min();
+    for (T* entry : list) {
+        const int id = entry->queryId();
+        keyed.emplace_back(id, entry);
+        lo = std::min(lo, id);
+        hi = std::max(hi, id);
+    }
+    const auto span = static_cast<long long>(hi) - static_cast<long long>(lo) + 1;
+    if (lo >= 0 && span <= 4 * static_cast<long long>(list.size()) + 1024) {
+        std::vector<T*> slots(static_cast<size_t>(span), nullptr);
+        bool clash = false;
+        for (const auto& entry : keyed) {
+            T*& slot = slots[static_cast<size_t>(entry.first - lo)];
+            if (slot == nullptr)
+                slot = entry.second;
+            else if (slot != entry.second) {
+                clash = true;
+                break;
+            }
+        }
+        if (!clash) {
+            list.clear();
+            for (T* entry : slots)
+                if (entry != nullptr)
+                    list.push_back(entry);
+            return;
+        }
+    }
     std::sort(keyed.begin(), keyed.end());
     list.clear();
     for (size_t i = 0; i < keyed.size(); ++i)
