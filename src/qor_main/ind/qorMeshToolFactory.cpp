@@ -1,6 +1,7 @@
 #include "qorMeshToolFactory.h"
 
 #include <new>
+#include <typeinfo>
 
 #include "CFeWorkSpace.h"
 #include "FreeMeshStrategyChooser.h"
@@ -235,6 +236,34 @@ CNodeMovementState* newMovementRecord(int nodeId, int value, int ownerId, int ow
     return pzRecord;
 }
 
+// The owner of a node as a vertex, an edge or a face (the first that
+// applies; all null for anything else).  The nodes of one face are
+// registered one after the other: the last casts are kept for the same
+// object at the same address (same address and same dynamic type give the
+// same answer).
+struct OwnerCast {
+    const IMeshGeometry* owner = nullptr;
+    const std::type_info* type = nullptr;
+    IMeshVertex* vertex = nullptr;
+    IMeshEdge* edge = nullptr;
+    IMeshFace* face = nullptr;
+};
+
+const OwnerCast& ownerCast(IMeshGeometry* owner)
+{
+    thread_local OwnerCast last;
+    const std::type_info* type = owner != nullptr ? &typeid(*owner) : nullptr;
+    if (owner == nullptr || last.owner != owner || last.type != type) {
+        last = OwnerCast{};
+        last.owner = owner;
+        last.type = type;
+        if ((last.vertex = dynamic_cast<IMeshVertex*>(owner)) == nullptr &&
+            (last.edge = dynamic_cast<IMeshEdge*>(owner)) == nullptr)
+            last.face = dynamic_cast<IMeshFace*>(owner);
+    }
+    return last;
+}
+
 }  // namespace
 
 CNodeMovementState* qorMeshToolFactory::findRecord(int nodeId)
@@ -296,15 +325,15 @@ void qorMeshToolFactory::registerNodeMovementState(INode* node)
     // application id; anything else leaves the kind unset.
     int iOwnerId = 0;
     int iOwnerKind = -1;
-    IMeshGeometry* pzOwner = node->queryGeometry();
-    if (auto* pzVertex = dynamic_cast<IMeshVertex*>(pzOwner)) {
-        iOwnerId = pzVertex->queryAppId();
+    const OwnerCast& owner = ownerCast(node->queryGeometry());
+    if (owner.vertex != nullptr) {
+        iOwnerId = owner.vertex->queryAppId();
         iOwnerKind = 4;
-    } else if (auto* pzEdge = dynamic_cast<IMeshEdge*>(pzOwner)) {
-        iOwnerId = pzEdge->queryAppId();
+    } else if (owner.edge != nullptr) {
+        iOwnerId = owner.edge->queryAppId();
         iOwnerKind = 3;
-    } else if (auto* pzFace = dynamic_cast<IMeshFace*>(pzOwner)) {
-        iOwnerId = pzFace->queryAppId();
+    } else if (owner.face != nullptr) {
+        iOwnerId = owner.face->queryAppId();
         iOwnerKind = 1;
     }
     CNodeMovementState* pzRecord =
