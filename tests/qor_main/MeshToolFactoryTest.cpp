@@ -371,6 +371,31 @@ TEST_F(MeshToolFactoryTest, RegisteredNodeTakesItsOwnerAndPosition)
     m_pzFactory->registerNodeMovementState(pzDatabase->findNode(1));
     EXPECT_EQ(m_pzFactory->queryNodeMovementValue(1), 5);
     m_pzFactory->registerNodeMovementState(nullptr);
+
+    // Ids met in falling order each get their own record.
+    for (int iId : {30, 20, 10}) {
+        const double adPoint[3] = {1.0 * iId, 0.0, 0.0};
+        auto* pzNode = new fem_test::FakeNode(iId, adPoint);
+        ASSERT_TRUE(pzDatabase->addNode(pzNode));
+        m_pzFactory->registerNodeMovementState(pzNode);
+    }
+    for (int iId : {10, 20, 30}) {
+        const CNodeMovementState* pzRecord = m_pzFactory->findNodeMovementState(iId);
+        ASSERT_NE(pzRecord, nullptr) << iId;
+        EXPECT_EQ(pzRecord->m_iNodeId, iId);
+        EXPECT_DOUBLE_EQ(pzRecord->m_adPosition[0], 1.0 * iId);
+    }
+
+    // The record of a node the database does not hold is taken over: its
+    // value starts again at 0, its position stays the recorded one.
+    ASSERT_EQ(m_pzFactory->recordNodeMovementState(77, 5, 0, -1, 7.0, 7.0, 7.0), 0);
+    const double adElsewhere[3] = {1.0, 1.0, 1.0};
+    fem_test::FakeNode zOutside(77, adElsewhere);
+    m_pzFactory->registerNodeMovementState(&zOutside);
+    EXPECT_EQ(m_pzFactory->queryNodeMovementValue(77), 0);
+    double adKept[3] = {0.0, 0.0, 0.0};
+    m_pzFactory->queryNodeMovementPosition(77, adKept);
+    EXPECT_DOUBLE_EQ(adKept[0], 7.0);
 }
 
 }  // namespace

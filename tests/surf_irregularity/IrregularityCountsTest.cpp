@@ -54,6 +54,12 @@ protected:
         Counts c;
         c.trivalent = countTrivalentNodesAndBoundaryTrias(1, faceList(), &c.quadNodes, &c.boundary, &c.boundaryNodes);
         c.nonIsolated = countNonIsolatedTrias(1, faceList(), nullptr);
+        // The report's single walk answers the same three counts.
+        int trivalent = -1, boundary = -1, nonIsolated = -1;
+        qorSurfaceMesherAdaptor::countIrregularities(1, faceList(), &trivalent, &boundary, &nonIsolated);
+        EXPECT_EQ(trivalent, c.trivalent);
+        EXPECT_EQ(boundary, c.boundary);
+        EXPECT_EQ(nonIsolated, c.nonIsolated);
         return c;
     }
 };

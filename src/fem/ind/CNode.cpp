@@ -398,9 +398,12 @@ std::vector<IElement*> CNode::queryElementVector() const
         for (IElementFace* face : edge->queryElementFaceList()) {
             if (!face)
                 continue;
-            for (IElement* element : face->queryElements())
-                if (element)
-                    elements.push_back(element);
+            // A face holds at most four elements; read them without a list.
+            IElement* around[4];
+            const int n = face->getElements(around);
+            for (int i = 0; i < n; ++i)
+                if (around[i])
+                    elements.push_back(around[i]);
         }
     }
     std::sort(elements.begin(), elements.end());

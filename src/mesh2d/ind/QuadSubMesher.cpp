@@ -108,8 +108,6 @@ int quadStep(Mesh2DContext& context, int* n, double* u, double* v, double* size,
 
     displayMeshContours2D(*n, nodeId + 1, u + 1, v + 1, nullptr, nullptr);
 
-    std::vector<double> grid(kSizePolynomialCells, 0.0);
-    int degree = -1;
     const int limit = triangles == 0 ? 6 : 5;
 
     if (*n <= limit || (*n == 6 && hexagons)) {
@@ -129,6 +127,9 @@ int quadStep(Mesh2DContext& context, int* n, double* u, double* v, double* size,
         return 0;
     }
 
+    // The split line's size cells; the small regions above need none.
+    std::vector<double> grid(kSizePolynomialCells, 0.0);
+    int degree = -1;
     if (triangles == 0) {
         int pattern = 0;
         int start = 0;

@@ -5,6 +5,7 @@
 #include "qor3dMeshPostProcessQuality.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -207,9 +208,30 @@ void recordInitialNodeStates(int count, IMeshFace** faces)
     } catch (...) {
         qorRethrowIfNotBuiltOrAborted();
     }
+    qorMeshToolFactory* factory = qorMeshToolFactory::getInstance();
+    // A mesh's ids are mostly dense: when they span at most a few times the
+    // list, the first node met of each id is kept at its id, no sort.
+    int lo = std::numeric_limits<int>::max(), hi = std::numeric_limits<int>::min();
+    for (const auto& entry : nodes) {
+        lo = std::min(lo, entry.first);
+        hi = std::max(hi, entry.first);
+    }
+    const long long span = nodes.empty() ? 0 : static_cast<long long>(hi) - static_cast<long long>(lo) + 1;
+    if (!nodes.empty() && lo >= 0 && span <= 4 * static_cast<long long>(nodes.size()) + 1024) {
+        std::vector<INode*> first(static_cast<std::size_t>(span), nullptr);
+        for (const auto& entry : nodes) {
+            INode*& slot = first[static_cast<std::size_t>(entry.first - lo)];
+            if (slot == nullptr)
+                slot = entry.second;
+        }
+        nodes = {};
+        for (INode* node : first)
+            if (node != nullptr)
+                factory->registerNodeMovementState(node);
+        return;
+    }
     std::stable_sort(nodes.begin(), nodes.end(),
                      [](const std::pair<int, INode*>& a, const std::pair<int, INode*>& b) { return a.first < b.first; });
-    qorMeshToolFactory* factory = qorMeshToolFactory::getInstance();
     for (std::size_t i = 0; i < nodes.size(); ++i)
         if (i == 0 || nodes[i].first != nodes[i - 1].first)
             factory->registerNodeMovementState(nodes[i].second);

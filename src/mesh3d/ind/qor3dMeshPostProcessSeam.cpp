@@ -440,10 +440,8 @@ void removeOrphanNodes(int count, IMeshFace** faces)
 
 void reportMeshIrregularity(int count, IMeshFace** faces)
 {
-    int boundaryTrias = 0;
-    const int trivalent =
-        qorSurfaceMesherAdaptor::countTrivalentNodesAndBoundaryTrias(count, faces, nullptr, &boundaryTrias, nullptr);
-    const int nonIsolated = qorSurfaceMesherAdaptor::countNonIsolatedTrias(count, faces, nullptr);
+    int trivalent = 0, boundaryTrias = 0, nonIsolated = 0;
+    qorSurfaceMesherAdaptor::countIrregularities(count, faces, &trivalent, &boundaryTrias, &nonIsolated);
     if (trivalent + nonIsolated + boundaryTrias <= 0)
         return;
     char line[128];

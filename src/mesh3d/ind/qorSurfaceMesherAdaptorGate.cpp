@@ -74,7 +74,7 @@ public:
 
     const Entry* find(uint64_t key) const
     {
-        size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> 17) & m_mask;
+        size_t slot = homeOf(key);
         while (m_entries[slot].key != kEmpty) {
             if (m_entries[slot].key == key)
                 return &m_entries[slot];
@@ -94,10 +94,21 @@ public:
 private:
     static constexpr uint64_t kEmpty = ~0ULL;
 
+    // Where the key's search starts.  Keys that differ in their last three
+    // bits only (nodes of neighbouring ids, sides from one node to
+    // neighbouring ids) start in one run of eight slots, so a walk over
+    // elements made in order touches few cache lines; the runs themselves
+    // are scattered by the hash of the rest of the key.
+    size_t homeOf(uint64_t key) const
+    {
+        const uint64_t run = ((key >> 3) * 0x9E3779B97F4A7C15ULL) >> 17;
+        return static_cast<size_t>((run << 3) | (key & 7)) & m_mask;
+    }
+
     // The key's slot, or the empty slot where it would go.
     size_t slotOf(uint64_t key) const
     {
-        size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> 17) & m_mask;
+        size_t slot = homeOf(key);
         while (m_entries[slot].key != kEmpty && m_entries[slot].key != key)
             slot = (slot + 1) & m_mask;
         return slot;

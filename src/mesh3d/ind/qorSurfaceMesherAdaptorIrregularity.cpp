@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -28,14 +29,45 @@ constexpr int kMovementTimer = 62;
 constexpr double kSquaredZero = 2.220446049250313e-16;
 
 // Sorts the entries by id and drops repeated entries.  The ids are asked
-// once per entry, not once per comparison.
+// once per entry, not once per comparison.  Ids of a mesh are mostly dense:
+// when they span at most a few times the list, each entry is placed at its
+// id (no sort); a negative id, a wide spread or two entries of one id take
+// the sort.
 template <class T>
 void sortByIdDistinct(std::vector<T*>& list)
 {
+    if (list.empty())
+        return;
     std::vector<std::pair<int, T*>> keyed;
     keyed.reserve(list.size());
-    for (T* entry : list)
-        keyed.emplace_back(entry->queryId(), entry);
+    int lo = std::numeric_limits<int>::max(), hi = std::numeric_limits<int>::min();
+    for (T* entry : list) {
+        const int id = entry->queryId();
+        keyed.emplace_back(id, entry);
+        lo = std::min(lo, id);
+        hi = std::max(hi, id);
+    }
+    const auto span = static_cast<long long>(hi) - static_cast<long long>(lo) + 1;
+    if (lo >= 0 && span <= 4 * static_cast<long long>(list.size()) + 1024) {
+        std::vector<T*> slots(static_cast<size_t>(span), nullptr);
+        bool clash = false;
+        for (const auto& entry : keyed) {
+            T*& slot = slots[static_cast<size_t>(entry.first - lo)];
+            if (slot == nullptr)
+                slot = entry.second;
+            else if (slot != entry.second) {
+                clash = true;
+                break;
+            }
+        }
+        if (!clash) {
+            list.clear();
+            for (T* entry : slots)
+                if (entry != nullptr)
+                    list.push_back(entry);
+            return;
+        }
+    }
     std::sort(keyed.begin(), keyed.end());
     list.clear();
     for (size_t i = 0; i < keyed.size(); ++i)
@@ -75,16 +107,70 @@ void gatherElementsAndNodes(int count, IMeshFace** faces, bool skipFrozen, std::
     sortByIdDistinct(nodes);
 }
 
-// The elements around the node into around (reused between calls).
+// The elements around the node into around.  One query: the count and the
+// list each gather the node's elements afresh.
 void elementsAround(const INode* node, std::vector<IElement*>& around)
 {
-    const int n = node->queryNumElements();
-    around.resize(static_cast<size_t>(std::max(n, 0)));
-    if (n <= 0)
-        return;
-    const int got = std::clamp(node->queryElements(around.data()), 0, n);
-    around.resize(static_cast<size_t>(got));
+    around = node->queryElementVector();
     around.erase(std::remove(around.begin(), around.end(), nullptr), around.end());
+}
+
+// What one walk over the nodes finds for both irregularity counts.
+struct IrregularityTally {
+    int trivalent = 0;
+    std::vector<int> boundaryTriaIds;  // with repeats
+    std::vector<IElement*> nonIsolated;  // with repeats
+};
+
+// Walks the faces' distinct nodes once.  trivalentQuadNodes and
+// boundaryNodes as for countTrivalentNodesAndBoundaryTrias; the non-isolated
+// triangles are collected only when wanted.
+void walkIrregularities(int count, IMeshFace** faces, bool wantNonIsolated, std::set<int>* trivalentQuadNodes,
+                        std::set<int>* boundaryNodes, IrregularityTally& tally)
+{
+    std::vector<IElement*> elements;
+    std::vector<INode*> nodes;
+    gatherElementsAndNodes(count, faces, false, elements, nodes);
+    std::vector<IElement*> around;
+    for (INode* node : nodes) {
+        elementsAround(node, around);
+        if (wantNonIsolated) {
+            const auto triangles =
+                std::count_if(around.begin(), around.end(), [](const IElement* e) { return e->queryNeutralType() == 1; });
+            if (triangles >= 2)
+                for (IElement* element : around)
+                    if (element->queryNeutralType() == 1)
+                        tally.nonIsolated.push_back(element);
+        }
+        if (isNodeOnFreeElementEdge(node)) {
+            for (const IElement* element : around)
+                if (element->queryNeutralType() == 1)
+                    tally.boundaryTriaIds.push_back(element->queryId());
+            if (boundaryNodes != nullptr)
+                boundaryNodes->insert(node->queryId());
+            continue;
+        }
+        if (around.size() != 3)
+            continue;
+        ++tally.trivalent;
+        const bool allQuads =
+            std::all_of(around.begin(), around.end(), [](const IElement* e) { return e->queryNeutralType() == 2; });
+        if (allQuads && trivalentQuadNodes != nullptr)
+            trivalentQuadNodes->insert(node->queryId());
+    }
+}
+
+int distinctCount(std::vector<int>& ids)
+{
+    std::sort(ids.begin(), ids.end());
+    return static_cast<int>(std::unique(ids.begin(), ids.end()) - ids.begin());
+}
+
+// In ascending id order, each once.
+void distinctById(std::vector<IElement*>& found)
+{
+    std::sort(found.begin(), found.end(), [](const IElement* a, const IElement* b) { return a->queryId() < b->queryId(); });
+    found.erase(std::unique(found.begin(), found.end()), found.end());
 }
 
 double distance3(const double* a, const double* b)
@@ -230,35 +316,12 @@ int countTrivalentNodesAndBoundaryTrias(int count, IMeshFace** faces, std::set<i
     if (boundaryTrias != nullptr)
         *boundaryTrias = 0;
     try {
-        std::vector<IElement*> elements;
-        std::vector<INode*> nodes;
-        gatherElementsAndNodes(count, faces, false, elements, nodes);
-        std::vector<IElement*> around;
-        std::vector<int> boundary;
-        int trivalent = 0;
-        for (INode* node : nodes) {
-            elementsAround(node, around);
-            if (isNodeOnFreeElementEdge(node)) {
-                for (const IElement* element : around)
-                    if (element->queryNeutralType() == 1)
-                        boundary.push_back(element->queryId());
-                if (boundaryNodes != nullptr)
-                    boundaryNodes->insert(node->queryId());
-                continue;
-            }
-            if (around.size() != 3)
-                continue;
-            ++trivalent;
-            const bool allQuads = std::all_of(around.begin(), around.end(),
-                                              [](const IElement* e) { return e->queryNeutralType() == 2; });
-            if (allQuads && trivalentQuadNodes != nullptr)
-                trivalentQuadNodes->insert(node->queryId());
-        }
-        std::sort(boundary.begin(), boundary.end());
-        const auto distinct = std::unique(boundary.begin(), boundary.end()) - boundary.begin();
+        IrregularityTally tally;
+        walkIrregularities(count, faces, false, trivalentQuadNodes, boundaryNodes, tally);
+        const int distinct = distinctCount(tally.boundaryTriaIds);
         if (boundaryTrias != nullptr)
-            *boundaryTrias = static_cast<int>(distinct);
-        return trivalent;
+            *boundaryTrias = distinct;
+        return tally.trivalent;
     } catch (...) {
         qorRethrowIfNotBuiltOrAborted();
         if (boundaryTrias != nullptr)
@@ -285,8 +348,7 @@ int countNonIsolatedTrias(int count, IMeshFace** faces, std::vector<IElement*>* 
                 if (element->queryNeutralType() == 1)
                     found.push_back(element);
         }
-        std::sort(found.begin(), found.end(), [](const IElement* a, const IElement* b) { return a->queryId() < b->queryId(); });
-        found.erase(std::unique(found.begin(), found.end()), found.end());
+        distinctById(found);
         if (trias != nullptr)
             *trias = found;
         return static_cast<int>(found.size());
@@ -295,6 +357,26 @@ int countNonIsolatedTrias(int count, IMeshFace** faces, std::vector<IElement*>* 
         if (trias != nullptr)
             trias->clear();
         return 0;
+    }
+}
+
+void countIrregularities(int count, IMeshFace** faces, int* trivalent, int* boundaryTrias, int* nonIsolatedTrias)
+{
+    *trivalent = 0;
+    *boundaryTrias = 0;
+    *nonIsolatedTrias = 0;
+    try {
+        IrregularityTally tally;
+        walkIrregularities(count, faces, true, nullptr, nullptr, tally);
+        distinctById(tally.nonIsolated);
+        *trivalent = tally.trivalent;
+        *boundaryTrias = distinctCount(tally.boundaryTriaIds);
+        *nonIsolatedTrias = static_cast<int>(tally.nonIsolated.size());
+    } catch (...) {
+        qorRethrowIfNotBuiltOrAborted();
+        *trivalent = 0;
+        *boundaryTrias = 0;
+        *nonIsolatedTrias = 0;
     }
 }
 

@@ -31,6 +31,9 @@ int countTrivalentNodesAndBoundaryTrias(int count, IMeshFace** faces, std::set<i
 // The number of triangles sharing a node with another triangle; trias (may
 // be null) receives them in ascending id order.
 int countNonIsolatedTrias(int count, IMeshFace** faces, std::vector<IElement*>* trias);
+// The three counts above (trivalent nodes, triangles on the boundary,
+// non-isolated triangles) in one walk over the nodes; all 0 after a failure.
+void countIrregularities(int count, IMeshFace** faces, int* trivalent, int* boundaryTrias, int* nonIsolatedTrias);
 
 }  // namespace qorSurfaceMesherAdaptor
 

@@ -1,6 +1,7 @@
 #include "qorMeshToolFactory.h"
 
 #include <new>
+#include <typeinfo>
 
 #include "CFeWorkSpace.h"
 #include "FreeMeshStrategyChooser.h"
@@ -205,28 +206,14 @@ qorProgressMonitor* qorMeshToolFactory::getProgressMonitor()
     return qorProgressMonitor::getInstance();
 }
 
-CNodeMovementState* qorMeshToolFactory::findRecord(int nodeId)
-{
-    if (nodeId < 0 || m_zNodeMovementMap.empty()) {
-        return nullptr;
-    }
-    auto it = m_zNodeMovementMap.find(nodeId);
-    return it != m_zNodeMovementMap.end() ? it->second : nullptr;
-}
+namespace {
 
-int qorMeshToolFactory::recordNodeMovementState(int nodeId, int value, int ownerId, int ownerKind,
-                                                double x, double y, double z)
+// A new movement record, or null when there is no memory for it.
+CNodeMovementState* newMovementRecord(int nodeId, int value, int ownerId, int ownerKind, double x, double y, double z)
 {
-    if (nodeId < 0) {
-        return 1;
-    }
-    if (CNodeMovementState* pzRecord = findRecord(nodeId)) {
-        pzRecord->m_iMovementValue = value;
-        return 0;
-    }
     CNodeMovementState* pzRecord = new (std::nothrow) CNodeMovementState();
     if (pzRecord == nullptr) {
-        return 1;
+        return nullptr;
     }
     pzRecord->m_iNodeId = nodeId;
     pzRecord->m_iMovementValue = value;
@@ -246,6 +233,62 @@ int qorMeshToolFactory::recordNodeMovementState(int nodeId, int value, int owner
         default: break;
         }
     }
+    return pzRecord;
+}
+
+// The owner of a node as a vertex, an edge or a face (the first that
+// applies; all null for anything else).  The nodes of one face are
+// registered one after the other: the last casts are kept for the same
+// object at the same address (same address and same dynamic type give the
+// same answer).
+struct OwnerCast {
+    const IMeshGeometry* owner = nullptr;
+    const std::type_info* type = nullptr;
+    IMeshVertex* vertex = nullptr;
+    IMeshEdge* edge = nullptr;
+    IMeshFace* face = nullptr;
+};
+
+const OwnerCast& ownerCast(IMeshGeometry* owner)
+{
+    thread_local OwnerCast last;
+    const std::type_info* type = owner != nullptr ? &typeid(*owner) : nullptr;
+    if (owner == nullptr || last.owner != owner || last.type != type) {
+        last = OwnerCast{};
+        last.owner = owner;
+        last.type = type;
+        if ((last.vertex = dynamic_cast<IMeshVertex*>(owner)) == nullptr &&
+            (last.edge = dynamic_cast<IMeshEdge*>(owner)) == nullptr)
+            last.face = dynamic_cast<IMeshFace*>(owner);
+    }
+    return last;
+}
+
+}  // namespace
+
+CNodeMovementState* qorMeshToolFactory::findRecord(int nodeId)
+{
+    if (nodeId < 0 || m_zNodeMovementMap.empty()) {
+        return nullptr;
+    }
+    auto it = m_zNodeMovementMap.find(nodeId);
+    return it != m_zNodeMovementMap.end() ? it->second : nullptr;
+}
+
+int qorMeshToolFactory::recordNodeMovementState(int nodeId, int value, int ownerId, int ownerKind,
+                                                double x, double y, double z)
+{
+    if (nodeId < 0) {
+        return 1;
+    }
+    if (CNodeMovementState* pzRecord = findRecord(nodeId)) {
+        pzRecord->m_iMovementValue = value;
+        return 0;
+    }
+    CNodeMovementState* pzRecord = newMovementRecord(nodeId, value, ownerId, ownerKind, x, y, z);
+    if (pzRecord == nullptr) {
+        return 1;
+    }
     try {
         m_zNodeMovementMap.emplace(nodeId, pzRecord);
     } catch (...) {
@@ -257,7 +300,23 @@ int qorMeshToolFactory::recordNodeMovementState(int nodeId, int value, int owner
 
 void qorMeshToolFactory::registerNodeMovementState(INode* node)
 {
-    if (node == nullptr || findNodeMovementState(node->queryId()) != nullptr) {
+    if (node == nullptr) {
+        return;
+    }
+    // One descent of the map: nodes come in ascending id order, so the new
+    // record goes in at the place found, not after a second search.
+    const int nodeId = node->queryId();
+    auto place = nodeId >= 0 ? m_zNodeMovementMap.lower_bound(nodeId) : m_zNodeMovementMap.end();
+    if (place != m_zNodeMovementMap.end() && place->first == nodeId) {
+        // A record of a node the database no longer holds is taken over as
+        // recordNodeMovementState would: its value starts again at 0.
+        if (place->second != nullptr &&
+            (!CFeWorkSpace::hasInstance() || CFeWorkSpace::getInstance()->findNode(nodeId) == nullptr)) {
+            place->second->m_iMovementValue = 0;
+        }
+        return;
+    }
+    if (nodeId < 0) {
         return;
     }
     double adPoint[3] = {0.0, 0.0, 0.0};
@@ -266,18 +325,27 @@ void qorMeshToolFactory::registerNodeMovementState(INode* node)
     // application id; anything else leaves the kind unset.
     int iOwnerId = 0;
     int iOwnerKind = -1;
-    IMeshGeometry* pzOwner = node->queryGeometry();
-    if (auto* pzVertex = dynamic_cast<IMeshVertex*>(pzOwner)) {
-        iOwnerId = pzVertex->queryAppId();
+    const OwnerCast& owner = ownerCast(node->queryGeometry());
+    if (owner.vertex != nullptr) {
+        iOwnerId = owner.vertex->queryAppId();
         iOwnerKind = 4;
-    } else if (auto* pzEdge = dynamic_cast<IMeshEdge*>(pzOwner)) {
-        iOwnerId = pzEdge->queryAppId();
+    } else if (owner.edge != nullptr) {
+        iOwnerId = owner.edge->queryAppId();
         iOwnerKind = 3;
-    } else if (auto* pzFace = dynamic_cast<IMeshFace*>(pzOwner)) {
-        iOwnerId = pzFace->queryAppId();
+    } else if (owner.face != nullptr) {
+        iOwnerId = owner.face->queryAppId();
         iOwnerKind = 1;
     }
-    recordNodeMovementState(node->queryId(), 0, iOwnerId, iOwnerKind, adPoint[0], adPoint[1], adPoint[2]);
+    CNodeMovementState* pzRecord =
+        newMovementRecord(nodeId, 0, iOwnerId, iOwnerKind, adPoint[0], adPoint[1], adPoint[2]);
+    if (pzRecord == nullptr) {
+        return;
+    }
+    try {
+        m_zNodeMovementMap.emplace_hint(place, nodeId, pzRecord);
+    } catch (...) {
+        delete pzRecord;
+    }
 }
 
 CNodeMovementState* qorMeshToolFactory::findNodeMovementState(int nodeId)

@@ -55,10 +55,9 @@ double solidValue(int emKind, const double* natural, const double* x)
 
 // Signed area factor of a quadrilateral at a natural point: |a_xi x a_eta|,
 // negative when the local normal turns away from the reference normal.
-double quadValue(int emKind, const double* natural, const double* x, const double* reference)
+double quadValueWith(int n, const double d[3][20], const double* x, const double* reference)
 {
-    double d[3][20], a[3][3];
-    const int n = EM::ShapeDerivatives(emKind, natural, d);
+    double a[3][3];
     tangents(2, n, d, x, a);
     double m[3];
     cross(a[0], a[1], m);
@@ -86,6 +85,36 @@ double quadValue(int emKind, const double* natural, const double* x, const doubl
     if (angle < 0)
         angle += 2 * M_PI;
     return (angle < 1.5707963269 || angle > 4.7123889807) ? magnitude : -magnitude;
+}
+
+double quadValue(int emKind, const double* natural, const double* x, const double* reference)
+{
+    double d[3][20];
+    const int n = EM::ShapeDerivatives(emKind, natural, d);
+    return quadValueWith(n, d, x, reference);
+}
+
+// The 4-node quadrilateral's natural derivatives at its corners and its
+// centre, taken once: every quadrilateral checked asks for these five.
+struct Quad4Derivatives {
+    double d[5][3][20];
+    int n[5];
+    Quad4Derivatives()
+    {
+        double natural[3];
+        for (int i = 0; i < 4; ++i) {
+            EM::NodeNaturalCoordinates(EM::QUAD4, i, natural);
+            n[i] = EM::ShapeDerivatives(EM::QUAD4, natural, d[i]);
+        }
+        const double origin[3] = {0, 0, 0};
+        n[4] = EM::ShapeDerivatives(EM::QUAD4, origin, d[4]);
+    }
+};
+
+const Quad4Derivatives& quad4Derivatives()
+{
+    static const Quad4Derivatives table;
+    return table;
 }
 
 // The triangle unfolded into the plane: node 0 at the origin, node 1 on the
@@ -204,12 +233,19 @@ void computeElementJacobians(int nodeCount, const double* x, int kind, double* r
                 b[c] = x[9 + c] - x[3 + c];
             }
             cross(a, b, ref);
-            for (int i = 0; i < nodeCount; ++i) {
-                EM::NodeNaturalCoordinates(emKind, i, natural);
-                values[i] = quadValue(emKind, natural, x, ref);
+            if (emKind == EM::QUAD4) {
+                const Quad4Derivatives& q = quad4Derivatives();
+                for (int i = 0; i < 4; ++i)
+                    values[i] = quadValueWith(q.n[i], q.d[i], x, ref);
+                centre = quadValueWith(q.n[4], q.d[4], x, ref);
+            } else {
+                for (int i = 0; i < nodeCount; ++i) {
+                    EM::NodeNaturalCoordinates(emKind, i, natural);
+                    values[i] = quadValue(emKind, natural, x, ref);
+                }
+                const double origin[3] = {0, 0, 0};
+                centre = quadValue(EM::QUAD4, origin, x, ref);
             }
-            const double origin[3] = {0, 0, 0};
-            centre = quadValue(EM::QUAD4, origin, x, ref);
         }
         const double cmin = *std::min_element(values, values + corners, ascending);
         const double cmax = *std::max_element(values, values + corners, ascending);
