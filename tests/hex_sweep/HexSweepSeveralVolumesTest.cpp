@@ -265,22 +265,44 @@ TEST_P(HexSweepSeveralVolumes, TwoBoxesSharingAWallAreSweptConforming)
     sweepAndCheck(model, s);
 }
 
-TEST_P(HexSweepSeveralVolumes, TmpOnePerRequest)
+// The second volume's ids are wrong: the source-and-wall step fails the
+// request at once (209: the volume has no source to sweep from; 191: its
+// source and target share an edge) before any volume is swept, so neither
+// volume has a mesh; the request with the right ids then sweeps both.
+TEST_P(HexSweepSeveralVolumes, WrongIdsOfTheSecondVolumeFailTheRequest)
 {
     const double s = GetParam();
-    const SvModel model = svBuild({{0, 2 * s, 0, 3 * s, 0, 4 * s}, {2 * s, 3 * s, 0, 3 * s, 0, 4 * s}});
-    start(model, s);
-    for (int b = 0; b < 2; ++b) {
-        int v[1] = {401 + b}, src[1] = {model.faces[b][0]}, trg[1] = {model.faces[b][1]};
-        EXPECT_EQ(qorHexSweepVolumes(1, v, 1, src, 1, trg), 0) << b;
+    struct Case {
+        const char* name;
+        int source;  // of the second volume
+        int target;
+        int answer;
+    };
+    for (const Case c : {Case{"UnknownSource", 999, 308, 209}, Case{"SourceOfTheFirst", 301, 308, 209},
+                         Case{"UnknownTarget", 307, 999, 209}, Case{"TargetIsAWall", 307, 309, 191}}) {
+        SCOPED_TRACE(c.name);
+        const SvModel model = svBuild({{0, 2 * s, 0, 3 * s, 0, 4 * s}, {10 * s, 11 * s, 0, s, 0, s}});
+        start(model, s);
+        int volumes[2] = {401, 402};
+        int sources[2] = {301, c.source};
+        int targets[2] = {302, c.target};
+        const int code = qorHexSweepVolumes(2, volumes, 2, sources, 2, targets);
+        EXPECT_EQ(code, c.answer);
+        int reported = 0;
+        for (const qorhost::HostErrorReport& r : m_pzRun->host().errorHandler.fatalErrors)
+            reported += r.code == c.answer && r.entityKind == 0 && r.entityId == 401 ? 1 : 0;
+        EXPECT_EQ(reported, 1) << "the request's report names the first volume";
+        EXPECT_EQ(qorQueryNumVolumeElements(401), 0);
+        EXPECT_EQ(qorQueryNumVolumeElements(402), 0);
+        // The same request with the right ids sweeps both.
+        sources[1] = 307;
+        targets[1] = 308;
+        EXPECT_EQ(qorHexSweepVolumes(2, volumes, 2, sources, 2, targets), 0);
+        EXPECT_EQ(qorQueryNumVolumeElements(401), qorQueryNumFaceElements(301) * 4);
+        EXPECT_EQ(qorQueryNumVolumeElements(402), qorQueryNumFaceElements(307));
+        qorEnd();
+        m_pzRun.reset();
     }
-    qorEnd();
-    start(model, s);
-    int v[2] = {402, 401}, src[2] = {model.faces[1][0], model.faces[0][0]}, trg[2] = {model.faces[1][1], model.faces[0][1]};
-    EXPECT_EQ(qorHexSweepVolumes(2, v, 2, src, 2, trg), 0);
-    for (const auto& r : m_pzRun->host().errorHandler.fatalErrors)
-        printf("report %d kind %d id %d\n", r.code, r.entityKind, r.entityId);
-    printf("elements %d %d\n", qorQueryNumVolumeElements(401), qorQueryNumVolumeElements(402));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, HexSweepSeveralVolumes, ::testing::Values(1.0, 1e-6, 1e6));
