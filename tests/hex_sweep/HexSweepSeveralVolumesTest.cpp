@@ -11,6 +11,9 @@
 #include <set>
 #include <vector>
 
+#include "CMeshGeomFactory.h"
+#include "IMeshFace.h"
+#include "IMeshVolume.h"
 #include "ReferenceFlatRun.h"
 #include "SweptBoxes.h"
 #include "qor/qor.h"
@@ -303,6 +306,39 @@ TEST_P(HexSweepSeveralVolumes, WrongIdsOfTheSecondVolumeFailTheRequest)
         qorEnd();
         m_pzRun.reset();
     }
+}
+
+// The second volume's sweep fails (its source is marked failed whenever the
+// first is swept and the second not yet, in the attempt and in its retry):
+// 204, and the first volume's sweep is taken back with the failed request,
+// since the retry meshes every source and wall again.
+TEST_P(HexSweepSeveralVolumes, ASecondVolumeFailingInItsSweepTakesTheFirstBack)
+{
+    const double s = GetParam();
+    const SvModel model = svBuild({{0, 2 * s, 0, 3 * s, 0, 4 * s}, {10 * s, 11 * s, 0, s, 0, s}});
+    start(model, s);
+    int sweptFirst = 0;
+    m_pzRun->host().debug.on_isAbortRequested = [&] {
+        CMeshGeomFactory* geometry = CMeshGeomFactory::getInstance();
+        IMeshVolume* first = geometry != nullptr ? geometry->getMeshVolume(401, 0) : nullptr;
+        IMeshVolume* second = geometry != nullptr ? geometry->getMeshVolume(402, 0) : nullptr;
+        IMeshFace* source = geometry != nullptr ? geometry->getMeshSurface(307, 0, 0) : nullptr;
+        if (first == nullptr || second == nullptr || source == nullptr || first->queryNumElements() == 0 ||
+            second->queryNumElements() > 0 || source->queryNumElements() == 0)
+            return false;
+        if (source->queryMeshState() != 1)
+            ++sweptFirst;
+        source->setMeshState(1);
+        return false;
+    };
+    int volumes[2] = {401, 402};
+    int sources[2] = {301, 307};
+    int targets[2] = {302, 308};
+    EXPECT_EQ(qorHexSweepVolumes(2, volumes, 2, sources, 2, targets), 204);
+    m_pzRun->host().debug.on_isAbortRequested = nullptr;
+    EXPECT_EQ(sweptFirst, 2) << "the first volume swept in the attempt and in the retry";
+    EXPECT_EQ(qorQueryNumVolumeElements(401), 0);
+    EXPECT_EQ(qorQueryNumVolumeElements(402), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, HexSweepSeveralVolumes, ::testing::Values(1.0, 1e-6, 1e6));
