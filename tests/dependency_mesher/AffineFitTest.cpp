@@ -154,6 +154,53 @@ TEST_F(AffineFitTest, TheToleranceIsBoundedBothWays)
     }
 }
 
+// The same fits at 1e-6 and 1e6 as at 1: the bounds of the tolerance and
+// the largest residual a fit may leave are lengths of a section of size 1,
+// so a host whose tolerance scales with its model gets the answers of size
+// 1 (taken as absolute, at 1e-6 a fit leaving a tenth of the section was
+// accepted, at 1e6 no translation off by more than 2^-23).  A host
+// tolerance of 0 is the lower bound at every scale.
+TEST_F(AffineFitTest, TheBoundsScaleWithTheSection)
+{
+    struct Case {
+        double tolerance;  // for size 1
+        double offset;     // of one target point, for size 1
+    };
+    const Case cases[] = {{0.5, 0.2}, {0.5, 0.05}, {0.0, 1e-8}, {0.0, 1e-6}, {0.0, 0.3}, {0.001, 0.3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tolerance);
+        SCOPED_TRACE(c.offset);
+        struct Answer {
+            bool fitted, translation;
+            double largest;
+        };
+        std::vector<Answer> answers;
+        for (const double s : {1.0, 1e-6, 1e6}) {
+            SCOPED_TRACE(s);
+            qorOptionCache::overrideBodyAbstractionTolerance(c.tolerance * s);
+            const double shift[3] = {s, 0.0, 3 * s};
+            const std::vector<AffinePoint> masters = {{0, 0, 0}, {s, 0, 0}, {0, s, 0}, {0, 0, s}, {0.7 * s, 0.4 * s, 0.9 * s}};
+            std::vector<AffinePoint> targets = moved(masters, kIdentity, shift);
+            targets[3][2] += c.offset * s;
+            qorSurfaceDependencyMesher* m = mesherWith(masters, targets);
+            const bool fitted = m->computeAffineTransformation() == 0;
+            answers.push_back({fitted, isDependencyTranslationOnly(m), resultOf(m).largest / s});
+            qorSurfaceDependencyMesher::releaseInstance();
+        }
+        for (size_t k = 1; k < answers.size(); ++k) {
+            EXPECT_EQ(answers[k].fitted, answers[0].fitted) << k;
+            EXPECT_EQ(answers[k].translation, answers[0].translation) << k;
+            EXPECT_NEAR(answers[k].largest, answers[0].largest, 1e-6 * std::max(1e-3, answers[0].largest)) << k;
+        }
+        // A point off by a third of the section leaves no fit under a tight
+        // tolerance; one off by 1e-8 of it is the translation.
+        if (c.offset == 0.3)
+            EXPECT_FALSE(answers[0].fitted);
+        if (c.offset == 1e-8)
+            EXPECT_TRUE(answers[0].translation);
+    }
+}
+
 // A model far from the origin at scale 1e6 is fitted as well as a unit
 // one; a target point that is not a number leaves no fit.
 TEST_F(AffineFitTest, LargeAndNonFinitePoints)

@@ -304,3 +304,53 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ParityCase>& info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+// The two L-shaped sources swept quad-only at three scales: the first sweep
+// holds at each (no layer check fails, so there is no second attempt after
+// a remesh), and the volume is the sources' elements times the layers.  The
+// layer fit measures its residuals against the section's extent: with
+// lengths taken as absolute, at 1e-6 every fit passed and the layers built
+// from it failed (198, then the retry).  The sources' interiors may come
+// out otherwise from scale to scale (their meshing is sensitive to
+// rounding), so only the layer counts are compared across scales.
+TEST(HexSweepParityScales, TheFirstSweepHoldsAtEveryScale)
+{
+    struct Counts {
+        int elements, nodes, source0, source1, layers;
+    };
+    std::vector<Counts> seen;
+    for (const double s : {1.0, 1e-6, 1e6}) {
+        SCOPED_TRACE(s);
+        const qorhost::ReferenceGeometry g = parityZCutBox(s);
+        qorhost::ReferenceMeshOptions options = qorhost::FlatRun::plateOptions();
+        options.elementShape = 4;
+        options.faceElementType = 4;
+        options.mesherOption = 3;
+        options.defaultFaceSize = 0.5 * s;
+        auto run = std::make_unique<qorhost::FlatRun>(g, options);
+        run->host().meshOptions.on_queryQuadOnlyOption = [] { return 1; };
+        ASSERT_EQ(run->init(), 0);
+        int volume[1] = {g.volumes().at(0).id};
+        int sources[2] = {301, 302};
+        int targets[1] = {303};
+        EXPECT_EQ(qorHexSweepVolumes(1, volume, 2, sources, 1, targets), 0);
+        int layerFailures = 0;
+        for (const qorhost::HostErrorReport& r : run->host().errorHandler.fatalErrors)
+            layerFailures += r.code == 198 ? 1 : 0;
+        EXPECT_EQ(layerFailures, 0);
+        const Counts c{qorQueryNumVolumeElements(volume[0]), qorQueryNumVolumeNodes(volume[0]),
+                       qorQueryNumFaceElements(301), qorQueryNumFaceElements(302),
+                       qorMirloHexSweepMesher::getInstance()->queryNumberOfLayers()};
+        EXPECT_EQ(c.layers, 8);
+        EXPECT_EQ(c.elements, (c.source0 + c.source1) * c.layers);
+        seen.push_back(c);
+        qorEnd();
+    }
+    ASSERT_EQ(seen.size(), 3u);
+    for (const Counts& c : seen)
+        EXPECT_EQ(c.layers, seen[0].layers);
+}
+
+}  // namespace

@@ -40,8 +40,24 @@ double squaredDistance(const Point& a, const Point& b)
     return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
 }
 
-// Whether the master points lie in one plane through their centroid.
-bool areCoplanar(const std::vector<Point>& points, const Point& centroid)
+// The longest side of the points' bounding box: the fit's lengths are
+// measured against it, so that a section swept at any scale fits alike.  1
+// for points that all coincide.
+double extentOf(const std::vector<Point>& points)
+{
+    Point low = points.front(), high = points.front();
+    for (const Point& p : points)
+        for (int a = 0; a < 3; ++a) {
+            low[a] = std::min(low[a], p[a]);
+            high[a] = std::max(high[a], p[a]);
+        }
+    const double extent = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+    return extent > 0.0 && std::isfinite(extent) ? extent : 1.0;
+}
+
+// Whether the master points lie in one plane through their centroid.  The
+// lengths below which a vector has no direction are relative to extent.
+bool areCoplanar(const std::vector<Point>& points, const Point& centroid, double extent)
 {
     const size_t n = points.size();
     const Point a = minus(centroid, points[0]);
@@ -49,14 +65,14 @@ bool areCoplanar(const std::vector<Point>& points, const Point& centroid)
         const Point b = minus(centroid, points[j]);
         Point normal = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
         const double length = norm(normal);
-        if (!(length > kZero))
+        if (!(length > kZero * extent * extent))
             continue;
         for (double& c : normal)
             c /= length;
         for (size_t k = 1; k < n; ++k) {
             Point d = minus(centroid, points[k]);
             const double l = norm(d);
-            if (l > kZero)
+            if (l > kZero * extent)
                 for (double& c : d)
                     c /= l;
             if (std::fabs(d[0] * normal[0] + d[1] * normal[1] + d[2] * normal[2]) > 100.0 * kZero)
@@ -106,7 +122,8 @@ int qorSurfaceDependencyMesher::computeAffineTransformation()
             gt[a] /= static_cast<double>(n);
         }
         const Point shift = minus(gt, gm);
-        const bool coplanar = areCoplanar(from, gm);
+        const double extent = extentOf(from);
+        const bool coplanar = areCoplanar(from, gm, extent);
 
         // Residuals of the translation alone.
         std::vector<double> residuals(n, 0.0);
@@ -121,7 +138,12 @@ int qorSurfaceDependencyMesher::computeAffineTransformation()
         m_dAffineMaxError = std::sqrt(largest);
         m_dAffineMeanSquaredError = sum / static_cast<double>(n);
 
-        const double tol = std::clamp(qorOptionCache::getBodyAbstractionTolerance(), kZero, 0.1);
+        // The host's tolerance as given, kept within the bounds meant for a
+        // section of size 1 scaled to this one; so is the largest residual
+        // a fit may leave.
+        const double largestAccepted = 0.1 * extent;
+        double tol = qorOptionCache::getBodyAbstractionTolerance();
+        tol = std::isfinite(tol) ? std::clamp(tol, kZero * extent, largestAccepted) : kZero * extent;
         if (m_dAffineMeanSquaredError <= tol * tol && m_dAffineMaxError <= tol) {
             for (int a = 0; a < 3; ++a)
                 m_adAffineTranslation[a] = shift[a];
@@ -131,7 +153,7 @@ int qorSurfaceDependencyMesher::computeAffineTransformation()
 
         // The translation as a fall-back: the points off it are offset alike.
         bool fallBack = false;
-        if (m_dAffineMaxError < 0.1) {
+        if (m_dAffineMaxError < largestAccepted) {
             std::vector<double> off;
             for (double e : residuals)
                 if (e > tol * tol)
@@ -145,7 +167,9 @@ int qorSurfaceDependencyMesher::computeAffineTransformation()
                 for (double e : off)
                     spread += (mean - e) * (mean - e);
                 spread /= static_cast<double>(off.size());
-                fallBack = spread < tol * tol;
+                // The spread of squared lengths, a length^4: against tol^2
+                // at size 1, so tol^2 x extent^2 here.
+                fallBack = spread < tol * tol * extent * extent;
             }
         }
 
@@ -193,7 +217,7 @@ int qorSurfaceDependencyMesher::computeAffineTransformation()
         }
         m_dAffineMaxError = std::sqrt(largest);
         m_dAffineMeanSquaredError = sum / static_cast<double>(n);
-        if (m_dAffineMeanSquaredError <= tol * tol && m_dAffineMaxError <= 0.1)
+        if (m_dAffineMeanSquaredError <= tol * tol && m_dAffineMaxError <= largestAccepted)
             return 0;
         if (fallBack) {
             for (int a = 0; a < 3; ++a)

@@ -9,6 +9,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "CFemFactory.h"
@@ -370,6 +371,18 @@ int qorMirloHexSweepMesher::BuildActiveNodeLinesFromSrcFace()
     for (size_t i = 0; i < ordered.size(); ++i)
         m_apzInteriorLines[i] = lineOf(ordered[i]);
 
+    // The node above a boundary node lies on a face of this volume; a node of
+    // a neighbouring volume's source, meshed in the same request and not
+    // swept yet, has no line either and must not be taken for it.
+    std::unordered_set<INode*> volumeFaceNodes;
+    std::vector<INode*> faceNodes;
+    for (IMeshFace* face : m_pzVolume->getFaceVector()) {
+        if (face == nullptr)
+            continue;
+        faceNodes.assign(static_cast<size_t>(std::max(0, face->queryNumAllNodes())), nullptr);
+        faceNodes.resize(static_cast<size_t>(std::max(0, face->getAllNodes(faceNodes.data()))));
+        volumeFaceNodes.insert(faceNodes.begin(), faceNodes.end());
+    }
     const char* text = "qorMirloHexSweepMesher::BuildActiveNodeLinesFromSrcFace";
     for (INodeLine* line : m_apzBoundaryLines) {
         const std::vector<INode*> neighbours = adjacentNodes(line->getFirstNode());
@@ -378,7 +391,7 @@ int qorMirloHexSweepMesher::BuildActiveNodeLinesFromSrcFace()
         for (INode* neighbour : neighbours) {
             if (INodeLine* other = neighbour->queryNodeLine())
                 line->addNeighbourLine(other);
-            else
+            else if (volumeFaceNodes.count(neighbour) != 0)
                 line->appendNode(neighbour);
         }
     }

@@ -74,6 +74,35 @@ void throwIfFailed(int code)
         throw code;
 }
 
+// Several volumes in one request: the map mesher reads the volume it meshes
+// faces for from the sweep mesher, so each volume is bound, with its own
+// targets, before its faces are meshed.
+void bindSweepVolume(IMeshVolume* volume, std::vector<IMeshFace*>& targets)
+{
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    qorMirloHexSweepMesher* sweeper = tools != nullptr ? tools->getHexSweepMesher(0) : nullptr;
+    if (sweeper != nullptr)
+        sweeper->setSweepVolume(volume, static_cast<int>(targets.size()), targets.data());
+}
+
+// The faces of the volume the request names as its targets, as the faces
+// are classified below.
+std::vector<IMeshFace*> requestTargetsOf(IMeshVolume* volume, int index, int sourceCount, const int* sourceIds,
+                                         int targetCount, const int* targetIds)
+{
+    std::vector<IMeshFace*> targets;
+    for (IMeshFace* face : volume->getFaceVector()) {
+        if (face == nullptr)
+            continue;
+        const int id = face->queryAppId();
+        if (!listed(sourceCount, sourceIds, id) &&
+            (listed(targetCount, targetIds, id) ||
+             (targetIds != nullptr && index < targetCount && targetIds[index] == id)))
+            targets.push_back(face);
+    }
+    return targets;
+}
+
 // One sweep volume: its faces classified into sources, targets and walls,
 // checked, and the sources and walls mapped.
 void mapSweepVolume(IMeshVolume* volume, int index, int sourceCount, const int* sourceIds, int targetCount,
@@ -216,7 +245,18 @@ int meshSourceAndWalls(int volumeCount, int* volumeIds, int sourceCount, int* so
                 volume->setVolumeStatus(kSkinFailed);
                 continue;
             }
+            if (volumes.size() > 1) {
+                std::vector<IMeshFace*> own =
+                    requestTargetsOf(volume, static_cast<int>(v), sourceCount, sourceIds, targetCount, targetIds);
+                bindSweepVolume(volume, own);
+                // The layer count the volume before published is not this
+                // volume's: its edges are meshed as in a request of its own.
+                qorRunState::setSweepLayerCount(0);
+            }
             mapSweepVolume(volume, static_cast<int>(v), sourceCount, sourceIds, targetCount, targetIds);
+            // The count its walls settled on stays the volume's own.
+            if (volumes.size() > 1)
+                volume->queryNumLayers();
         }
     } catch (int code) {
         result = code;
@@ -321,6 +361,13 @@ int remeshSourceAndWalls(int count, int* volumeIds, int /*unused*/, int* /*unuse
                 volume->setVolumeStatus(kSkinFailed);
                 continue;
             }
+            if (volumes.size() > 1) {
+                std::vector<IMeshFace*> own(static_cast<size_t>(std::max(0, volume->queryNumTargetFaces())), nullptr);
+                volume->getTargetFaces(own.data());
+                std::erase(own, nullptr);
+                bindSweepVolume(volume, own);
+                qorRunState::setSweepLayerCount(0);
+            }
             remesh.clear();
             for (IMeshFace* face : volume->getFaceVector()) {
                 if (face == nullptr)
@@ -340,6 +387,8 @@ int remeshSourceAndWalls(int count, int* volumeIds, int /*unused*/, int* /*unuse
             const int code = remeshMappedFaces(static_cast<int>(remesh.size()), remesh.data(), false);
             if (code != 0)
                 throw code;
+            if (volumes.size() > 1)
+                volume->queryNumLayers();
         }
     } catch (int code) {
         result = code;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <set>
 #include <system_error>
+#include <unordered_map>
 #include <new>
 #include <string>
 #include <vector>
@@ -403,11 +404,27 @@ void releaseRequest(std::vector<IMeshVolume*>& volumes)
         pzOptions->setElementFaceSwitchOff();
 }
 
-// One sweep of the volumes; a thrown code is its answer.
-int sweepOnce(qorMirloHexSweepMesher* sweeper, std::vector<IMeshVolume*>& volumes)
+// One sweep of the volumes; a thrown code is its answer.  With a binding
+// per volume each volume is swept bound with its own targets.
+int sweepOnce(qorMirloHexSweepMesher* sweeper, std::vector<IMeshVolume*>& volumes,
+              std::vector<std::vector<IMeshFace*>>* bindings)
 {
     try {
-        return sweeper->mesh(static_cast<int>(volumes.size()), volumes.data());
+        if (bindings == nullptr || bindings->size() != volumes.size())
+            return sweeper->mesh(static_cast<int>(volumes.size()), volumes.data());
+        int result = 0;
+        for (size_t v = 0; v < volumes.size(); ++v) {
+            std::vector<IMeshFace*>& own = (*bindings)[v];
+            sweeper->setSweepVolume(volumes[v], static_cast<int>(own.size()), own.data());
+            // The run's layer count is the one its walls were meshed with,
+            // not the count of the volume prepared last.
+            qorRunState::setSweepLayerCount(0);
+            qorRunState::setSweepLayerCount(volumes[v]->queryNumLayers());
+            result = sweeper->mesh(1, &volumes[v]);
+            if (result != 0)
+                return result;
+        }
+        return result;
     } catch (int value) {
         return value;
     } catch (qor_TeSweepErrorType value) {
@@ -419,9 +436,9 @@ int sweepOnce(qorMirloHexSweepMesher* sweeper, std::vector<IMeshVolume*>& volume
 // the sources and walls were remeshed already, they are remeshed once and
 // the sweep runs again. A final failure is thrown.
 void sweepWithOneRetry(qorMirloHexSweepMesher* sweeper, std::vector<IMeshVolume*>& volumes, bool retried,
-                       int remeshCount, int* remeshIds)
+                       int remeshCount, int* remeshIds, std::vector<std::vector<IMeshFace*>>* bindings = nullptr)
 {
-    int swept = sweepOnce(sweeper, volumes);
+    int swept = sweepOnce(sweeper, volumes, bindings);
     if (swept == 0)
         return;
     for (IMeshVolume* volume : volumes)
@@ -433,7 +450,7 @@ void sweepWithOneRetry(qorMirloHexSweepMesher* sweeper, std::vector<IMeshVolume*
     const int code = qorSurfaceMesherAdaptor::remeshSourceAndWalls(remeshCount, remeshIds, 0, nullptr);
     if (code != 0)
         throw code;
-    swept = sweepOnce(sweeper, volumes);
+    swept = sweepOnce(sweeper, volumes, bindings);
     if (swept != 0) {
         for (IMeshVolume* volume : volumes)
             sweeper->discardFailedSweep(volume);
@@ -887,9 +904,35 @@ int hexSweepMeshVolumes(int volumeCount, int* volumeIds, int sourceCount, int* s
                 targets.push_back(face != nullptr ? face : geometry->getMeshSurface(targetFaceIds[i], 0, 0));
             }
         }
-        sweeper->setSweepVolume(volumes.back(), targetCount, targets.data());
-
         const int n = static_cast<int>(volumes.size());
+        // Several volumes: each is bound with the request's targets among its
+        // own faces.  All targets bound to one volume would ask a source
+        // dependency of every target, though each volume names its own.
+        std::vector<std::vector<IMeshFace*>> bindings;
+        if (n > 1) {
+            std::unordered_map<IMeshFace*, std::vector<int>> targetSlots;
+            for (int i = 0; i < targetCount; ++i)
+                if (targets[static_cast<size_t>(i)] != nullptr)
+                    targetSlots[targets[static_cast<size_t>(i)]].push_back(i);
+            bindings.resize(volumes.size());
+            std::vector<int> slots;
+            for (size_t v = 0; v < volumes.size(); ++v) {
+                slots.clear();
+                for (IMeshFace* face : volumes[v]->getFaceVector()) {
+                    auto it = face != nullptr ? targetSlots.find(face) : targetSlots.end();
+                    if (it != targetSlots.end())
+                        slots.insert(slots.end(), it->second.begin(), it->second.end());
+                }
+                std::sort(slots.begin(), slots.end());
+                slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+                for (int i : slots)
+                    bindings[v].push_back(targets[static_cast<size_t>(i)]);
+                sweeper->setSweepVolume(volumes[v], static_cast<int>(bindings[v].size()), bindings[v].data());
+            }
+        } else {
+            sweeper->setSweepVolume(volumes.back(), targetCount, targets.data());
+        }
+
         // The surface steps see the volumes kept, each with its own target
         // when every volume names one.
         std::vector<int> keptIds, keptTargets;
@@ -915,7 +958,7 @@ int hexSweepMeshVolumes(int volumeCount, int* volumeIds, int sourceCount, int* s
 
         startTask(monitor, kSweepTimer);
         qorLogMemoryDump(1, " Before pzHexSweepMesher->mesh");
-        sweepWithOneRetry(sweeper, volumes, retried, keptCount, keptIds.data());
+        sweepWithOneRetry(sweeper, volumes, retried, keptCount, keptIds.data(), n > 1 ? &bindings : nullptr);
         stopTask(monitor, kSweepTimer);
 
         startTask(monitor, kMidnodeTimer);
