@@ -158,8 +158,11 @@ TEST_P(HexSweepHostCount, TheCountHoldsAndTheSweepIsSound)
     for (const auto& corner : std::vector<std::array<double, 2>>{{0, 0}, {2, 0}, {2, 3}, {0, 3}})
         EXPECT_EQ(qorQueryNumEdgeNodes(countEdgeBetween(box, {corner[0], corner[1], 0}, {corner[0], corner[1], 4}, s)),
                   layers + 1);
-    if (c.alongY > 0)
+    if (c.alongY > 0) {
         EXPECT_EQ(qorQueryNumEdgeNodes(counted), c.alongY + 1);
+        const int above = countEdgeBetween(box, {c.from[0], c.from[1], 4}, {c.to[0], c.to[1], 4}, s);
+        EXPECT_EQ(qorQueryNumEdgeNodes(above), c.alongY + 1);
+    }
 
     const int sourceElements = qorQueryNumFaceElements(301);
     ASSERT_GT(sourceElements, 0);
@@ -209,16 +212,19 @@ TEST_P(HexSweepHostCount, TheCountHoldsAndTheSweepIsSound)
     qorEnd();
 }
 
-// A wall edge along the sweep sets the layer count; a source edge along y
-// sets its side (and the target's edge above it).
+// A count on the wall edge the layer chain starts from (the one at x = 0,
+// y = 0) sets the layer count.  On another wall edge the layer count the
+// sizes give (8) goes onto the chain first and, being the larger count of
+// the clan of sides along the sweep, wins over the host's 3.  A source edge
+// along y sets its side and the target's edge above it.
 INSTANTIATE_TEST_SUITE_P(
     Rows, HexSweepHostCount,
-    ::testing::Values(SweepCountCase{"WallEdge", {0, 0, 0}, {0, 0, 4}, 3, 0, 1.0},
-                      SweepCountCase{"WallEdgeMicro", {2, 3, 0}, {2, 3, 4}, 3, 0, 1e-6},
-                      SweepCountCase{"ProbeA", {2, 3, 0}, {2, 3, 4}, 3, 0, 1.0},
-                      SweepCountCase{"ProbeB", {0, 0, 0}, {0, 0, 4}, 3, 0, 1e-6},
-                      SweepCountCase{"ProbeC", {0, 3, 0}, {0, 3, 4}, 3, 0, 1.0},
-                      SweepCountCase{"WallEdgeMega", {2, 0, 0}, {2, 0, 4}, 3, 0, 1e6},
+    ::testing::Values(SweepCountCase{"ChainWallEdge", {0, 0, 0}, {0, 0, 4}, 3, 0, 1.0},
+                      SweepCountCase{"ChainWallEdgeMicro", {0, 0, 0}, {0, 0, 4}, 3, 0, 1e-6},
+                      SweepCountCase{"ChainWallEdgeMega", {0, 0, 0}, {0, 0, 4}, 3, 0, 1e6},
+                      SweepCountCase{"OtherWallEdge", {2, 3, 0}, {2, 3, 4}, 8, 0, 1.0},
+                      SweepCountCase{"OtherWallEdgeMicro", {0, 3, 0}, {0, 3, 4}, 8, 0, 1e-6},
+                      SweepCountCase{"OtherWallEdgeMega", {2, 0, 0}, {2, 0, 4}, 8, 0, 1e6},
                       SweepCountCase{"SourceEdge", {0, 0, 0}, {0, 3, 0}, 8, 3, 1.0},
                       SweepCountCase{"SourceEdgeMicro", {0, 0, 0}, {0, 3, 0}, 8, 3, 1e-6},
                       SweepCountCase{"SourceEdgeMega", {2, 0, 0}, {2, 3, 0}, 8, 3, 1e6}),

@@ -708,12 +708,18 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
             if (sides[s] == nullptr)
                 continue;
             const int clan = clans.find(static_cast<int>(s));
-            int meshed = sideCount(sides[s]);
+            const int meshed = sideCount(sides[s]);
             // In hex-sweep meshing a side along the sweep counted on every
-            // edge (the layer count) keeps its count.
+            // edge (the layer count, a host's count) prescribes its count:
+            // the largest such count of the clan wins.
             if (meshed <= 0 && meshingMode() == kHexSweepMode && sides[s]->runsAlongSweep() &&
-                sides[s]->queryIntervalStatus(true) == 5)
-                meshed = sides[s]->computeIntervalSum();
+                sides[s]->queryIntervalStatus(true) == 5) {
+                const int layers = sides[s]->computeIntervalSum();
+                if (layers > 0) {
+                    prescribed[clan] = std::max(prescribed[clan], layers);
+                    continue;
+                }
+            }
             if (meshed > 0) {
                 auto found = fixed.find(clan);
                 if (found != fixed.end() && found->second != meshed)
