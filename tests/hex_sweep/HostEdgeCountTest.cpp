@@ -230,4 +230,87 @@ INSTANTIATE_TEST_SUITE_P(
                       SweepCountCase{"SourceEdgeMega", {2, 0, 0}, {2, 3, 0}, 8, 3, 1e6}),
     [](const ::testing::TestParamInfo<SweepCountCase>& info) { return info.param.name; });
 
+// The box whose bottom is cut at x = 1 into two sources, quad-only, with a
+// count of 3 on its two y edges at x = 0: the count holds on both and
+// across the box to x = 2 the sizes' 6 stays, so the sources cannot both be
+// even and take triangles; the sweep stays sound.
+class HexSweepSplitHostCount : public ::testing::TestWithParam<double> {};
+
+TEST_P(HexSweepSplitHostCount, TheCountHoldsOnTheCutBox)
+{
+    const double s = GetParam();
+    const qorhost::ReferenceGeometry box = splitSourceBox(s);
+    const int bottom = countEdgeBetween(box, {0, 0, 0}, {0, 3, 0}, s);
+    const int top = countEdgeBetween(box, {0, 0, 4}, {0, 3, 4}, s);
+    const int across = countEdgeBetween(box, {2, 0, 0}, {2, 3, 0}, s);
+    ASSERT_TRUE(bottom > 0 && top > 0 && across > 0);
+    qorhost::ReferenceMeshAttributes attributes;
+    for (int id : {bottom, top})
+        attributes.edgeMeshControls[id] = {3, 3.0, {0.0, 0.0, 1.0}};
+    auto run = std::make_unique<qorhost::FlatRun>(box, countOptions(s));
+    run->host().meshOptions.on_queryQuadOnlyOption = [] { return 1; };
+    attributes.install(run->host());
+    ASSERT_EQ(run->init(), 0);
+    int volume[1] = {box.volumes().at(0).id};
+    int sources[2] = {301, 302};
+    int targets[1] = {303};
+    ASSERT_EQ(qorHexSweepVolumes(1, volume, 2, sources, 1, targets), 0);
+    EXPECT_EQ(qorQueryNumEdgeNodes(bottom), 4);
+    EXPECT_EQ(qorQueryNumEdgeNodes(top), 4);
+    EXPECT_EQ(qorQueryNumEdgeNodes(across), 7);
+    const int layers = qorMirloHexSweepMesher::getInstance()->queryNumberOfLayers();
+    ASSERT_GT(layers, 0);
+    int sourceElements = 0, sourceTriangles = 0;
+    std::set<int> sourceNodes;
+    for (int id : sources) {
+        const int fe = qorQueryNumFaceElements(id);
+        std::vector<int> ids(static_cast<size_t>(fe)), counts(static_cast<size_t>(fe)), rows(8 * static_cast<size_t>(fe));
+        qorQueryFaceElements(id, ids.data(), counts.data(), rows.data());
+        for (int c3 : counts)
+            sourceTriangles += c3 == 3 ? 1 : 0;
+        sourceElements += fe;
+        const int m = qorQueryNumFaceNodes(id);
+        std::vector<int> nodeIds(static_cast<size_t>(m));
+        std::vector<double> xyz(3 * static_cast<size_t>(m));
+        qorQueryFaceNodes(id, nodeIds.data(), xyz.data(), nullptr);
+        sourceNodes.insert(nodeIds.begin(), nodeIds.end());
+    }
+    EXPECT_GT(sourceTriangles, 0);
+    const int n = qorQueryNumVolumeElements(volume[0]);
+    EXPECT_EQ(n, sourceElements * layers);
+    const int m = qorQueryNumVolumeNodes(volume[0]);
+    EXPECT_EQ(m, static_cast<int>(sourceNodes.size()) * (layers + 1));
+    std::vector<int> nodeIds(static_cast<size_t>(m));
+    std::vector<double> xyz(3 * static_cast<size_t>(m));
+    qorQueryVolumeNodes(volume[0], nodeIds.data(), xyz.data());
+    std::map<int, CountPoint> at;
+    for (int i = 0; i < m; ++i)
+        at[nodeIds[i]] = {xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]};
+    std::vector<int> ids(static_cast<size_t>(n)), counts(static_cast<size_t>(n)), rows(20 * static_cast<size_t>(n));
+    qorQueryVolumeElements(volume[0], ids.data(), counts.data(), rows.data());
+    static const std::vector<std::vector<int>> kSplitHexTets = {{0, 1, 2, 6}, {0, 2, 3, 6}, {0, 3, 7, 6},
+                                                                {0, 7, 4, 6}, {0, 4, 5, 6}, {0, 5, 1, 6}};
+    static const std::vector<std::vector<int>> kSplitWedgeTets = {{0, 1, 2, 3}, {1, 2, 3, 4}, {2, 3, 4, 5}};
+    double total = 0.0;
+    int wedges = 0;
+    std::set<int> used;
+    for (int e = 0; e < n; ++e) {
+        ASSERT_TRUE(counts[e] == 8 || counts[e] == 6) << counts[e];
+        wedges += counts[e] == 6 ? 1 : 0;
+        const int* k = rows.data() + 20 * e;
+        used.insert(k, k + counts[e]);
+        for (const auto& t : counts[e] == 8 ? kSplitHexTets : kSplitWedgeTets) {
+            const double part = countSignedTet(at.at(k[t[0]]), at.at(k[t[1]]), at.at(k[t[2]]), at.at(k[t[3]]));
+            EXPECT_GT(part / (s * s * s), 1e-9) << e;
+            total += part;
+        }
+    }
+    EXPECT_NEAR(total / (s * s * s), 24.0, 1e-7);
+    EXPECT_EQ(static_cast<int>(used.size()), m);
+    EXPECT_EQ(wedges, sourceTriangles * layers);
+    qorEnd();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, HexSweepSplitHostCount, ::testing::Values(1.0, 1e-6, 1e6));
+
 }  // namespace
