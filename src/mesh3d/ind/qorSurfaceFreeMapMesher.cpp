@@ -94,6 +94,22 @@ IMeshEdge* meshCarrier(IMeshEdge* edge)
     return edge;
 }
 
+// The count a side's edges prescribe: the sum of their fixed counts when
+// every edge has one (none meshed, frozen or slaved), else 0.
+int prescribedSideCount(ISuperMeshEdge* side)
+{
+    int sum = 0;
+    for (IMeshEdge* edge : sideEdges(side)) {
+        if (edge == nullptr || edge->isFrozen() || isEdgeMeshed(edge) || edge->hasMasterEdge())
+            return 0;
+        const int n = edge->queryIntervals();
+        if (!edge->hasFixedIntervals() || n < 1)
+            return 0;
+        sum += n;
+    }
+    return sum;
+}
+
 int sideCount(ISuperMeshEdge* side)
 {
     int sum = 0;
@@ -683,26 +699,40 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
         for (size_t f = 0; f < sided.size(); ++f)
             radialPair[f] = verifyFillet(sided[f]);
 
-        // One count per clan: a meshed side decides, else the largest count
-        // the element sizes ask for.
-        std::unordered_map<int, int> wanted, fixed;
+        // One count per clan: a meshed side decides, else (map meshing) the
+        // largest count a side with fixed counts on every edge prescribes,
+        // else the largest count the element sizes ask for.
+        std::unordered_map<int, int> wanted, fixed, prescribed;
         std::unordered_map<int, bool> conflict;
         for (size_t s = 0; s < sides.size(); ++s) {
             if (sides[s] == nullptr)
                 continue;
             const int clan = clans.find(static_cast<int>(s));
-            int meshed = sideCount(sides[s]);
+            const int meshed = sideCount(sides[s]);
             // In hex-sweep meshing a side along the sweep counted on every
-            // edge (the layer count) keeps its count.
+            // edge (the layer count, a host's count) prescribes its count:
+            // the largest such count of the clan wins.
             if (meshed <= 0 && meshingMode() == kHexSweepMode && sides[s]->runsAlongSweep() &&
-                sides[s]->queryIntervalStatus(true) == 5)
-                meshed = sides[s]->computeIntervalSum();
+                sides[s]->queryIntervalStatus(true) == 5) {
+                const int layers = sides[s]->computeIntervalSum();
+                if (layers > 0) {
+                    prescribed[clan] = std::max(prescribed[clan], layers);
+                    continue;
+                }
+            }
             if (meshed > 0) {
                 auto found = fixed.find(clan);
                 if (found != fixed.end() && found->second != meshed)
                     conflict[clan] = true;
                 fixed[clan] = meshed;
                 continue;
+            }
+            if (prescribedSidesGovern()) {
+                const int given = prescribedSideCount(sides[s]);
+                if (given > 0) {
+                    prescribed[clan] = std::max(prescribed[clan], given);
+                    continue;
+                }
             }
             IMeshFace* face = sided[s / 4];
             double size = 0.0;
@@ -718,6 +748,8 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
             }
             wanted[clan] = std::max(wanted[clan], n);
         }
+        for (const auto& [clan, given] : prescribed)
+            fixed.emplace(clan, given);
         const bool quadOnly = qorOptionCache::getEffectiveQuadOnlyOption() > 0;
         // A three-sided face's side 1 (between its facing sides) takes at
         // least the host's count per quarter circle.

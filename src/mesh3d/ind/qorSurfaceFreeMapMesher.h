@@ -463,6 +463,10 @@ protected:
     // carried onto the sides): the map mesher's; the free-map mesher only
     // in hex-sweep meshing.
     virtual bool mapsInteriorHardPoints() { return false; }
+    // Whether a side whose every edge has a fixed count (the host's) is
+    // prescribed and gives its clan the count: the map mesher's; the
+    // free-map mesher sizes its clans from the element sizes.
+    virtual bool prescribedSidesGovern() { return false; }
     // The end of the assignment in hex-sweep meshing: the layer count found
     // on the walls becomes the run's and goes onto their sweep sides.  0,
     // or an integer thrown.

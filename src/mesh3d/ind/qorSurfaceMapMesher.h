@@ -174,6 +174,7 @@ protected:
     int queryFinalMeshingContext() override;
     bool mapsThreeSidedFaces() override { return true; }
     bool mapsInteriorHardPoints() override { return true; }
+    bool prescribedSidesGovern() override { return true; }
     // The sweep intervals of the walls first; the free-map layer count only
     // when they set none (map-mesher state 0).
     int assignSweepCounts(int count, IMeshFace** faces) override;

@@ -881,7 +881,11 @@ int qorSurfaceMapMesher::fixSweepParity(int /*count*/, IMeshFace** /*faces*/)
         return 0;
     const int sources = volume->queryNumSourceFaces();
     if (sources >= 2) {
-        rediscretiseSweepForParity();
+        // A source the pass leaves odd (every edge it could raise is fixed,
+        // by a host count say) cannot be all quadrilaterals: as with one
+        // source, it may then carry triangles.
+        if (rediscretiseSweepForParity() != 0)
+            qorOptionCache::overrideQuadOnlyOption(0);
         return 0;
     }
     if (sources != 1)
