@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -302,13 +303,13 @@ TEST_F(VolumeSweepTest, SidesAreKeptSortedAndMissingSidesGiveNoLinksOrWalls)
     EXPECT_EQ(volume->queryNumLinkingEdges(), 0);
     EXPECT_FALSE(volume->hasWallFaceBetweenSourceAndTarget());
 
-    // Sources by address.  Left and front against right and top leave one
+    // Sources by face id.  Left and front against right and top leave one
     // edge of the box to link them.
     volume->addSourceFace(face(kLeft));
     volume->addSourceFace(face(kFront));
     std::vector<IMeshFace*> sources(2);
     ASSERT_EQ(volume->getSourceFaces(sources.data()), 2);
-    EXPECT_LT(sources[0], sources[1]);
+    EXPECT_LT(sources[0]->queryId(), sources[1]->queryId());
     EXPECT_EQ(appIds(linkingEdges()), std::vector<int>{203});
 }
 
@@ -661,3 +662,37 @@ TEST_F(VolumeSweepTest, OverAThousandWallHardPointsMarkEveryFaceWithThemAndTheVo
 }
 
 }  // namespace
+
+// Two sources give the same lists whichever is named first: nothing of the
+// sweep's order may follow where the faces happen to lie in memory.
+TEST_F(VolumeSweepTest, SeveralSourcesGiveTheSameListsInEitherOrder)
+{
+    buildBox();
+    std::vector<std::vector<int>> faceOrders, boundaryOrders;
+    for (bool leftFirst : {true, false}) {
+        // A volume of its own over the same faces, not filed in the workspace.
+        IVolume* geomVolume = geometry().createVolume(model.volumes().front().id);
+        ASSERT_NE(geomVolume, nullptr);
+        std::unique_ptr<CMeshVolume> own(new CMeshVolume(2, &host.meshVolume, geomVolume));
+        for (const auto& [id, f] : faces)
+            own->addFace(f);
+        own->addSourceFace(face(leftFirst ? kLeft : kFront));
+        own->addSourceFace(face(leftFirst ? kFront : kLeft));
+        std::vector<IMeshFace*> sources(2);
+        ASSERT_EQ(own->getSourceFaces(sources.data()), 2);
+        std::vector<int> ids;
+        for (IMeshFace* f : sources)
+            ids.push_back(f->queryId());
+        faceOrders.push_back(ids);
+        std::vector<IMeshEdge*> edges(static_cast<size_t>(own->queryNumSourceBoundaryEdges()), nullptr);
+        edges.resize(static_cast<size_t>(std::max(own->getSourceBoundaryEdges(edges.data()), 0)));
+        std::vector<int> boundary;
+        for (IMeshEdge* e : edges)
+            boundary.push_back(e->queryId());
+        EXPECT_FALSE(boundary.empty());
+        EXPECT_TRUE(std::is_sorted(boundary.begin(), boundary.end()));
+        boundaryOrders.push_back(boundary);
+    }
+    EXPECT_EQ(faceOrders[0], faceOrders[1]);
+    EXPECT_EQ(boundaryOrders[0], boundaryOrders[1]);
+}

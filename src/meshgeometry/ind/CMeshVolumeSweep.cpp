@@ -93,7 +93,7 @@ std::vector<IMeshEdge*> sideInteriorEdges(const std::vector<IMeshFace*>& faces)
 }
 
 // The boundary of a side: one face's edges, or the distinct edges of
-// several faces less their interior edges, by address.
+// several faces less their interior edges.
 std::vector<IMeshEdge*> sideBoundaryEdges(const std::vector<IMeshFace*>& faces)
 {
     if (faces.empty())
@@ -102,12 +102,14 @@ std::vector<IMeshEdge*> sideBoundaryEdges(const std::vector<IMeshFace*>& faces)
         return edgesOfFace(faces.front());
     std::vector<IMeshEdge*> distinct = collectEdgesOfFaces(faces);
     std::vector<IMeshEdge*> interior = sideInteriorEdges(faces);
-    std::sort(distinct.begin(), distinct.end(), std::less<IMeshEdge*>());
+    // Addresses serve the lookup only: the boundary keeps the faces' edge
+    // order, so it is the same from one run to the next.
     std::sort(interior.begin(), interior.end(), std::less<IMeshEdge*>());
     std::vector<IMeshEdge*> boundary;
     boundary.reserve(distinct.size());
-    std::set_difference(distinct.begin(), distinct.end(), interior.begin(), interior.end(),
-                        std::back_inserter(boundary), std::less<IMeshEdge*>());
+    for (IMeshEdge* edge : distinct)
+        if (!std::binary_search(interior.begin(), interior.end(), edge, std::less<IMeshEdge*>()))
+            boundary.push_back(edge);
     return boundary;
 }
 
@@ -208,7 +210,10 @@ void CMeshVolume::addSourceFace(IMeshFace* face)
     if (!face)
         return;
     m_zSourceFaces.push_back(face);
-    std::stable_sort(m_zSourceFaces.begin(), m_zSourceFaces.end(), std::less<IMeshFace*>());
+    // By face id, as the targets: an order by address would change the sweep
+    // (which source is meshed and mapped first) from one run to the next.
+    std::stable_sort(m_zSourceFaces.begin(), m_zSourceFaces.end(),
+                     [](const IMeshFace* a, const IMeshFace* b) { return a->queryId() < b->queryId(); });
 }
 
 void CMeshVolume::addTargetFace(IMeshFace* face)

@@ -309,12 +309,14 @@ std::vector<IMeshFace*> collectVisibleFacesOfEdge(IMeshEdge* edge)
     }
     if (bases.empty())
         return faces;
-    std::sort(faces.begin(), faces.end(), std::less<IMeshFace*>());
+    // Addresses serve the lookup only: the faces keep their order, so it is
+    // the same from one run to the next.
     std::sort(bases.begin(), bases.end(), std::less<IMeshFace*>());
     std::vector<IMeshFace*> visible;
     visible.reserve(faces.size());
-    std::set_difference(faces.begin(), faces.end(), bases.begin(), bases.end(), std::back_inserter(visible),
-                        std::less<IMeshFace*>());
+    for (IMeshFace* face : faces)
+        if (!std::binary_search(bases.begin(), bases.end(), face, std::less<IMeshFace*>()))
+            visible.push_back(face);
     return visible;
 }
 
