@@ -17,7 +17,6 @@
 #include "Mesh2DContext.h"
 #include "PlanarLoopHelpers.h"
 #include "PointDistribution.h"
-#include "SM_alloc.h"
 #include "qorErrorReport.h"
 #include "qor_error.h"
 
@@ -44,17 +43,6 @@ struct SplitCandidate {
     double anglePenalty = 0.0;
     double deviation = 0.0;
     double score = 0.0;
-};
-
-struct SMRelease {
-    void operator()(void* block) const { SM_free(block); }
-};
-
-// Work copies of the seven region arrays (1-based, n + 1 entries each).
-struct RegionCopy {
-    std::unique_ptr<double[], SMRelease> reals;
-    std::unique_ptr<int[], SMRelease> ids;
-    double* column(int k, int n) const { return reals.get() + static_cast<std::size_t>(k) * (n + 1); }
 };
 
 double distance2(const double* u, const double* v, int a, int b)
@@ -634,11 +622,6 @@ int selectSplit(Mesh2DContext* context, int n, double* u, double* v, double* siz
         REPORT_FATAL_ERROR(kModule, kSplitFailed, faceId, 1);
         return kSplitFailed;
     }
-    const std::size_t count = static_cast<std::size_t>(n) + 1;
-    RegionCopy copy;
-    copy.reals.reset(static_cast<double*>(SM_alloc(6 * count * sizeof(double))));
-    copy.ids.reset(static_cast<int*>(SM_alloc(count * sizeof(int))));
-
     SplitSearch search(context, n, u, v, size, segLength, nodeId);
     if (search.measureOpposites() != 0) {
         REPORT_FATAL_ERROR(kModule, kSplitFailed, faceId, 1);
@@ -692,18 +675,11 @@ int selectSplit(Mesh2DContext* context, int n, double* u, double* v, double* siz
         return kSplitFailed;
     }
     if (start != 1) {
+        // Point start becomes point 1: each array turned in place.
         double* reals[6] = {u, v, size, segLength, cosAngle, sinAngle};
-        for (int a = 0; a < 6; ++a)
-            std::copy(reals[a] + 1, reals[a] + n + 1, copy.column(a, n) + 1);
-        std::copy(nodeId + 1, nodeId + n + 1, copy.ids.get() + 1);
-        for (int i = 1; i <= n; ++i) {
-            int from = start + i - 1;
-            if (from > n)
-                from -= n;
-            for (int a = 0; a < 6; ++a)
-                reals[a][i] = copy.column(a, n)[from];
-            nodeId[i] = copy.ids[from];
-        }
+        for (double* column : reals)
+            std::rotate(column + 1, column + start, column + n + 1);
+        std::rotate(nodeId + 1, nodeId + start, nodeId + n + 1);
     }
     *secondEnd = m;
     return 0;
