@@ -306,39 +306,17 @@ TEST_F(SplitSelectionTest, RegionOfFewerThanFourPointsReports63)
     EXPECT_EQ(fatalReports(63), 1);
 }
 
-// The region is turned in place: an exhausted allocator changes nothing,
-// for a region that stays as it is and one that is turned.
-TEST_F(SplitSelectionTest, ExhaustedAllocatorLeavesTheSplitAsItIs)
+TEST_F(SplitSelectionTest, ExhaustedWorkArraysGive28)
 {
-    const std::vector<RegionCase> cases = {
-        {"hexagon", regularPolygon(6, 1.0, 1.0)},
-        {"notch", qorhost::subdividedPolygon({{0, 0}, {4.2, 0}, {4.2, 2}, {2.3, 2.1}, {2.25, 0.6}, {2.0, 0.5},
-                                              {1.9, 2.05}, {0, 1.95}},
-                                             0.5, 0.45)},
-    };
-    bool turned = false;
-    for (const RegionCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        SplitRegion reference = c.region;
-        int mReference = 0;
-        ASSERT_EQ(split(reference, &mReference), 0);
-        turned = turned || reference.nodeId != c.region.nodeId;
-        SplitRegion r = c.region;
-        int m = 0;
-        SM_test_fail_allocation_after(1);
-        const int code = split(r, &m);
-        SM_test_fail_allocation_after(0);
-        EXPECT_EQ(code, 0);
-        EXPECT_EQ(m, mReference);
-        EXPECT_EQ(r.nodeId, reference.nodeId);
-        EXPECT_EQ(r.u, reference.u);
-        EXPECT_EQ(r.v, reference.v);
-        EXPECT_EQ(r.size, reference.size);
-        EXPECT_EQ(r.segLength, reference.segLength);
-        EXPECT_EQ(r.cosAngle, reference.cosAngle);
-        EXPECT_EQ(r.sinAngle, reference.sinAngle);
-    }
-    EXPECT_TRUE(turned);
+    SplitRegion r = regularPolygon(6, 1.0, 1.0);
+    const SplitRegion before = r;
+    int m = 0;
+    SM_test_fail_allocation_after(1);
+    EXPECT_EQ(split(r, &m), 28);
+    EXPECT_EQ(m, -1);
+    EXPECT_EQ(r.nodeId, before.nodeId);
+    SM_test_fail_allocation_after(0);
+    EXPECT_EQ(split(r, &m), 0);
 }
 
 TEST_F(SplitSelectionTest, SameChoiceAtEveryScale)

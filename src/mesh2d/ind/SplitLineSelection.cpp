@@ -17,6 +17,7 @@
 #include "Mesh2DContext.h"
 #include "PlanarLoopHelpers.h"
 #include "PointDistribution.h"
+#include "SM_alloc.h"
 #include "qorErrorReport.h"
 #include "qor_error.h"
 
@@ -43,6 +44,17 @@ struct SplitCandidate {
     double anglePenalty = 0.0;
     double deviation = 0.0;
     double score = 0.0;
+};
+
+struct SMRelease {
+    void operator()(void* block) const { SM_free(block); }
+};
+
+// Work copies of the seven region arrays (1-based, n + 1 entries each).
+struct RegionCopy {
+    std::unique_ptr<double[], SMRelease> reals;
+    std::unique_ptr<int[], SMRelease> ids;
+    double* column(int k, int n) const { return reals.get() + static_cast<std::size_t>(k) * (n + 1); }
 };
 
 double distance2(const double* u, const double* v, int a, int b)
@@ -622,6 +634,11 @@ int selectSplit(Mesh2DContext* context, int n, double* u, double* v, double* siz
         REPORT_FATAL_ERROR(kModule, kSplitFailed, faceId, 1);
         return kSplitFailed;
     }
+    const std::size_t count = static_cast<std::size_t>(n) + 1;
+    RegionCopy copy;
+    copy.reals.reset(static_cast<double*>(SM_alloc(6 * count * sizeof(double))));
+    copy.ids.reset(static_cast<int*>(SM_alloc(count * sizeof(int))));
+
     SplitSearch search(context, n, u, v, size, segLength, nodeId);
     if (search.measureOpposites() != 0) {
         REPORT_FATAL_ERROR(kModule, kSplitFailed, faceId, 1);
@@ -675,11 +692,16 @@ int selectSplit(Mesh2DContext* context, int n, double* u, double* v, double* siz
         return kSplitFailed;
     }
     if (start != 1) {
-        // Point start becomes point 1: each array turned in place.
+        // Point start becomes point 1: each array turned into its work copy
+        // and back, in runs rather than point by point.
         double* reals[6] = {u, v, size, segLength, cosAngle, sinAngle};
-        for (double* column : reals)
-            std::rotate(column + 1, column + start, column + n + 1);
-        std::rotate(nodeId + 1, nodeId + start, nodeId + n + 1);
+        for (int a = 0; a < 6; ++a) {
+            double* work = copy.column(a, n);
+            std::rotate_copy(reals[a] + 1, reals[a] + start, reals[a] + n + 1, work + 1);
+            std::copy(work + 1, work + n + 1, reals[a] + 1);
+        }
+        std::rotate_copy(nodeId + 1, nodeId + start, nodeId + n + 1, copy.ids.get() + 1);
+        std::copy(copy.ids.get() + 1, copy.ids.get() + n + 1, nodeId + 1);
     }
     *secondEnd = m;
     return 0;
