@@ -299,30 +299,3 @@ void clearCurrentSizeMap(const ISizeMap* map)
     ISizeMap* expected = const_cast<ISizeMap*>(map);
     g_currentSizeMap.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
 }
-
-double cornerAnglePenalty(const int* elementType, const double* cosine)
-{
-    const double k = *cosine;
-    if (k > 0.9994)
-        return 1.0e6;
-    const double k2 = k * k;
-    if (*elementType == 4) {
-        double p = 8.0 * k2 * (1.0 - k2) - 1.0;
-        if (k < 0.7071068) {
-            p += 1.0;
-            if (k < 0.0)
-                p *= 0.5;
-        } else {
-            p = 3.0 - p;
-        }
-        return k > 0.495 ? 100.0 * p : p;
-    }
-    const double p = ((48.0 - 32.0 * k2) * k2 - 18.0) * k2 + 1.0;
-    if (k >= 0.85)
-        return (3.0 - p) * (40.0 * k - 32.0);
-    if (k >= 0.5)
-        return (p + 1.0) * ((k - 0.85) / 0.35 + 2.0);
-    if (k >= -0.5)
-        return (p + 1.0) * 0.5;
-    return (p + 1.0) * 0.25;
-}

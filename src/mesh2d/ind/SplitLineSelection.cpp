@@ -692,18 +692,16 @@ int selectSplit(Mesh2DContext* context, int n, double* u, double* v, double* siz
         return kSplitFailed;
     }
     if (start != 1) {
+        // Point start becomes point 1: each array turned into its work copy
+        // and back, in runs rather than point by point.
         double* reals[6] = {u, v, size, segLength, cosAngle, sinAngle};
-        for (int a = 0; a < 6; ++a)
-            std::copy(reals[a] + 1, reals[a] + n + 1, copy.column(a, n) + 1);
-        std::copy(nodeId + 1, nodeId + n + 1, copy.ids.get() + 1);
-        for (int i = 1; i <= n; ++i) {
-            int from = start + i - 1;
-            if (from > n)
-                from -= n;
-            for (int a = 0; a < 6; ++a)
-                reals[a][i] = copy.column(a, n)[from];
-            nodeId[i] = copy.ids[from];
+        for (int a = 0; a < 6; ++a) {
+            double* work = copy.column(a, n);
+            std::rotate_copy(reals[a] + 1, reals[a] + start, reals[a] + n + 1, work + 1);
+            std::copy(work + 1, work + n + 1, reals[a] + 1);
         }
+        std::rotate_copy(nodeId + 1, nodeId + start, nodeId + n + 1, copy.ids.get() + 1);
+        std::copy(copy.ids.get() + 1, copy.ids.get() + n + 1, nodeId + 1);
     }
     *secondEnd = m;
     return 0;
