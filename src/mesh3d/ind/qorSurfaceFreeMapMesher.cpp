@@ -339,9 +339,13 @@ int qorSurfaceFreeMapMesher::createFaceSides(IMeshFace* face, const double limit
                 widest = i;
             }
         }
+        // The corner opposite the side that bends most collapses, else the
+        // widest.
         numCorners = 3;
+        int record[4] = {widest, (widest + 1) % 3, (widest + 2) % 3, widest};
+        pickThreeSidedCorners(face, 3, vertices.data(), record);
         for (int k = 0; k < 3; ++k)
-            vertexCorner[k] = (widest + k) % 3;
+            vertexCorner[k] = record[k];
     } else {
         // A sweep wall turns where its edges change between along and
         // across the sweep; when that gives no four corners, its angles do.

@@ -371,6 +371,15 @@ public:
     // the face has none) with a margin of 1.07.  True when acceptable (and
     // for any other face); flag is set to 0.
     static bool checkCylinderAspectRatio(IMeshFace* face, ISuperMeshEdge* const sides[4], int* flag);
+    // The corners of a three-sided loop (vertices: its three loop vertices,
+    // vertex i starting loop edge i) mapped as a quadrilateral: the corner
+    // opposite the side of smallest mean curvature radius below 1000 times
+    // the loop's longest side (straight sides do not count) is listed
+    // twice, result = (d, b, f, d) for that side b.  0 when the result was
+    // rewritten; 1 (result as it was) when no side qualifies or the loop
+    // is not of three edges; 0 with the result untouched for a count other
+    // than 3.
+    static int pickThreeSidedCorners(IMeshFace* face, int vertexCount, IMeshVertex* const* vertices, int result[4]);
     // Logs each face of free-map status 4 with four sides that fails
     // checkCylinderAspectRatio; nothing else changes.
     static void reportCylinderAspectRatios(int count, IMeshFace** faces);

@@ -4,11 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "IFace.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
+#include "IMeshLoop.h"
+#include "IMeshVertex.h"
 #include "ISuperMeshEdge.h"
+#include "CUtilMeshEdge.h"
+#include "qorFaceEntityLists.h"
 #include "qorMeshToolFactory.h"
 #include "qorReportChannels.h"
 #include "qorRunState.h"
@@ -26,8 +31,9 @@ int faceCheckMeshingMode()
     return tools != nullptr ? tools->getMeshingMode() : 4;
 }
 
-// The count a side holds for good: its locked count, else the sum of its
-// edges' counts when every edge has its mesh or a fixed count; else 0.
+// The count a side holds for good: its locked count, else its edges'
+// meshed counts when every edge holds its mesh, else their fixed counts'
+// sum when every edge has one; else 0.
 int heldSideCount(ISuperMeshEdge* side)
 {
     if (side == nullptr)
@@ -35,9 +41,23 @@ int heldSideCount(ISuperMeshEdge* side)
     int locked = 0;
     if (side->getLockedIntervals(&locked) && locked >= 1)
         return locked;
-    if (!side->isMeshed() && !side->areEdgeIntervalsFixed())
+    const int n = side->queryNumEdges();
+    if (n < 1)
         return 0;
-    return std::max(side->computeIntervalSum(), 0);
+    std::vector<IMeshEdge*> edges(static_cast<size_t>(n), nullptr);
+    if (side->getEdges(edges.data()) != n)
+        return 0;
+    int meshed = 0;
+    for (IMeshEdge* edge : edges) {
+        if (edge == nullptr || !(edge->isFrozen() || edge->isFrozenDataLoaded()) || edge->queryNumNodes() < 2) {
+            meshed = -1;
+            break;
+        }
+        meshed += edge->queryNumNodes() - 1;
+    }
+    if (meshed > 0)
+        return meshed;
+    return side->areEdgeIntervalsFixed() ? std::max(side->computeIntervalSum(), 0) : 0;
 }
 
 }  // namespace
@@ -103,4 +123,47 @@ void qorSurfaceFreeMapMesher::reportCylinderAspectRatios(int count, IMeshFace** 
             qorLogPrintf("Cylindrical Face %d failed aspect ratio limit, YB Id = %d \n", face->queryAppId(),
                          face->queryId());
     }
+}
+
+int qorSurfaceFreeMapMesher::pickThreeSidedCorners(IMeshFace* face, int vertexCount, IMeshVertex* const* vertices,
+                                                  int result[4])
+{
+    if (vertexCount != 3 || face == nullptr || vertices == nullptr || result == nullptr)
+        return 0;
+    const std::vector<IMeshLoop*> loops = qorFaceLists::loops(face);
+    if (loops.size() != 1 || loops.front() == nullptr || loops.front()->queryNumEdges() != 3)
+        return 1;
+    IMeshEdge* edges[3] = {nullptr, nullptr, nullptr};
+    int senses[3] = {1, 1, 1};
+    if (loops.front()->getEdgesAndSenses(edges, senses) != 3)
+        return 1;
+    // Side k joins corners k and k + 1: the loop's edge between them.
+    double radius[3] = {0.0, 0.0, 0.0}, longest = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        IMeshEdge* edge = edges[k];
+        if (edge == nullptr || vertices[k] == nullptr || vertices[(k + 1) % 3] == nullptr)
+            return 1;
+        IMeshVertex* ends[2] = {edge->queryFirstVertex(senses[k]), edge->queryLastVertex(senses[k])};
+        if (ends[0] != vertices[k] || ends[1] != vertices[(k + 1) % 3])
+            return 1;
+        double values[2] = {0.0, 0.0};
+        CUtilMeshEdge::meanAndMedianCurvature(edge, values);
+        radius[k] = values[0] > 1.1920928955078125e-7 && std::isfinite(values[0]) ? values[0] : 1e30;
+        const double length = edge->queryLength();
+        if (std::isfinite(length))
+            longest = std::max(longest, length);
+    }
+    const double limit = 1000.0 * (longest > 0.0 ? longest : 1.0);
+    int b = -1;
+    for (int k = 0; k < 3; ++k)
+        if (radius[k] < limit && (b < 0 || radius[k] < radius[b]))
+            b = k;
+    if (b < 0)
+        return 1;
+    const int d = (b + 2) % 3, f = (b + 1) % 3;
+    result[0] = d;
+    result[1] = b;
+    result[2] = f;
+    result[3] = d;
+    return 0;
 }
