@@ -128,7 +128,8 @@ protected:
         unsetenv("VUQE_BASE_DIR");
         const fsm::path kit = m_zRoot / "wntx64/kits/vuqe/qor";
         fsm::create_directories(kit);
-        std::ofstream(kit / LDR_platform_file_name("varkol_unstructured_mesh.dll")).put('\0');
+        fsm::copy_file(QOR_VARKOL_MODULE_FILE, kit / LDR_platform_file_name("varkol_unstructured_mesh.dll"),
+                       fsm::copy_options::overwrite_existing);
     }
     void TearDown() override
     {

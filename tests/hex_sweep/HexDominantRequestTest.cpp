@@ -65,12 +65,17 @@ protected:
         m_pzRun->host().meshVolume.on_queryElementOrder = [](int) { return 2; };
     }
 
-    // An empty file of the library's name in the kit directory.
-    void placeLibrary()
+    // A loadable module of the library's name in the kit directory (with
+    // notLoadable: a file of that name that is no module).
+    void placeLibrary(bool notLoadable = false)
     {
         const fs::path kit = m_zRoot / "wntx64/kits/vuqe/qor";
         fs::create_directories(kit);
-        std::ofstream(kit / LDR_platform_file_name("varkol_unstructured_mesh.dll")).put('\0');
+        const fs::path file = kit / LDR_platform_file_name("varkol_unstructured_mesh.dll");
+        if (notLoadable)
+            std::ofstream(file).put('\0');
+        else
+            fs::copy_file(QOR_VARKOL_MODULE_FILE, file, fs::copy_options::overwrite_existing);
     }
 
     bool reported(int code, int id)
@@ -113,6 +118,33 @@ TEST_F(HexDominantRequest, LinearVolumesAreLeftAsTheyAre)
     // No volume to raise: 88.
     int unknown[1] = {-7};
     EXPECT_EQ(qorVolumeMesherAdaptor::hexMeshVarkol(1, unknown), 88);
+}
+
+// The library is loaded from the kit directory and kept: a file of its name
+// that does not load is no library, and the request fails with 88.
+TEST_F(HexDominantRequest, TheLibraryIsLoadedFromTheKitDirectoryAndKept)
+{
+    LDR_module* module = nullptr;
+    qorVolumeMesherAdaptor::loadVarkolMeshLibrary(&module);
+    EXPECT_EQ(module, nullptr);
+    placeLibrary(true);
+    qorVolumeMesherAdaptor::loadVarkolMeshLibrary(&module);
+    EXPECT_EQ(module, nullptr);
+    start();
+    int ids[1] = {m_zBox.volumes().at(0).id};
+    EXPECT_EQ(qorVolumeMesherAdaptor::hexMeshVarkol(1, ids), 88);
+    EXPECT_TRUE(reported(88, ids[0]));
+    placeLibrary();
+    qorVolumeMesherAdaptor::loadVarkolMeshLibrary(&module);
+    ASSERT_NE(module, nullptr);
+    EXPECT_NE(LDR_find_symbol(module, "qorTestVarkolModuleMarker"), nullptr);
+    EXPECT_EQ(qorVolumeMesherAdaptor::hexMeshVarkol(1, ids), 0);
+    // Kept: the same module on a later call, even with the file gone.
+    fs::remove_all(m_zRoot / "wntx64");
+    LDR_module* again = nullptr;
+    qorVolumeMesherAdaptor::loadVarkolMeshLibrary(&again);
+    EXPECT_EQ(again, module);
+    qorVolumeMesherAdaptor::loadVarkolMeshLibrary(nullptr);
 }
 
 // A volume of second order with linear hexahedra: without the library the

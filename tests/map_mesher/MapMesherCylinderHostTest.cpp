@@ -23,6 +23,9 @@
 #include "qor/qor.h"
 #include "qor/qor_driver.h"
 #include "qorSurfaceFreeMapMesher.h"
+#include "CMeshGeomFactory.h"
+#include "IMeshFace.h"
+#include "ISuperMeshEdge.h"
 
 namespace {
 
@@ -386,6 +389,35 @@ TEST(CylinderHostValuesThroughTheCInstaller, AHalfCylinderSideTakesTheAxialCount
             qorhostCRelease();
         }
     qorhostCSetModelScale(1.0);
+}
+
+// The element aspect of a cylinder with a ring count of 40 (rims 2 pi / 40,
+// seams 2 / 4): about 3.2, accepted under a limit of 5 (5 / 1.07 above it),
+// refused under 3; a cylinder without ring values always passes.
+TEST_F(CylinderHostValues, TheCylindersElementAspectIsHeldAgainstItsLimit)
+{
+    const CylinderHostFacets facets;
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        SCOPED_TRACE(scale);
+        for (int ring : {40, 0}) {
+            ASSERT_EQ(start(qorhost::ReferenceGeometry::cylinderSide().scaled(scale), 0.5 * scale, scale, false), 0);
+            const qorhost::ReferenceGeometry::Face& f = m_zModel.faces().front();
+            installCylinderControls(m_pzRun->host(), f.id, {ring, 0.0, 0, 0.0});
+            ASSERT_EQ(meshOne(f.id, true), 0);
+            IMeshFace* face = CMeshGeomFactory::getInstance()->getMeshSurface(f.id, 0, 0);
+            ASSERT_NE(face, nullptr);
+            ISuperMeshEdge* sides[4] = {nullptr, nullptr, nullptr, nullptr};
+            ASSERT_EQ(face->getMapSides(sides), 4);
+            int flag = 7;
+            face->setMaxAspectRatio(5.0);
+            EXPECT_TRUE(qorSurfaceFreeMapMesher::checkCylinderAspectRatio(face, sides, &flag));
+            EXPECT_EQ(flag, 0);
+            face->setMaxAspectRatio(3.0);
+            EXPECT_EQ(qorSurfaceFreeMapMesher::checkCylinderAspectRatio(face, sides, &flag), ring == 0);
+            EXPECT_TRUE(qorSurfaceFreeMapMesher::checkCylinderAspectRatio(nullptr, sides, &flag));
+            stop();
+        }
+    }
 }
 
 }  // namespace

@@ -149,6 +149,7 @@ int qorSurfaceFreeMapMesher::assignAndCount(int count, IMeshFace** faces)
     result = processSpecialFaces(count, faces);
     if (result != 0)
         return result;
+    reportCylinderAspectRatios(count, faces);
     result = countBlockFaces(count, faces);
     if (result != 0)
         return result;
@@ -159,7 +160,7 @@ int qorSurfaceFreeMapMesher::assignAndCount(int count, IMeshFace** faces)
     return qorSurfaceFreeMesher::mesh(count, faces);
 }
 
-void qorSurfaceFreeMapMesher::getCornerLimits(double limits[2], double* sideRatio)
+void qorSurfaceFreeMapMesher::getCornerAngleWindow(double limits[2], double* sideRatio)
 {
     qorFreeMapParameterBlock block;
     qorRunState::getFreeMapParameterBlock(block);
@@ -169,7 +170,8 @@ void qorSurfaceFreeMapMesher::getCornerLimits(double limits[2], double* sideRati
         limits[0] = 35.0;
         limits[1] = 145.0;
     }
-    *sideRatio = block.zEntry2.d1 > 1.0 ? block.zEntry2.d1 : 5.0;
+    if (sideRatio != nullptr)
+        *sideRatio = block.zEntry2.d1 > 1.0 ? block.zEntry2.d1 : 5.0;
 }
 
 int qorSurfaceFreeMapMesher::findFaceCorners(int n, const double* u, const double* v, const double limits[2],
@@ -269,7 +271,7 @@ int qorSurfaceFreeMapMesher::filletArcCount(double length, double radius, int qu
     return n;
 }
 
-bool qorSurfaceFreeMapMesher::chooseFourCorners(IMeshFace* /*face*/, int n, const double* u, const double* v,
+bool qorSurfaceFreeMapMesher::pickLoopCorners(IMeshFace* /*face*/, int n, const double* u, const double* v,
                                                 int numVertices, const double* /*angles*/, const int* pointOfVertex,
                                                 const double limits[2], int vertexCorner[4])
 {
@@ -296,16 +298,14 @@ int qorSurfaceFreeMapMesher::createFaceSides(IMeshFace* face, const double limit
     const int facetNodes = geometry != nullptr ? geometry->queryNumFacetNodes() : 0;
     if (facetNodes < 3)
         return 1;
-    const size_t room = 2 * static_cast<size_t>(facetNodes);
-    std::vector<int> ids(room, 0), pointOfVertex;
-    std::vector<double> u(room, 0.0), v(room, 0.0), x(room, 0.0), y(room, 0.0), z(room, 0.0), angles(room, 0.0);
-    std::vector<IMeshVertex*> vertices(room, nullptr);
-    int n = static_cast<int>(room), numVertices = 0;
-    int code = CUtilMeshFace::getLoopCornerAnglesForLoop(face, loop, &n, ids.data(), u.data(), v.data(), x.data(),
-                                                         y.data(), z.data(), angles.data(), &numVertices,
-                                                         vertices.data(), pointOfVertex);
+    LoopPointLists points;
+    int code = collectLoopPoints(face, points);
     if (code != 0)
         return code;
+    const int n = points.pointCount, numVertices = points.vertexCount;
+    const std::vector<double>&u = points.u, &v = points.v, &angles = points.angles;
+    const std::vector<IMeshVertex*>& vertices = points.vertices;
+    const std::vector<int>& pointOfVertex = points.vertexIndices;
     if (numVertices < 3 || static_cast<int>(pointOfVertex.size()) < numVertices)
         return 17;
 
@@ -339,12 +339,35 @@ int qorSurfaceFreeMapMesher::createFaceSides(IMeshFace* face, const double limit
                 widest = i;
             }
         }
+        // The corner opposite the side that bends most collapses, else the
+        // widest.
         numCorners = 3;
+        int record[4] = {widest, (widest + 1) % 3, (widest + 2) % 3, widest};
+        pickThreeSidedCorners(face, 3, vertices.data(), record);
         for (int k = 0; k < 3; ++k)
-            vertexCorner[k] = (widest + k) % 3;
+            vertexCorner[k] = record[k];
     } else {
-        if (!chooseFourCorners(face, n, u.data(), v.data(), numVertices, angles.data(), pointOfVertex.data(), limits,
-                               vertexCorner))
+        // A sweep wall turns where its edges change between along and
+        // across the sweep; when that gives no four corners, its angles do.
+        bool byEdges = false;
+        const int wall = face->queryWallState();
+        if (meshingMode() == kHexSweepMode && wall != 0 && wall != 2 && geometry->isCylindrical() == 0) {
+            IMeshVertex* records[4] = {nullptr, nullptr, nullptr, nullptr};
+            double at[12], cornerU[4], cornerV[4];
+            const int found = findCornerEdgePoints(face, numVertices, records, at, cornerU, cornerV);
+            if (found != 0)
+                throw found;
+            byEdges = records[3] != nullptr;
+            for (int k = 0; k < 4 && byEdges; ++k) {
+                vertexCorner[k] = -1;
+                for (int i = 0; i < numVertices; ++i)
+                    if (vertices[static_cast<size_t>(i)] == records[k])
+                        vertexCorner[k] = i;
+                byEdges = vertexCorner[k] >= 0;
+            }
+        }
+        if (!byEdges && !pickLoopCorners(face, n, u.data(), v.data(), numVertices, angles.data(),
+                                         pointOfVertex.data(), limits, vertexCorner))
             return 17;
         for (int k = 0; k < 4; ++k)
             if (vertexCorner[k] < 0 || vertexCorner[k] >= numVertices)
@@ -503,7 +526,7 @@ int qorSurfaceFreeMapMesher::assignIntervals(int count, IMeshFace** faces)
         return 0;
     double limits[2] = {35.0, 145.0};
     double sideRatio = 5.0;
-    getCornerLimits(limits, &sideRatio);
+    getCornerAngleWindow(limits, &sideRatio);
     qorFreeMapParameterBlock block;
     qorRunState::getFreeMapParameterBlock(block);
     const bool blockIntervals = block.zEntry6.i1 == 1;

@@ -37,9 +37,10 @@ public:
     // meshes; faces whose counts agree get free-map status 4, the others 5.
     // 0, or an integer code raised inside.
     virtual int processSpecialFaces(int count, IMeshFace** faces);
-    // Corner-angle window (minimum, maximum) and opposite-side length ratio
-    // limit read from the free-map parameter block.
-    virtual void getCornerLimits(double limits[2], double* sideRatio);
+    // Corner-angle window (minimum, maximum) and, unless sideRatio is null,
+    // the opposite-side length ratio limit, read from the free-map parameter
+    // block.
+    virtual void getCornerAngleWindow(double limits[2], double* sideRatio = nullptr);
 
     // Four corners of a closed counter-clockwise (u, v) loop of n points:
     // 1 with corners (point indices, loop order) written, else 0.
@@ -359,6 +360,29 @@ public:
     // With a sweep layer count, every side along the sweep of the wall
     // faces (three sides or more) that has no count of the host's takes it.
     virtual void setSweepSideCounts(int count, IMeshFace** faces);
+    // In hex-sweep meshing: the element size of the first face that is not
+    // frozen (else of the first face), kept as the run's free-map face size
+    // and returned; 0 otherwise.
+    static double setSweepFaceSize(int count, IMeshFace** faces);
+    // The element aspect of a cylindrical face (a geometric cylinder or a
+    // cylinder-like face) with a host ring count or size whose sides 1 and
+    // 3 hold one count and side 0 holds one: the element lengths along the
+    // two directions against the face's aspect-ratio limit (the run's when
+    // the face has none) with a margin of 1.07.  True when acceptable (and
+    // for any other face); flag is set to 0.
+    static bool checkCylinderAspectRatio(IMeshFace* face, ISuperMeshEdge* const sides[4], int* flag);
+    // The corners of a three-sided loop (vertices: its three loop vertices,
+    // vertex i starting loop edge i) mapped as a quadrilateral: the corner
+    // opposite the side of smallest mean curvature radius below 1000 times
+    // the loop's longest side (straight sides do not count) is listed
+    // twice, result = (d, b, f, d) for that side b.  0 when the result was
+    // rewritten; 1 (result as it was) when no side qualifies or the loop
+    // is not of three edges; 0 with the result untouched for a count other
+    // than 3.
+    static int pickThreeSidedCorners(IMeshFace* face, int vertexCount, IMeshVertex* const* vertices, int result[4]);
+    // Logs each face of free-map status 4 with four sides that fails
+    // checkCylinderAspectRatio; nothing else changes.
+    static void reportCylinderAspectRatios(int count, IMeshFace** faces);
     // ---- faces cut into blocks
     // Sides of the blocks of a face cut into two or more: each block of one
     // loop (not a box-shaped one) takes the corners the decomposition left
@@ -371,6 +395,46 @@ public:
     virtual int assignBlockSides(IMeshFace* face);
     // A block of a face cut into two or more blocks.
     static bool passesBlockCountTest(IMeshFace* block);
+    // The boundary points of a one-loop face (a block: the base face's
+    // facet points size the room): the points' records, (u, v) and (x, y,
+    // z), the corner angle (degrees) at each loop vertex, the vertices and
+    // their point indices.  0; 1 for a face of more than one loop or none,
+    // or without boundary points; else the code of the loop's point query.
+    struct LoopPointLists {
+        int pointCount = 0, vertexCount = 0;
+        std::vector<int> records, vertexIndices;
+        std::vector<double> u, v, x, y, z, angles;
+        std::vector<IMeshVertex*> vertices;
+    };
+    static int collectLoopPoints(IMeshFace* face, LoopPointLists& points);
+    // The side of a face's loop from corner a to corner b: the run of uses
+    // from the use starting at a up to the one ending at b (wrapping past
+    // the loop's end), as a super edge recording its two corners.  Null
+    // when either corner starts no use or the run is empty.  starts: the
+    // vertex each of the useCount uses starts at.
+    static ISuperMeshEdge* createSide(IMeshFace* face, IMeshLoop* loop, IMeshVertex* a, IMeshVertex* b, int useCount,
+                                      IMeshEdge* const* uses, IMeshVertex* const* starts);
+    // The node points (x, y, z triples into points) of count vertices and
+    // their surface parameters through the face's (or its base face's)
+    // triangle map.  0, or 96 "Failed to generate trianglemap" without a
+    // map or when a point does not project.
+    static int queryVertexPoints(IMeshFace* face, int count, IMeshVertex* const* vertices, double* x, double* y,
+                                 double* z, double* u, double* v);
+    // The corners of a sweep wall face (not a cylinder) where its loop
+    // turns between an edge along the sweep and one across it: at most
+    // four, in loop order, their vertices into records, node points (x, y,
+    // z triples) into points and surface parameters into u, v (entries
+    // not found stay null and 0).  0; 1 for a face that is no such wall;
+    // 17 "Vertex not found" when the face has no vertices or other than
+    // vertexCount; a failure of queryVertexPoints.
+    static int findCornerEdgePoints(IMeshFace* face, int vertexCount, IMeshVertex** records, double* points,
+                                    double* u, double* v);
+    // For each of pointCount points the first vertex of the face not taken
+    // yet whose node lies at the point (within a millionth of the face's
+    // extent), into vertices (room vertexCount).  0, or 17 "Vertex not
+    // found" for a point without one (or more points than room).
+    static int matchPointsToVertices(IMeshFace* face, int vertexCount, IMeshVertex** vertices, int pointCount,
+                                     const double* xs, const double* ys, const double* zs);
     // Every edge of a face given free-map status 4 that holds no frozen
     // mesh is marked as lying on a mapped face.
     static void markMappedFaceEdges(IMeshFace* face);
@@ -456,7 +520,7 @@ protected:
     // into the vertices; angles per vertex, loop points u, v of n, the point
     // of each vertex): by the corner window over the loop points; false
     // when none are found.
-    virtual bool chooseFourCorners(IMeshFace* face, int n, const double* u, const double* v, int numVertices,
+    virtual bool pickLoopCorners(IMeshFace* face, int n, const double* u, const double* v, int numVertices,
                                    const double* angles, const int* pointOfVertex, const double limits[2],
                                    int vertexCorner[4]);
     // Whether faces with interior hard points get sides (their hard points

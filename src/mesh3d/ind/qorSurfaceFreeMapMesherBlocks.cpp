@@ -253,6 +253,139 @@ void storeCornerParameters(IMeshFace* block, int count, IMeshVertex* const* corn
 
 }  // namespace
 
+int qorSurfaceFreeMapMesher::queryVertexPoints(IMeshFace* face, int count, IMeshVertex* const* vertices, double* x,
+                                               double* y, double* z, double* u, double* v)
+{
+    if (face == nullptr || count < 0 || (count > 0 && (vertices == nullptr || x == nullptr || y == nullptr ||
+                                                       z == nullptr || u == nullptr || v == nullptr)))
+        return 96;
+    IMeshFace* base = face->queryBaseFace() != nullptr ? face->queryBaseFace() : face;
+    ITriangleMap* map = base->getTriangleMap();
+    if (map == nullptr)
+        return 96;
+    for (int i = 0; i < count; ++i) {
+        double xyz[3] = {0.0, 0.0, 0.0}, uv[2] = {0.0, 0.0};
+        if (!vertexPoint(vertices[i], xyz) || map->ProjectPointTo2D(xyz, uv, 0) != 0 || !std::isfinite(uv[0]) ||
+            !std::isfinite(uv[1]))
+            return 96;
+        x[i] = xyz[0];
+        y[i] = xyz[1];
+        z[i] = xyz[2];
+        u[i] = uv[0];
+        v[i] = uv[1];
+    }
+    return 0;
+}
+
+int qorSurfaceFreeMapMesher::findCornerEdgePoints(IMeshFace* face, int vertexCount, IMeshVertex** records,
+                                                  double* points, double* u, double* v)
+{
+    IFace* geometry = face != nullptr ? face->queryGeomFace() : nullptr;
+    if (face == nullptr || face->queryWallState() == 0 || (geometry != nullptr && geometry->isCylindrical() != 0))
+        return 1;
+    for (int k = 0; k < 4; ++k) {
+        if (records != nullptr)
+            records[k] = nullptr;
+        if (u != nullptr)
+            u[k] = 0.0;
+        if (v != nullptr)
+            v[k] = 0.0;
+    }
+    const std::vector<IMeshLoop*> loops = qorFaceLists::loops(face);
+    LoopUses uses;
+    if (loops.size() != 1 || loops.front() == nullptr || readLoopUses(loops.front(), uses) != 0)
+        return 17;
+    const int n = static_cast<int>(uses.edges.size());
+    if (n < 1 || n != vertexCount)
+        return 17;
+    for (int i = 0; i < n; ++i)
+        if (uses.edges[static_cast<size_t>(i)] == nullptr || uses.starts[static_cast<size_t>(i)] == nullptr)
+            return 17;
+    // Use i starts where use i - 1 ends: a corner where exactly one of the
+    // two runs along the sweep.
+    std::vector<char> corner(static_cast<size_t>(n), 0);
+    int found = 0;
+    for (int i = 0; i < n && found < 4; ++i) {
+        const bool before = uses.edges[static_cast<size_t>((i + n - 1) % n)]->isSweepDirectionEdge();
+        const bool after = uses.edges[static_cast<size_t>(i)]->isSweepDirectionEdge();
+        if (before != after) {
+            corner[static_cast<size_t>(i)] = 1;
+            ++found;
+        }
+    }
+    std::vector<double> x(static_cast<size_t>(n)), y(x), z(x), pu(x), pv(x);
+    const int code = queryVertexPoints(face, n, uses.starts.data(), x.data(), y.data(), z.data(), pu.data(), pv.data());
+    if (code != 0)
+        return code;
+    int k = 0;
+    for (int i = 0; i < n && k < 4; ++i) {
+        if (corner[static_cast<size_t>(i)] == 0)
+            continue;
+        const size_t at = static_cast<size_t>(i);
+        if (points != nullptr) {
+            points[3 * k] = x[at];
+            points[3 * k + 1] = y[at];
+            points[3 * k + 2] = z[at];
+        }
+        if (u != nullptr)
+            u[k] = pu[at];
+        if (v != nullptr)
+            v[k] = pv[at];
+        if (records != nullptr)
+            records[k] = uses.starts[at];
+        ++k;
+    }
+    return 0;
+}
+
+int qorSurfaceFreeMapMesher::matchPointsToVertices(IMeshFace* face, int vertexCount, IMeshVertex** vertices,
+                                                   int pointCount, const double* xs, const double* ys, const double* zs)
+{
+    if (face == nullptr || pointCount < 0 || pointCount > vertexCount ||
+        (pointCount > 0 && (vertices == nullptr || xs == nullptr || ys == nullptr || zs == nullptr)))
+        return 17;
+    std::vector<IMeshVertex*> candidates;
+    std::vector<std::array<double, 3>> at;
+    for (IMeshLoop* loop : qorFaceLists::loops(face)) {
+        LoopUses uses;
+        if (loop == nullptr || readLoopUses(loop, uses) != 0)
+            continue;
+        for (IMeshVertex* vertex : uses.starts) {
+            std::array<double, 3> xyz{};
+            if (vertex != nullptr && vertexPoint(vertex, xyz.data()) &&
+                std::find(candidates.begin(), candidates.end(), vertex) == candidates.end()) {
+                candidates.push_back(vertex);
+                at.push_back(xyz);
+            }
+        }
+    }
+    // The match distance is relative to the face's extent.
+    double low[3] = {0.0, 0.0, 0.0}, high[3] = {0.0, 0.0, 0.0};
+    for (size_t c = 0; c < at.size(); ++c)
+        for (int d = 0; d < 3; ++d) {
+            low[d] = c == 0 ? at[c][static_cast<size_t>(d)] : std::min(low[d], at[c][static_cast<size_t>(d)]);
+            high[d] = c == 0 ? at[c][static_cast<size_t>(d)] : std::max(high[d], at[c][static_cast<size_t>(d)]);
+        }
+    const double extent = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2], 0.0});
+    const double tolerance = 1e-6 * (extent > 0.0 ? extent : 1.0);
+    std::vector<char> taken(candidates.size(), 0);
+    for (int i = 0; i < pointCount; ++i) {
+        const double p[3] = {xs[i], ys[i], zs[i]};
+        vertices[i] = nullptr;
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
+            return 17;
+        for (size_t c = 0; c < candidates.size(); ++c)
+            if (taken[c] == 0 && squaredDistance(p, at[c].data()) <= tolerance * tolerance) {
+                taken[c] = 1;
+                vertices[i] = candidates[c];
+                break;
+            }
+        if (vertices[i] == nullptr)
+            return 17;
+    }
+    return 0;
+}
+
 void qorSurfaceFreeMapMesher::markMappedFaceEdges(IMeshFace* face)
 {
     for (IMeshEdge* edge : qorFaceLists::edges(face))
@@ -350,6 +483,67 @@ int qorSurfaceFreeMapMesher::orderCorners(int useCount, IMeshVertex* const* star
     return -1;
 }
 
+ISuperMeshEdge* qorSurfaceFreeMapMesher::createSide(IMeshFace* face, IMeshLoop* loop, IMeshVertex* a, IMeshVertex* b,
+                                                    int useCount, IMeshEdge* const* uses, IMeshVertex* const* starts)
+{
+    CMeshGeomFactory* factory = CMeshGeomFactory::getInstance();
+    if (face == nullptr || loop == nullptr || a == nullptr || b == nullptr || useCount < 1 || uses == nullptr ||
+        starts == nullptr || factory == nullptr)
+        return nullptr;
+    int from = -1, to = -1;
+    for (int i = 0; i < useCount; ++i) {
+        if (from < 0 && starts[i] == a)
+            from = i;
+        if (to < 0 && starts[i] == b)
+            to = i;
+    }
+    // The use ending at b is the one before the use starting at b.
+    if (from < 0 || to < 0 || from == to)
+        return nullptr;
+    std::vector<IMeshEdge*> run;
+    for (int i = from; i != to; i = (i + 1) % useCount)
+        run.push_back(uses[i]);
+    for (IMeshEdge* edge : run)
+        if (edge == nullptr)
+            return nullptr;
+    ISuperMeshEdge* side = factory->createSuperMeshEdge(static_cast<int>(run.size()), run.data(), face);
+    if (side == nullptr)
+        return nullptr;
+    IMeshVertex* ends[2] = {a, b};
+    side->setEndVertices(ends);
+    return side;
+}
+
+int qorSurfaceFreeMapMesher::collectLoopPoints(IMeshFace* face, LoopPointLists& points)
+{
+    points = LoopPointLists();
+    const std::vector<IMeshLoop*> loops = qorFaceLists::loops(face);
+    if (loops.size() != 1 || loops.front() == nullptr)
+        return 1;
+    IMeshLoop* loop = loops.front();
+    IMeshFace* owner = face->queryBaseFace() != nullptr ? face->queryBaseFace() : face;
+    IFace* geometry = owner->queryGeomFace();
+    const int facetNodes = geometry != nullptr ? geometry->queryNumFacetNodes() : 0;
+    if (facetNodes < 1)
+        return 1;
+    const size_t room = 2 * static_cast<size_t>(std::max(facetNodes, loop->queryNumEdges() + 1)) + 8;
+    points.records.assign(room, 0);
+    for (std::vector<double>* list : {&points.u, &points.v, &points.x, &points.y, &points.z, &points.angles})
+        list->assign(room, 0.0);
+    points.vertices.assign(room, nullptr);
+    int n = static_cast<int>(room), numVertices = 0;
+    const int code = CUtilMeshFace::getLoopCornerAnglesForLoop(
+        face, loop, &n, points.records.data(), points.u.data(), points.v.data(), points.x.data(), points.y.data(),
+        points.z.data(), points.angles.data(), &numVertices, points.vertices.data(), points.vertexIndices);
+    if (code != 0)
+        return code;
+    if (n < 0 || n > static_cast<int>(room))
+        return 1;
+    points.pointCount = n;
+    points.vertexCount = numVertices;
+    return 0;
+}
+
 int qorSurfaceFreeMapMesher::createSides(IMeshFace* face, IMeshVertex* const cornersIn[4], int sideCount)
 {
     const std::vector<IMeshLoop*> loops = qorFaceLists::loops(face);
@@ -366,34 +560,21 @@ int qorSurfaceFreeMapMesher::createSides(IMeshFace* face, IMeshVertex* const cor
     const int useCount = static_cast<int>(uses.edges.size());
     if (orderCorners(useCount, uses.starts.data(), corners) < 0)
         return -1;
-    CMeshGeomFactory* factory = CMeshGeomFactory::getInstance();
-    if (factory == nullptr)
+    if (CMeshGeomFactory::getInstance() == nullptr)
         return 29;
-    const auto startOf = [&](IMeshVertex* v) {
-        for (int i = 0; i < useCount; ++i)
-            if (uses.starts[static_cast<size_t>(i)] == v)
-                return i;
-        return -1;
-    };
     ISuperMeshEdge* made[4] = {nullptr, nullptr, nullptr, nullptr};
     int taken = 0;
     for (int k = 0; k < sides; ++k) {
         IMeshVertex* a = corners[k];
         IMeshVertex* b = corners[(k + 1) % sides];
-        const int from = startOf(a), to = startOf(b);
-        if (a == nullptr || b == nullptr || from < 0 || to < 0 || from == to)
+        if (a == nullptr || b == nullptr || a == b)
             return 1;
-        std::vector<IMeshEdge*> run;
-        for (int i = from; i != to; i = (i + 1) % useCount)
-            run.push_back(uses.edges[static_cast<size_t>(i)]);
-        taken += static_cast<int>(run.size());
-        if (taken > useCount)
-            return 1;
-        made[k] = factory->createSuperMeshEdge(static_cast<int>(run.size()), run.data(), face);
+        made[k] = createSide(face, loop, a, b, useCount, uses.edges.data(), uses.starts.data());
         if (made[k] == nullptr)
             return 29;
-        IMeshVertex* ends[2] = {a, b};
-        made[k]->setEndVertices(ends);
+        taken += made[k]->queryNumEdges();
+        if (taken > useCount)
+            return 1;
     }
     loop->setSides(made);
     for (int k = 0; k < sides; ++k) {
@@ -503,15 +684,9 @@ int qorSurfaceFreeMapMesher::assignBlockSides(IMeshFace* face)
         if (loops.size() != 1 || loops.front() == nullptr)
             continue;
         IMeshLoop* loop = loops.front();
-        const size_t room = 2 * static_cast<size_t>(std::max(facetNodes, loop->queryNumEdges() + 1)) + 8;
-        std::vector<int> ids(room, 0), pointOfVertex;
-        std::vector<double> u(room, 0.0), v(room, 0.0), x(room, 0.0), y(room, 0.0), z(room, 0.0), angles(room, 0.0);
-        std::vector<IMeshVertex*> vertices(room, nullptr);
-        int n = static_cast<int>(room), numVertices = 0;
+        LoopPointLists loopPoints;
         try {
-            if (CUtilMeshFace::getLoopCornerAnglesForLoop(block, loop, &n, ids.data(), u.data(), v.data(), x.data(),
-                                                          y.data(), z.data(), angles.data(), &numVertices,
-                                                          vertices.data(), pointOfVertex) != 0)
+            if (collectLoopPoints(block, loopPoints) != 0)
                 continue;
         } catch (const TYX::CaeQor::Error&) {
             throw;
@@ -519,7 +694,8 @@ int qorSurfaceFreeMapMesher::assignBlockSides(IMeshFace* face)
             qorRethrowIfNotBuiltOrAborted();
             continue;
         }
-        if (n < 3 || n > static_cast<int>(room) || numVertices < 3)
+        const int n = loopPoints.pointCount, numVertices = loopPoints.vertexCount;
+        if (n < 3 || numVertices < 3)
             continue;
         block->resetMapSides();
 

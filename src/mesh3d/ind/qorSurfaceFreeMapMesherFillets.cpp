@@ -402,7 +402,7 @@ int qorSurfaceFreeMapMesher::checkFilletRatios(IMeshFace* face)
     face->queryElementSize(&size);
     double limits[2] = {35.0, 145.0};
     double sideRatio = 5.0;
-    getCornerLimits(limits, &sideRatio);
+    getCornerAngleWindow(limits, &sideRatio);
     for (int k = 0; k < 2; ++k) {
         const double ratio = longer[k] / shorter[k];
         if (shaped) {

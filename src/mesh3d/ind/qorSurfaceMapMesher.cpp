@@ -27,6 +27,7 @@ qorSurfaceMapMesher* g_pzMapInstance = nullptr;
 constexpr int kCanBeMapMeshed = 4;
 constexpr int kFailedToMesh = 1;
 constexpr int kHexSweepMode = 5;
+constexpr int kMapAssignmentFailed = 5;
 constexpr int kMapMesherContext = 5;
 constexpr int kIntervalAssignmentContext = 1;
 constexpr int kMappedGenerator = 3;
@@ -64,7 +65,7 @@ int qorSurfaceMapMesher::checkFilletRatios(IMeshFace* face)
         return 0;
     double limits[2] = {15.0, 165.0};
     double sideRatio = 30.0;
-    getCornerLimits(limits, &sideRatio);
+    getCornerAngleWindow(limits, &sideRatio);
     double lengths[2][2];
     double longest = 0.0;
     for (int k = 0; k < 2; ++k) {
@@ -135,7 +136,7 @@ int qorSurfaceMapMesher::pickCornersByAngle(IMeshFace* face, int n, const double
     return 4;
 }
 
-bool qorSurfaceMapMesher::chooseFourCorners(IMeshFace* face, int n, const double* u, const double* v,
+bool qorSurfaceMapMesher::pickLoopCorners(IMeshFace* face, int n, const double* u, const double* v,
                                             int numVertices, const double* angles, const int* pointOfVertex,
                                             const double limits[2], int vertexCorner[4])
 {
@@ -144,7 +145,7 @@ bool qorSurfaceMapMesher::chooseFourCorners(IMeshFace* face, int n, const double
         known = known || angles[i] > 0.0;
     if (known && pickCornersByAngle(face, numVertices, angles, limits, vertexCorner) == 4)
         return true;
-    return qorSurfaceFreeMapMesher::chooseFourCorners(face, n, u, v, numVertices, angles, pointOfVertex, limits,
+    return qorSurfaceFreeMapMesher::pickLoopCorners(face, n, u, v, numVertices, angles, pointOfVertex, limits,
                                                       vertexCorner);
 }
 
@@ -196,12 +197,15 @@ int qorSurfaceMapMesher::meshMappedFaces(int count, IMeshFace** faces)
     // Under the map-mesh multiblock option corners come from angles alone
     // and the blocks of cut faces are counted together.
     const bool blocks = qorOptionCache::getMapMeshMultiblockOption() == 1;
+    setSweepFaceSize(count, faces);
     int result = blocks ? assignBlockFaceSides(count, faces) : assignIntervals(count, faces);
     if (result != 0)
         return result;
     result = blocks ? processFaceGroups(count, faces) : processSpecialFaces(count, faces);
     if (result != 0)
         return result;
+    if (!blocks)
+        reportCylinderAspectRatios(count, faces);
     if (qorRunState::getSurfaceMeshingContext() == kIntervalAssignmentContext)
         return 0;
     markFacesForFinalMesh(count, faces);
@@ -330,4 +334,19 @@ int qorSurfaceMapMesher::remeshFaces(int count, IMeshFace** faces, int /*value*/
     qorSurfaceMesherAdaptor::meshEdgesOfFaces(count, faces);
     qorSurfaceMesherAdaptor::processAsleepMatchEdges(count, faces, dependentFaces, asleepEdges);
     return mesh(count, faces);
+}
+
+bool qorSurfaceMapMesher::hasMappedFaces(int count, IMeshFace** faces)
+{
+    if (meshingMode() == kHexSweepMode)
+        return true;
+    for (int i = 0; i < count && faces != nullptr; ++i) {
+        IMeshFace* face = faces[i];
+        if (face == nullptr || face->isSweepTarget())
+            continue;
+        const int status = face->queryMeshType();
+        if (status == kCanBeMapMeshed || status == kMapAssignmentFailed || face->isFrozen() || face->isMeshed())
+            return true;
+    }
+    return false;
 }

@@ -34,6 +34,10 @@ public:
     // Status 1 on every face that is neither frozen nor meshed and did not
     // get free-map status 4.
     virtual void markFacesForFinalMesh(int count, IMeshFace** faces);
+    // Whether the assignment leaves anything to map: always in hex-sweep
+    // meshing; else a face that is no sweep target with free-map status 4
+    // or 5, frozen, or meshed.
+    static bool hasMappedFaces(int count, IMeshFace** faces);
     // The driver: counts, sample and final mesh.
     virtual int meshMappedFaces(int count, IMeshFace** faces);
     // Clears the faces' meshes, sides and clans, prepares their edges again
@@ -166,7 +170,7 @@ protected:
     static void reportFacesMappedThroughBlocks(int count, IMeshFace** faces);
     // Corners by angle first (when some vertex angle is known), else by
     // the corner window over the loop points.
-    bool chooseFourCorners(IMeshFace* face, int n, const double* u, const double* v, int numVertices,
+    bool pickLoopCorners(IMeshFace* face, int n, const double* u, const double* v, int numVertices,
                            const double* angles, const int* pointOfVertex, const double limits[2],
                            int vertexCorner[4]) override;
     // The final mesh runs in the map mesher's context (5): the planar

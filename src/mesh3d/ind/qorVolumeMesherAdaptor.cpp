@@ -1424,9 +1424,22 @@ int raiseVolumeToSecondOrder(IMeshVolume* volume)
     return 0;
 }
 
-// The hex-dominant request: the outside mesh library must be present in
-// its kit directory (it is only looked for, never called); every volume of
-// order 2 is then raised to second order.
+// The outside hex-dominant mesh library, loaded from its kit directory once
+// and kept loaded for the process (no entry point of it is called here).
+void loadVarkolMeshLibrary(LDR_module** module)
+{
+    static LDR_module* loaded = nullptr;
+    if (loaded == nullptr) {
+        const std::string directory = TYX::System::SearchServices::LocateKitDirectory("vuqe/qor", true);
+        if (!directory.empty())
+            loaded = LDR_LoadModule("varkol_unstructured_mesh.dll", directory.c_str(), LDR_LOAD_NOW | LDR_LOAD_LOCAL);
+    }
+    if (module != nullptr)
+        *module = loaded;
+}
+
+// The hex-dominant request: the outside mesh library must load from its
+// kit directory; every volume of order 2 is then raised to second order.
 int hexMeshVarkol(int count, const int* volumeIds)
 {
     constexpr const char* kText = "MeshDriverQOR::VarkolHexDominantMesh";
@@ -1456,12 +1469,9 @@ int hexMeshVarkol(int count, const int* volumeIds)
             throw kVolumeMeshFailed;
         options().setElementFaceSwitchOn();
         startTask(monitor, kHexDominantTimer);
-        const std::string directory = TYX::System::SearchServices::LocateKitDirectory("vuqe/qor", true);
-        std::error_code error;
-        const bool present =
-            !directory.empty() &&
-            std::filesystem::exists(directory + "/" + LDR_platform_file_name("varkol_unstructured_mesh.dll"), error);
-        if (!present)
+        LDR_module* module = nullptr;
+        loadVarkolMeshLibrary(&module);
+        if (module == nullptr)
             throw kVolumeMeshFailed;
         for (IMeshVolume* volume : volumes) {
             result = raiseVolumeToSecondOrder(volume);

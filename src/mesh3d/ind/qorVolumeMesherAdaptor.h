@@ -6,6 +6,7 @@
 #include "qor/qor_records.h"
 
 class IMeshVolume;
+struct LDR_module;
 
 namespace qorVolumeMesherAdaptor {
 
@@ -18,6 +19,10 @@ int hexSweepMeshVolumes(int volumeCount, int* volumeIds, int sourceCount, int* s
 int sweepMeshRepairVolume(int repairVolumeId, int sourceCount, int* sourceFaceIds, int wallCount,
                           const int* wallFaceIds, int* targetFaceId, QOR_TzFaceDependency* dependency);
 int hexMeshVarkol(int count, const int* volumeIds);
+// The hex-dominant mesh library from the kit directory "vuqe/qor", loaded
+// on the first call and kept: its module, null when it is missing or does
+// not load.
+void loadVarkolMeshLibrary(LDR_module** module);
 // Links every slave node of the stored face dependency with its master.
 void linkDependencyNodePairs(IMeshVolume* volume);
 // Closes a repair volume and settles its sweep layer count: 0, 1, 225, 226
