@@ -64,6 +64,21 @@ public:
     // Free-map counts, then in hex-sweep meshing an even source boundary
     // for quad-only meshing.
     int processSpecialFaces(int count, IMeshFace** faces) override;
+    // Of the cylindrical faces not picked whose sides are not all counted,
+    // the most constrained one (a frozen face, a face with frozen edges,
+    // then one more per counted side that is not a slave side; the first
+    // on ties), marked picked; null when none.
+    virtual IMeshFace* chooseNextSeedFace(int count, IMeshFace** faces);
+    // The clan passes over every registered clan once the groups are done:
+    // empty clans deleted, the clans seeded, then deviating and frozen
+    // clans imposed again.  0 (the passes' answers are not used).
+    virtual int settleClanPasses(int count, IMeshFace** faces);
+    // Opposite sides into clans as the free-map mesher ties them, a side
+    // without a clan of its own taking its twin's; a clan made for a
+    // cylindrical face keeps the face's host id.  0 or a merge's result.
+    int buildFaceClans(IMeshFace* face) override;
+    // The dominant clan absorbs the other: its merge's result, or 1.
+    int mergeClans(ISuperMeshEdgeClan* a, ISuperMeshEdgeClan* b) override;
 
     // ---- sweep layer intervals (hex-sweep meshing, meshing mode 5).  The
     // steps do nothing (0) in any other mode or without a sweep volume.
