@@ -79,6 +79,13 @@ public:
     int buildFaceClans(IMeshFace* face) override;
     // The dominant clan absorbs the other: its merge's result, or 1.
     int mergeClans(ISuperMeshEdgeClan* a, ISuperMeshEdgeClan* b) override;
+    // A four-sided fillet of status 4 (element size above 1e-5): its arc
+    // pair (the cross-sections, by side lengths and radii) takes the larger
+    // of the counts its arcs ask for at the host's count per quarter circle
+    // (that count when neither asks), no element shorter than an eighth of
+    // the size; arcs meshed or fully counted keep theirs.  A fillet whose
+    // rails do not face each other gets status 5.
+    virtual void assignFilletIntervals(IMeshFace* face);
 
     // ---- sweep layer intervals (hex-sweep meshing, meshing mode 5).  The
     // steps do nothing (0) in any other mode or without a sweep volume.
