@@ -86,6 +86,14 @@ public:
     // the size; arcs meshed or fully counted keep theirs.  A fillet whose
     // rails do not face each other gets status 5.
     virtual void assignFilletIntervals(IMeshFace* face);
+    // Fillets: one not given status 4 (one loop) takes fixed counts on its
+    // uncounted edges at the mean length of its host-counted ones (a sixth
+    // of the size when that is longer and the sizes differ threefold) and
+    // the size factor of its mean edge length; a three-sided one of status
+    // 4 gives its sides without a fixed count (theirs or their twin's) the
+    // host's count per quarter circle at least, then its clans.  0, 18 for
+    // a fillet without edges, or a code raised inside.
+    virtual int assignFilletFaceSizes(int count, IMeshFace** faces);
 
     // ---- sweep layer intervals (hex-sweep meshing, meshing mode 5).  The
     // steps do nothing (0) in any other mode or without a sweep volume.

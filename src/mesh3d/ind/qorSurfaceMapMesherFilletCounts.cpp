@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
+#include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "ISuperMeshEdge.h"
 #include "qorSurfaceMapMesher.h"
+#include "qor_error.h"
 
 namespace {
 
@@ -41,6 +44,30 @@ bool keepsItsCount(ISuperMeshEdge* side)
 {
     const int kind = side->queryIntervalStatus(true);
     return kind == 1 || kind == 5;
+}
+
+constexpr double kTiny = 1.1920928955078125e-7;  // 2^-23
+constexpr int kEdgeNotFound = 18;
+
+int fixedEdgeCount(IMeshEdge* edge)
+{
+    if (edge == nullptr || !edge->hasFixedIntervals())
+        return 0;
+    return std::max(edge->queryIntervals(), 0);
+}
+
+int lockedCount(ISuperMeshEdge* side)
+{
+    int locked = 0;
+    return side != nullptr && side->getLockedIntervals(&locked) && locked > 0 ? locked : 0;
+}
+
+// The host's count per quarter circle of the face.
+int quarterCountOf(IMeshFace* face)
+{
+    int whole = 0;
+    const int hostCount = face->queryFilletElementCount(&whole);
+    return std::max(whole > 0 ? hostCount / 4 : hostCount, 0);
 }
 
 }  // namespace
@@ -81,9 +108,7 @@ void qorSurfaceMapMesher::assignFilletIntervals(IMeshFace* face)
 
     ISuperMeshEdge* a = s[arc];
     ISuperMeshEdge* b = s[arc + 2];
-    int whole = 0;
-    const int hostCount = face->queryFilletElementCount(&whole);
-    const int quarter = std::max(whole > 0 ? hostCount / 4 : hostCount, 0);
+    const int quarter = quarterCountOf(face);
     int n = std::max(arcCandidate(a, l[arc], r[arc], quarter, small),
                      arcCandidate(b, l[arc + 2], r[arc + 2], quarter, small));
     if (n <= 0)
@@ -104,4 +129,93 @@ void qorSurfaceMapMesher::assignFilletIntervals(IMeshFace* face)
     const bool railsFace = rails[0]->queryOpposite() != nullptr && rails[1]->queryOpposite() != nullptr;
     if (!railsFace)
         face->setMeshType(kFilletNotMapped);
+}
+
+int qorSurfaceMapMesher::assignFilletFaceSizes(int count, IMeshFace** faces)
+{
+    if (count < 1 || faces == nullptr)
+        return 0;
+    for (int i = 0; i < count; ++i) {
+        IMeshFace* face = faces[i];
+        if (face == nullptr || !face->isFillet())
+            continue;
+        try {
+            if (face->queryMeshType() != kFilletMapped) {
+                if (face->queryNumLoops() != 1)
+                    continue;
+                const int n = face->queryNumEdges();
+                if (n <= 0)
+                    return kEdgeNotFound;
+                std::vector<IMeshEdge*> edges(static_cast<size_t>(n), nullptr);
+                edges.resize(static_cast<size_t>(std::clamp(face->getEdges(edges.data()), 0, n)));
+                double reference = 0.0;
+                const double q = queryEdgeSizeRatio(face, &reference);
+                // The mean length of the host-counted edges of lengths
+                // comparable to the reference.
+                double extent = 0.0;
+                for (IMeshEdge* edge : edges)
+                    if (edge != nullptr && std::isfinite(edge->queryLength()))
+                        extent = std::max(extent, edge->queryLength());
+                const double small = kTiny * extent;
+                long long counted = 0;
+                double counted_length = 0.0;
+                for (IMeshEdge* edge : edges) {
+                    const int k = fixedEdgeCount(edge);
+                    const double m = edge != nullptr ? edge->queryLength() : 0.0;
+                    if (k <= 0 || !(m > small) || !std::isfinite(m) || !(reference / m < 6.0))
+                        continue;
+                    counted += k;
+                    counted_length += m;
+                }
+                if (counted < 1 || !(counted_length / static_cast<double>(counted) > small))
+                    continue;
+                double size = 0.0;
+                face->queryElementSize(&size);
+                if (!(size > small) || !std::isfinite(size))
+                    continue;
+                const double mean = counted_length / static_cast<double>(counted);
+                const double target = q >= 3.0 && size / 6.0 > mean ? size / 6.0 : mean;
+                double lengths = 0.0;
+                long long total = 0;
+                for (IMeshEdge* edge : edges) {
+                    if (edge == nullptr)
+                        continue;
+                    const double m = edge->queryLength();
+                    if (fixedEdgeCount(edge) <= 0 && std::isfinite(m)) {
+                        int k = std::max(1, roundHalfUp(m / target));
+                        edge->setFixedIntervals(&k);
+                    }
+                    if (std::isfinite(m))
+                        lengths += m;
+                    total += std::max(edge->queryIntervals(), 0);
+                }
+                if (total >= 1)
+                    face->setSizeScale(std::max(0.5, lengths / static_cast<double>(total) / size));
+                continue;
+            }
+            ISuperMeshEdge* sides[4] = {nullptr, nullptr, nullptr, nullptr};
+            const int n = face->hasMapSides() ? face->getMapSides(sides) : 0;
+            if (n < 3 || (n == 4 && sides[3] != nullptr))
+                continue;
+            const int quarter = quarterCountOf(face);
+            for (int k = 0; k < 3; ++k) {
+                ISuperMeshEdge* side = sides[k];
+                if (side == nullptr || lockedCount(side) > 0 || lockedCount(side->queryTwin()) > 0)
+                    continue;
+                const int want = arcCandidate(side, side->queryLength(), side->queryMeanCurveRadius(), quarter,
+                                              kSmallFraction * std::max(side->queryLength(), 0.0));
+                side->distributeIntervals(std::max(quarter, want));
+            }
+            const int code = buildFaceClans(face);
+            if (code != 0)
+                return code;
+        } catch (const TYX::CaeQor::Error&) {
+            throw;
+        } catch (int code) {
+            return code;
+        } catch (...) {
+            return 0;
+        }
+    }
+    return 0;
 }
