@@ -94,6 +94,14 @@ public:
     // host's count per quarter circle at least, then its clans.  0, 18 for
     // a fillet without edges, or a code raised inside.
     virtual int assignFilletFaceSizes(int count, IMeshFace** faces);
+    // Of the listed faces neither picked nor frozen: the first neighbour of
+    // face, else the last one next to a picked or frozen face, else the
+    // first; null when none.
+    virtual IMeshFace* getNextAdjacentFace(int count, IMeshFace** faces, IMeshFace* face);
+    // In meshing mode 7 only: the faces from the first on, each following
+    // face by getNextAdjacentFace; the list takes that order when it
+    // reaches every face.  The picked marks of the list are cleared.
+    virtual void orderFacesByAdjacency(int count, IMeshFace** faces);
 
     // ---- sweep layer intervals (hex-sweep meshing, meshing mode 5).  The
     // steps do nothing (0) in any other mode or without a sweep volume.
