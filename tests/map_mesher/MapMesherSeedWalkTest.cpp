@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <deque>
 #include <vector>
 
@@ -287,6 +288,58 @@ TEST_F(MapMesherTwinClans, ASideWithoutAClanTakesItsTwinsAndCylinderClansKeepThe
     TwinFace bare({nullptr, nullptr, nullptr, nullptr}, 10, &plane);
     EXPECT_EQ(mapMesher()->buildFaceClans(&bare), 0);
     EXPECT_EQ(mapMesher()->mergeClans(nullptr, filed(&a0)), 1);
+}
+
+// A face of the group table: sides or none, status, counted sides, three
+// sides, cylinder (geometry or shape), fillet.
+class GroupFace : public SeedFace {
+public:
+    GroupFace(ISuperMeshEdge* side, int status, bool three, bool cylinder, bool isFilletFace)
+        : SeedFace({side, side, side, side}, cylinder), type(status), threeSided(three), fillet(isFilletFace)
+    {
+    }
+    int queryMeshType() override { return type; }
+    bool isThreeSidedMapFace() override { return threeSided; }
+    bool isFillet() override { return fillet; }
+    int type;
+    bool threeSided, fillet;
+};
+
+TEST_F(MapMesherSeedWalk, GroupKindsKeepTheirFacesInListOrder)
+{
+    SeedSide open(0, 0), full(5, 4);
+    GroupFace triangle(&open, 4, true, false, false);     // t
+    GroupFace cylinder(&open, 4, false, true, false);     // c
+    GroupFace fillet(&open, 4, false, false, true);       // f
+    GroupFace cornerFillet(&open, 4, true, false, true);  // g
+    GroupFace plain(&open, 4, false, false, false);       // p
+    GroupFace counted(&full, 4, false, true, false);      // k: a cylinder with every side counted
+    GroupFace failed(&open, 5, false, false, false);      // x
+    GroupFace bare(nullptr, 4, false, false, false);      // b: no sides
+    std::vector<IMeshFace*> all = {&triangle, &cylinder, &fillet, &cornerFillet, &plain, &counted, &failed, &bare};
+    const char* names = "tcfgpkxb";
+    const auto keep = [&](int kind) {
+        std::vector<IMeshFace*> out(all.size(), nullptr);
+        const int n = mesher()->selectFaces(static_cast<int>(all.size()), kind, all.data(), out.data());
+        std::string kept;
+        for (int i = 0; i < n; ++i)
+            for (size_t j = 0; j < all.size(); ++j)
+                if (out[static_cast<size_t>(i)] == all[j])
+                    kept += names[j];
+        return kept;
+    };
+    struct Row {
+        int kind;
+        std::string expected;
+    };
+    const std::vector<Row> rows = {
+        {9, "t"},      {3, "c"},         {8, "f"},       {10, "g"},       {1, "pxb"},
+        {2, "tfgpxb"}, {4, "tcpkxb"},   {20, "x"},      {7, "tcfgpkxb"}, {0, ""},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(keep(row.kind), row.expected) << "kind " << row.kind;
+    std::vector<IMeshFace*> out(1, nullptr);
+    EXPECT_EQ(mesher()->selectFaces(0, 1, all.data(), out.data()), 0);
 }
 
 }  // namespace

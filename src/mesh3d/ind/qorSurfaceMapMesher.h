@@ -77,6 +77,13 @@ public:
     // without a clan of its own taking its twin's; a clan made for a
     // cylindrical face keeps the face's host id.  0 or a merge's result.
     int buildFaceClans(IMeshFace* face) override;
+    // The faces of one group kind in list order, their number: 9 open
+    // three-sided faces (no cylinder, no fillet), 3 open cylinders (then
+    // stacked), 8 open four-sided fillets, 10 three-sided fillets, 1 plain
+    // faces, 2 no cylinder, 4 no fillet, 20 faces not of status 4, any
+    // other kind every face (0 none).  Open: sides, status 4, some side
+    // without a count.
+    int selectFaces(int count, int kind, IMeshFace** in, IMeshFace** out) override;
     // The dominant clan absorbs the other: its merge's result, or 1.
     int mergeClans(ISuperMeshEdgeClan* a, ISuperMeshEdgeClan* b) override;
     // A four-sided fillet of status 4 (element size above 1e-5): its arc

@@ -176,3 +176,54 @@ int qorSurfaceMapMesher::settleClanPasses(int count, IMeshFace** faces)
     reimposeFrozenClans(count, faces);
     return 0;
 }
+
+int qorSurfaceMapMesher::selectFaces(int count, int kind, IMeshFace** in, IMeshFace** out)
+{
+    if (kind == 0 || count < 1 || in == nullptr || out == nullptr)
+        return 0;
+    int taken = 0;
+    for (int i = 0; i < count; ++i) {
+        IMeshFace* face = in[i];
+        if (face == nullptr)
+            continue;
+        const bool cylinder = isCylindricalGroupFace(face);
+        const bool fillet = face->isFillet();
+        const bool threeSided = face->isThreeSidedMapFace();
+        // Sides built, status 4, some side still without a count.
+        const bool open = face->hasMapSides() && face->queryMeshType() == 4 && !hasCountedSides(face);
+        bool take = true;
+        switch (kind) {
+        case 9:
+            take = open && threeSided && !cylinder && !fillet;
+            break;
+        case 3:
+            take = open && cylinder;
+            break;
+        case 8:
+            take = open && fillet && !threeSided;
+            break;
+        case 10:
+            take = fillet && threeSided;
+            break;
+        case 1:
+            take = !fillet && !cylinder && !threeSided;
+            break;
+        case 2:
+            take = !cylinder;
+            break;
+        case 4:
+            take = !fillet;
+            break;
+        case 20:
+            take = face->queryMeshType() != 4;
+            break;
+        default:
+            break;
+        }
+        if (take)
+            out[taken++] = face;
+    }
+    if (kind == 3 && taken > 0)
+        buildCylinderStacks(taken, out, false);
+    return taken;
+}
