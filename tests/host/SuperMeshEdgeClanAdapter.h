@@ -90,6 +90,8 @@ public:
     bool findMemberWithFlaggedEdge(ISuperMeshEdge** /*out*/) override { QOR_NOT_YET_BUILT(); }
     ISuperMeshEdge* findMemberOnSweepSourceFace() override { QOR_NOT_YET_BUILT(); }
     int mergeClan(ISuperMeshEdgeClan* /*other*/) override { QOR_NOT_YET_BUILT(); }
+    void setFaceAppId(int /*appId*/) override { QOR_NOT_YET_BUILT(); }
+    int queryFaceAppId() override { QOR_NOT_YET_BUILT(); }
 };
 
 }  // namespace qorhost

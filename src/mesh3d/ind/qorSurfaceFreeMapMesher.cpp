@@ -677,7 +677,10 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
             }
         } pickReset{sided};
         for (int round = 0; round <= numSided; ++round) {
-            IMeshFace* face = pickSeedFace(numSided, sided.data(), weights);
+            // A sweep's source face seeds the walk.
+            IMeshFace* face = round == 0 ? pickSweepSeedFace(numSided, sided.data()) : nullptr;
+            if (face == nullptr)
+                face = pickSeedFace(numSided, sided.data(), weights);
             weights[0] = face != nullptr ? 0.0 : 4.0;
             if (face != nullptr && clanned.insert(face).second) {
                 const int code = buildFaceClans(face);

@@ -298,6 +298,9 @@ public:
     // The first face of a walk: a face there is nothing to decide for,
     // else the best-scored (ties: the larger); marked picked.
     virtual IMeshFace* pickSeedFace(int count, IMeshFace** faces, const double weights[4]);
+    // In hex-sweep meshing the first face flagged as a sweep source that is
+    // not picked yet, marked picked; else null.
+    IMeshFace* pickSweepSeedFace(int count, IMeshFace** faces);
     // A frozen face, or a side of some kind.
     static bool hasConstrainedSide(IMeshFace* face);
     // Faces with status 4 to the front; their number.

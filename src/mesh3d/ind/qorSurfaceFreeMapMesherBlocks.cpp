@@ -837,7 +837,7 @@ int qorSurfaceFreeMapMesher::countBlocksOfFace(IMeshFace* face)
     for (IMeshFace* block : blocksOfFace(face)) {
         std::array<ISuperMeshEdge*, 4> four{nullptr, nullptr, nullptr, nullptr};
         IMeshFace* kept = nullptr;
-        if (block->isFrozen() || block->isMeshed() || !block->hasMapSides() || selectFaces(1, kind, &block, &kept) != 1 ||
+        if (block->isFrozen() || block->isMeshed() || !block->hasMapSides() || qorSurfaceFreeMapMesher::selectFaces(1, kind, &block, &kept) != 1 ||
             block->getMapSides(four.data()) != 4)
             continue;
         if (std::find(four.begin(), four.end(), nullptr) != four.end())

@@ -13,12 +13,14 @@
 #include "IMeshFace.h"
 #include "ISuperMeshEdge.h"
 #include "ISuperMeshEdgeClan.h"
+#include "qorMeshToolFactory.h"
 #include "qorSurfaceFreeMapMesher.h"
 #include "qor_error.h"
 
 namespace {
 
 constexpr int kCanBeMapMeshed = 4;
+constexpr int kHexSweepMeshing = 5;
 constexpr double kSmallArea = 1.1920928955078125e-7;
 
 // The side kinds of a super edge (recomputed on each query).
@@ -273,6 +275,21 @@ IMeshFace* qorSurfaceFreeMapMesher::pickSeedFace(int count, IMeshFace** faces, c
     if (choice != nullptr)
         choice->markVisited(1);
     return choice;
+}
+
+IMeshFace* qorSurfaceFreeMapMesher::pickSweepSeedFace(int count, IMeshFace** faces)
+{
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    if (count < 1 || faces == nullptr || tools == nullptr || tools->getMeshingMode() != kHexSweepMeshing)
+        return nullptr;
+    for (int i = 0; i < count; ++i) {
+        IMeshFace* face = faces[i];
+        if (face == nullptr || isPicked(face) || !face->isSweepSource())
+            continue;
+        face->markVisited(1);
+        return face;
+    }
+    return nullptr;
 }
 
 bool qorSurfaceFreeMapMesher::hasConstrainedSide(IMeshFace* face)

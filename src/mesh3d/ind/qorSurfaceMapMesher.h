@@ -68,6 +68,51 @@ public:
     // Free-map counts, then in hex-sweep meshing an even source boundary
     // for quad-only meshing.
     int processSpecialFaces(int count, IMeshFace** faces) override;
+    // Of the cylindrical faces not picked whose sides are not all counted,
+    // the most constrained one (a frozen face, a face with frozen edges,
+    // then one more per counted side that is not a slave side; the first
+    // on ties), marked picked; null when none.
+    virtual IMeshFace* chooseNextSeedFace(int count, IMeshFace** faces);
+    // The clan passes over every registered clan once the groups are done:
+    // empty clans deleted, the clans seeded, then deviating and frozen
+    // clans imposed again.  0 (the passes' answers are not used).
+    virtual int settleClanPasses(int count, IMeshFace** faces);
+    // Opposite sides into clans as the free-map mesher ties them, a side
+    // without a clan of its own taking its twin's; a clan made for a
+    // cylindrical face keeps the face's host id.  0 or a merge's result.
+    int buildFaceClans(IMeshFace* face) override;
+    // The faces of one group kind in list order, their number: 9 open
+    // three-sided faces (no cylinder, no fillet), 3 open cylinders (then
+    // stacked), 8 open four-sided fillets, 10 three-sided fillets, 1 plain
+    // faces, 2 no cylinder, 4 no fillet, 20 faces not of status 4, any
+    // other kind every face (0 none).  Open: sides, status 4, some side
+    // without a count.
+    int selectFaces(int count, int kind, IMeshFace** in, IMeshFace** out) override;
+    // The dominant clan absorbs the other: its merge's result, or 1.
+    int mergeClans(ISuperMeshEdgeClan* a, ISuperMeshEdgeClan* b) override;
+    // A four-sided fillet of status 4 (element size above 1e-5): its arc
+    // pair (the cross-sections, by side lengths and radii) takes the larger
+    // of the counts its arcs ask for at the host's count per quarter circle
+    // (that count when neither asks), no element shorter than an eighth of
+    // the size; arcs meshed or fully counted keep theirs.  A fillet whose
+    // rails do not face each other gets status 5.
+    virtual void assignFilletIntervals(IMeshFace* face);
+    // Fillets: one not given status 4 (one loop) takes fixed counts on its
+    // uncounted edges at the mean length of its host-counted ones (a sixth
+    // of the size when that is longer and the sizes differ threefold) and
+    // the size factor of its mean edge length; a three-sided one of status
+    // 4 gives its sides without a fixed count (theirs or their twin's) the
+    // host's count per quarter circle at least, then its clans.  0, 18 for
+    // a fillet without edges, or a code raised inside.
+    virtual int assignFilletFaceSizes(int count, IMeshFace** faces);
+    // Of the listed faces neither picked nor frozen: the first neighbour of
+    // face, else the last one next to a picked or frozen face, else the
+    // first; null when none.
+    virtual IMeshFace* getNextAdjacentFace(int count, IMeshFace** faces, IMeshFace* face);
+    // In meshing mode 7 only: the faces from the first on, each following
+    // face by getNextAdjacentFace; the list takes that order when it
+    // reaches every face.  The picked marks of the list are cleared.
+    virtual void orderFacesByAdjacency(int count, IMeshFace** faces);
 
     // ---- sweep layer intervals (hex-sweep meshing, meshing mode 5).  The
     // steps do nothing (0) in any other mode or without a sweep volume.

@@ -313,7 +313,7 @@ int qorSurfaceMapMesher::assignBlockCounts(IMeshFace* face)
     for (IMeshFace* block : blocksOf(face)) {
         std::array<ISuperMeshEdge*, 4> four{nullptr, nullptr, nullptr, nullptr};
         IMeshFace* kept = nullptr;
-        if (!block->hasMapSides() || block->isBoxWithHole() || selectFaces(1, kind, &block, &kept) != 1)
+        if (!block->hasMapSides() || block->isBoxWithHole() || qorSurfaceFreeMapMesher::selectFaces(1, kind, &block, &kept) != 1)
             continue;
         const int n = block->getMapSides(four.data());
         if (n != 3 && n != 4)

@@ -276,9 +276,14 @@ int qorSurfaceMapMesher::assignSweepCounts(int count, IMeshFace** faces)
 
 int qorSurfaceMapMesher::processSpecialFaces(int count, IMeshFace** faces)
 {
+    if (count < 1 || faces == nullptr)
+        return 0;
     const int result = qorSurfaceFreeMapMesher::processSpecialFaces(count, faces);
-    if (result != 0 || sweepMeshingMode() != kSweepMode)
+    if (result != 0)
         return result;
+    settleClanPasses(count, faces);
+    if (sweepMeshingMode() != kSweepMode)
+        return 0;
     return fixSweepParity(count, faces);
 }
 

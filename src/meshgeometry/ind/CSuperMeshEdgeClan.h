@@ -110,6 +110,8 @@ public:
     bool findMemberWithFlaggedEdge(ISuperMeshEdge** out) override;
     ISuperMeshEdge* findMemberOnSweepSourceFace() override;
     int mergeClan(ISuperMeshEdgeClan* other) override;
+    void setFaceAppId(int appId) override { m_iFaceAppId = appId; }
+    int queryFaceAppId() override { return m_iFaceAppId; }
 
     // Interior vertices of all members: each member's mesh edges - 1.
     virtual int queryNumInteriorVertices();
@@ -132,6 +134,7 @@ private:
     ISuperMeshEdge* chooseGoverning(bool storeAndKind6);
 
     int m_iId = 0;
+    int m_iFaceAppId = 0;
     int m_iNumMembers = 0;
     int m_iNumPartlySharing = 0;
     int m_iNumShorterSharing = 0;

@@ -146,6 +146,11 @@ public:
 
     // Merging: every member of other moves here; other stays filed, empty.
     virtual int mergeClan(ISuperMeshEdgeClan* /*other*/) = 0;
+
+    // The host id of the cylindrical face whose pair of sides made the
+    // clan (0 when none).
+    virtual void setFaceAppId(int /*appId*/) = 0;
+    virtual int queryFaceAppId() = 0;
 };
 
 #endif
