@@ -18,6 +18,7 @@
 #include "qorReportChannels.h"
 #include "qorRunState.h"
 #include "qorSurfaceMesherAdaptor.h"
+#include "qorSweepErrorTypes.h"
 #include "qor_error.h"
 
 namespace {
@@ -30,6 +31,7 @@ constexpr int kHexSweepMode = 5;
 constexpr int kMapMesherContext = 5;
 constexpr int kIntervalAssignmentContext = 1;
 constexpr int kMappedGenerator = 3;
+constexpr int kNoLayerCount = 206;
 
 int meshingMode()
 {
@@ -257,6 +259,20 @@ int qorSurfaceMapMesher::mesh(int count, IMeshFace** faces)
 {
     if (count < 1 || faces == nullptr)
         return 0;
+    const bool sweep = meshingMode() == kHexSweepMode;
+    // A sweep meshes its walls and sources here; the retry sees every face.
+    std::vector<IMeshFace*> working;
+    for (int i = 0; i < count; ++i)
+        if (!sweep || (faces[i] != nullptr && (faces[i]->queryWallState() != 0 || faces[i]->isSweepSource())))
+            working.push_back(faces[i]);
+    struct AttemptReset {
+        bool active;
+        ~AttemptReset()
+        {
+            if (active)
+                qorOptionCache::resetInitialAttemptMappingOption();
+        }
+    } attemptReset{sweep};
     int result = 0;
     try {
         // Under the map-mesh multiblock option the one-loop faces are first
@@ -277,11 +293,20 @@ int qorSurfaceMapMesher::mesh(int count, IMeshFace** faces)
                         face->set2DMesherType(kMappedGenerator);
             }
         }
-        result = meshMappedFaces(count, faces);
-        // In hex-sweep meshing the walls must agree on one layer count.
-        if (result == 0 && meshingMode() == kHexSweepMode)
-            result = checkSweepLayers(count, faces);
+        result = working.empty() ? 0 : meshMappedFaces(static_cast<int>(working.size()), working.data());
+        // In hex-sweep meshing the walls must agree on one layer count; the
+        // faces that failed the mapped attempt then get a second one.
+        if (result == 0 && sweep) {
+            qorRunState::setMapMesherState(0);
+            result = checkSweepLayers(static_cast<int>(working.size()), working.data());
+            if (result != kNoLayerCount) {
+                retryFailedSweepFaces(count, faces);
+                qorRunState::setMapMesherState(0);
+            }
+        }
     } catch (const TYX::CaeQor::Error&) {
+        throw;
+    } catch (qor_TeSweepErrorType) {
         throw;
     } catch (int code) {
         if (code != 0)
