@@ -305,7 +305,7 @@ TEST_F(MapMesherRetry, GapSmoothedFacesOfNoMeasureLoseTheirMeshButNotTheirNodes)
     }
 }
 
-TEST_F(MapMesherRetry, FacesReadyForMappingAreMeshedTogetherWithTheirSweepSettingCleared)
+TEST_F(MapMesherRetry, FacesReadyForMappingAreMeshedTogetherByTheCommonMesh)
 {
     RetryFace smoothed{41, 0, false}, meshed{42, 0, false}, unmatched{43, 0, false}, failed{44, 0, false},
         waiting{45, 0, false};
@@ -314,17 +314,10 @@ TEST_F(MapMesherRetry, FacesReadyForMappingAreMeshedTogetherWithTheirSweepSettin
     unmatched.elements = failed.elements = waiting.elements = 0;
     unmatched.matched = false;
     failed.state = 1;
-    for (RetryFace* f : {&smoothed, &meshed, &unmatched, &failed, &waiting})
-        f->setSweepSetting(3);
     IMeshFace* faces[5] = {&smoothed, &meshed, &unmatched, &failed, &waiting};
     mesher.readyResult = 9;
     EXPECT_EQ(9, mesher.remeshGapSmoothedFaces(5, faces));
     EXPECT_EQ((FaceList{&smoothed, &waiting}), mesher.ready);
-    EXPECT_EQ(0, smoothed.querySweepSetting());
-    EXPECT_EQ(0, waiting.querySweepSetting());
-    EXPECT_EQ(3, meshed.querySweepSetting());
-    EXPECT_EQ(3, unmatched.querySweepSetting());
-    EXPECT_EQ(3, failed.querySweepSetting());
     // Nothing ready: the common mesh is not run.
     RetryMapMesher idle;
     IMeshFace* none[2] = {&meshed, &failed};

@@ -162,8 +162,8 @@ public:
     virtual void resetGapSmoothedFaces(int count, IMeshFace** faces);
     // The face's stored measure (its minimum stretch) below 1e-5.
     static bool hasZeroGap(IMeshFace* face);
-    // Unmeshed faces whose opposite sides agree and that did not fail,
-    // their sweep setting cleared; the number collected.
+    // Unmeshed faces whose opposite sides agree and that did not fail; the
+    // number collected.
     virtual int collectMapReadyFaces(int count, IMeshFace** faces, std::vector<IMeshFace*>& ready);
 
 protected:

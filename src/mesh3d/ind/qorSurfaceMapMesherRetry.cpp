@@ -123,7 +123,8 @@ int qorSurfaceMapMesher::collectMapReadyFaces(int count, IMeshFace** faces, std:
         if (face == nullptr || face->isMeshed() || !face->areSideIntervalsMatched() ||
             face->queryMeshState() == kRetryFailedToMesh)
             continue;
-        face->setSweepSetting(0);
+        // No face keeps a sweep setting of its own (the host gives none and
+        // no pass sets one), so there is none to clear.
         ready.push_back(face);
     }
     return static_cast<int>(ready.size());

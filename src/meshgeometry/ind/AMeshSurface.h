@@ -1031,8 +1031,6 @@ public:
     {
         m_zCornerParameters.set(count, u, v);
     }
-    void setSweepSetting(int value) override { m_iSweepSetting = value; }
-    int querySweepSetting() override { return m_iSweepSetting; }
     // Counts the seam master edges of the face.
     int isSeamFace() override;
 
@@ -1041,7 +1039,6 @@ public:
     bool hasLoopWithCodedEdge() override { return false; }
 
 private:
-    int m_iSweepSetting = 0;
     int m_iPlanarRetryMark = 0;
     // Narrow strip face: flag and records.
     bool m_bStripFace = false;

@@ -735,8 +735,6 @@ public:
     {
         m_zCornerParameters.set(count, u, v);
     }
-    void setSweepSetting(int value) override { m_iSweepSetting = value; }
-    int querySweepSetting() override { return m_iSweepSetting; }
     // Counts the seam master edges of the face.
     int isSeamFace() override;
 
@@ -759,7 +757,6 @@ public:
     bool hasHardPoints(int mode) override;
 
 private:
-    int m_iSweepSetting = 0;
     int m_iPlanarRetryMark = 0;
     // Narrow strip face: flag and records.
     bool m_bStripFace = false;

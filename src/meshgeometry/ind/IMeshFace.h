@@ -762,11 +762,6 @@ public:
     // by queryMappedBoundary; a list with a value that is not finite
     // clears it.
     virtual void setCornerParameters(int count, const double* u, const double* v) = 0;
-
-    // The face's first sweep setting (0 when none); the map mesher clears
-    // it on a face it maps again.
-    virtual void setSweepSetting(int value) = 0;
-    virtual int querySweepSetting() = 0;
 };
 
 #endif
