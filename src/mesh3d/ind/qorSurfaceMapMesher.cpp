@@ -8,6 +8,7 @@
 #include "CSuperMeshEdgeClan.h"
 #include "CUtilMeshFace.h"
 #include "IMeshFace.h"
+#include "IMeshVolume.h"
 #include "ISuperMeshEdge.h"
 #include "qorMeshToolFactory.h"
 #include "qorLoopCornerSelection.h"
@@ -17,6 +18,7 @@
 #include "qorErrorReport.h"
 #include "qorReportChannels.h"
 #include "qorRunState.h"
+#include "qorSurfaceDependencyMesher.h"
 #include "qorSurfaceMesherAdaptor.h"
 #include "qorSweepErrorTypes.h"
 #include "qor_error.h"
@@ -194,6 +196,14 @@ int qorSurfaceMapMesher::meshMappedFaces(int count, IMeshFace** faces)
     } reset;
     qorOptionCache::setDefaultQualityThresholds();
     setMapMeshingParameters();
+    // A sweep between several sources and several targets has no single
+    // layer direction for the super edges.
+    if (meshingMode() == kHexSweepMode) {
+        qorSurfaceDependencyMesher::getInstance();
+        IMeshVolume* volume = getSweepVolume();
+        if (volume != nullptr && volume->queryNumSourceFaces() > 1 && volume->queryNumTargetFaces() > 1)
+            qorOptionCache::overrideSuperEdgeSweepOption(0);
+    }
     qorDebugWriteProgressText("Assigning element intervals...\n");
     // Under the map-mesh multiblock option corners come from angles alone
     // and the blocks of cut faces are counted together.
