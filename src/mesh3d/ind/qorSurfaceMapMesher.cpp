@@ -8,6 +8,7 @@
 #include "CSuperMeshEdgeClan.h"
 #include "CUtilMeshFace.h"
 #include "IMeshFace.h"
+#include "IMeshVolume.h"
 #include "ISuperMeshEdge.h"
 #include "qorMeshToolFactory.h"
 #include "qorLoopCornerSelection.h"
@@ -17,7 +18,9 @@
 #include "qorErrorReport.h"
 #include "qorReportChannels.h"
 #include "qorRunState.h"
+#include "qorSurfaceDependencyMesher.h"
 #include "qorSurfaceMesherAdaptor.h"
+#include "qorSweepErrorTypes.h"
 #include "qor_error.h"
 
 namespace {
@@ -31,6 +34,7 @@ constexpr int kMapAssignmentFailed = 5;
 constexpr int kMapMesherContext = 5;
 constexpr int kIntervalAssignmentContext = 1;
 constexpr int kMappedGenerator = 3;
+constexpr int kNoLayerCount = 206;
 
 int meshingMode()
 {
@@ -193,6 +197,14 @@ int qorSurfaceMapMesher::meshMappedFaces(int count, IMeshFace** faces)
     } reset;
     qorOptionCache::setDefaultQualityThresholds();
     setMapMeshingParameters();
+    // A sweep between several sources and several targets has no single
+    // layer direction for the super edges.
+    if (meshingMode() == kHexSweepMode) {
+        qorSurfaceDependencyMesher::getInstance();
+        IMeshVolume* volume = getSweepVolume();
+        if (volume != nullptr && volume->queryNumSourceFaces() > 1 && volume->queryNumTargetFaces() > 1)
+            qorOptionCache::overrideSuperEdgeSweepOption(0);
+    }
     qorDebugWriteProgressText("Assigning element intervals...\n");
     // Under the map-mesh multiblock option corners come from angles alone
     // and the blocks of cut faces are counted together.
@@ -261,6 +273,20 @@ int qorSurfaceMapMesher::mesh(int count, IMeshFace** faces)
 {
     if (count < 1 || faces == nullptr)
         return 0;
+    const bool sweep = meshingMode() == kHexSweepMode;
+    // A sweep meshes its walls and sources here; the retry sees every face.
+    std::vector<IMeshFace*> working;
+    for (int i = 0; i < count; ++i)
+        if (!sweep || (faces[i] != nullptr && (faces[i]->queryWallState() != 0 || faces[i]->isSweepSource())))
+            working.push_back(faces[i]);
+    struct AttemptReset {
+        bool active;
+        ~AttemptReset()
+        {
+            if (active)
+                qorOptionCache::resetInitialAttemptMappingOption();
+        }
+    } attemptReset{sweep};
     int result = 0;
     try {
         // Under the map-mesh multiblock option the one-loop faces are first
@@ -281,11 +307,20 @@ int qorSurfaceMapMesher::mesh(int count, IMeshFace** faces)
                         face->set2DMesherType(kMappedGenerator);
             }
         }
-        result = meshMappedFaces(count, faces);
-        // In hex-sweep meshing the walls must agree on one layer count.
-        if (result == 0 && meshingMode() == kHexSweepMode)
-            result = checkSweepLayers(count, faces);
+        result = working.empty() ? 0 : meshMappedFaces(static_cast<int>(working.size()), working.data());
+        // In hex-sweep meshing the walls must agree on one layer count; the
+        // faces that failed the mapped attempt then get a second one.
+        if (result == 0 && sweep) {
+            qorRunState::setMapMesherState(0);
+            result = checkSweepLayers(static_cast<int>(working.size()), working.data());
+            if (result != kNoLayerCount) {
+                retryFailedSweepFaces(count, faces);
+                qorRunState::setMapMesherState(0);
+            }
+        }
     } catch (const TYX::CaeQor::Error&) {
+        throw;
+    } catch (qor_TeSweepErrorType) {
         throw;
     } catch (int code) {
         if (code != 0)

@@ -196,6 +196,25 @@ public:
     // processSpecialFaces.  0 or an error code.
     virtual int processFaceGroups(int count, IMeshFace** faces);
 
+    // ---- retry, group and gap-smoothed passes
+    // Hex-sweep meshing with mapping attempted first: when a face of the
+    // set failed and holds no elements, the whole set is meshed again with
+    // the mapped attempt off (map-mesher state 1 meanwhile); else 0.
+    virtual int retryFailedSweepFaces(int count, IMeshFace** faces);
+    // meshMappedFaces; an integer error is reported and answers 0, any
+    // other failure 1 (the library error object passes).
+    virtual int meshFaceGroup(int count, IMeshFace** faces);
+    // Gap-smoothed faces of no measure lose their mesh (nodes kept) and
+    // leave the free-map road; the faces then ready for mapping are meshed.
+    // 0 or the mesh code.
+    virtual int remeshGapSmoothedFaces(int count, IMeshFace** faces);
+    virtual void resetGapSmoothedFaces(int count, IMeshFace** faces);
+    // The face's stored measure (its minimum stretch) below 1e-5.
+    static bool hasZeroGap(IMeshFace* face);
+    // Unmeshed faces whose opposite sides agree and that did not fail; the
+    // number collected.
+    virtual int collectMapReadyFaces(int count, IMeshFace** faces, std::vector<IMeshFace*>& ready);
+
 protected:
     qorSurfaceMapMesher() = default;
     // The counts of the blocks of every cut face; 1 when a face is not cut
@@ -239,6 +258,8 @@ protected:
     virtual int querySweepSourceBoundaryCount();
     // The sweep's own parity pass over several source faces.
     virtual int rediscretiseSweepForParity();
+    // The common surface pipeline on the faces collected for mapping.
+    virtual int meshMapReadyFaces(int count, IMeshFace** faces);
 
 private:
     // The source boundary of the volume as loops: ends of each loop and the
