@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -695,4 +697,46 @@ TEST_F(VolumeSweepTest, SeveralSourcesGiveTheSameListsInEitherOrder)
     }
     EXPECT_EQ(faceOrders[0], faceOrders[1]);
     EXPECT_EQ(boundaryOrders[0], boundaryOrders[1]);
+}
+
+// Every source is found again, wherever the faces lie in memory: the sources
+// are kept by id, so a lookup by address misses one whose address order
+// differs from its id order.  A block taken after the first face and freed
+// after the second leaves room below the second face, where the later faces
+// are made, so the two orders differ.
+TEST_F(VolumeSweepTest, EverySourceIsFoundWhateverItsAddress)
+{
+    use(ReferenceGeometry::boxVolume());
+    const ReferenceGeometry::Volume& v = model.volumes().front();
+    std::vector<IMeshFace*> made;
+    void* hole = nullptr;
+    for (int id : v.faces) {
+        if (made.size() == 2) {
+            std::free(hole);
+            hole = nullptr;
+        }
+        IMeshFace* f = factory().getMeshSurface(id, 0, 0);
+        ASSERT_NE(f, nullptr);
+        made.push_back(f);
+        if (made.size() == 1)
+            hole = std::malloc(64 * 1024);
+    }
+    std::free(hole);
+    std::vector<IMeshFace*> byAddress = made;
+    std::sort(byAddress.begin(), byAddress.end(), std::greater<IMeshFace*>());
+    for (const std::vector<IMeshFace*>* order : {&made, &byAddress}) {
+        for (size_t count = 2; count <= order->size(); ++count) {
+            SCOPED_TRACE(count);
+            IVolume* geomVolume = geometry().createVolume(v.id);
+            ASSERT_NE(geomVolume, nullptr);
+            std::unique_ptr<CMeshVolume> own(new CMeshVolume(2, &host.meshVolume, geomVolume));
+            for (IMeshFace* f : made)
+                own->addFace(f);
+            for (size_t i = 0; i < count; ++i)
+                own->addSourceFace((*order)[i]);
+            for (size_t i = 0; i < order->size(); ++i)
+                EXPECT_EQ(own->isSourceFace((*order)[i]), i < count) << (*order)[i]->queryAppId();
+            EXPECT_FALSE(own->isSourceFace(nullptr));
+        }
+    }
 }

@@ -234,7 +234,12 @@ int CMeshVolume::getSourceFaces(IMeshFace** out) const
 
 bool CMeshVolume::isSourceFace(IMeshFace* face)
 {
-    return face && std::binary_search(m_zSourceFaces.begin(), m_zSourceFaces.end(), face, std::less<IMeshFace*>());
+    // The sources are kept by face id, so they are looked up by id.
+    if (!face)
+        return false;
+    auto range = std::equal_range(m_zSourceFaces.begin(), m_zSourceFaces.end(), face,
+                                  [](const IMeshFace* a, const IMeshFace* b) { return a->queryId() < b->queryId(); });
+    return std::find(range.first, range.second, face) != range.second;
 }
 
 int CMeshVolume::getTargetFaces(IMeshFace** out)
