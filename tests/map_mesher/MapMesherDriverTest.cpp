@@ -5,10 +5,13 @@
 // repair volume before the common pipeline.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "CFeWorkSpace.h"
+#include "ReferenceFlatRun.h"
+#include "qor/qor.h"
 #include "MeshFaceAdapter.h"
 #include "MeshVolumeAdapter.h"
 #include "ReferenceHost.h"
@@ -324,6 +327,69 @@ TEST_F(MapMesherDriver, TheWallsOfARepairVolumeAreMappedInThreeDimensionsBeforeT
         EXPECT_EQ(c.final, Names(names.begin() + 4, names.end()));
         for (size_t k = 4; k < m.steps.size(); ++k)
             EXPECT_EQ(6, m.steps[k].task) << m.steps[k].name;
+    }
+}
+
+// The same driver through the flat map entry on the reference host: the
+// host hears the phases in order; with the skip-post-checks option the run
+// ends after the sample mesh and no face is meshed.
+class MapMesherDriverFlat : public ::testing::Test {
+protected:
+    void TearDown() override { stop(); }
+    void start(double scale, bool skipPostChecks)
+    {
+        qorhost::ReferenceMeshOptions options = qorhost::FlatRun::plateOptions();
+        options.elementShape = 4;
+        options.faceElementType = 4;
+        options.mesherOption = 3;
+        options.defaultFaceSize = 0.25 * scale;
+        m_pzRun = std::make_unique<qorhost::FlatRun>(qorhost::ReferenceGeometry::quarterAnnulus().scaled(scale),
+                                                     options);
+        m_pzRun->host().meshOptions.on_querySkipPostChecksOption = [skipPostChecks] { return skipPostChecks; };
+        ASSERT_EQ(m_pzRun->init(), 0);
+    }
+    void stop()
+    {
+        if (m_pzRun)
+            qorEnd();
+        m_pzRun.reset();
+    }
+    std::vector<std::string> phases() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& text : m_pzRun->host().debug.progressTexts)
+            for (const char* phase : {"Assigning element intervals...\n", "Start sample mesh...\n",
+                                      "Start final mesh...\n", "Dumping Mesh Summary Report...\n"})
+                if (text == phase)
+                    out.push_back(text);
+        return out;
+    }
+    std::unique_ptr<qorhost::FlatRun> m_pzRun;
+};
+
+TEST_F(MapMesherDriverFlat, TheHostHearsThePhasesAndTheSkipPostChecksOptionStopsAfterTheSample)
+{
+    for (double scale : {1.0, 1e-6, 1e6}) {
+        SCOPED_TRACE(scale);
+        int face = 301;
+        start(scale, false);
+        face = m_pzRun->faceIds().front();
+        EXPECT_EQ(0, qorMapMeshFaces(1, &face));
+        const int elements = qorQueryNumFaceElements(face);
+        EXPECT_GT(elements, 0);
+        EXPECT_EQ(elements, qorQueryNumFaceElements(face));
+        EXPECT_EQ(1, qorWasFaceMappedMeshed(face));
+        EXPECT_EQ((std::vector<std::string>{"Assigning element intervals...\n", "Start sample mesh...\n",
+                                            "Start final mesh...\n", "Dumping Mesh Summary Report...\n"}),
+                  phases());
+        stop();
+
+        start(scale, true);
+        // Nothing meshed: the one face of the request is reported unmeshed.
+        EXPECT_EQ(-1, qorMapMeshFaces(1, &face));
+        EXPECT_EQ(0, qorQueryNumFaceElements(face));
+        EXPECT_EQ((std::vector<std::string>{"Assigning element intervals...\n", "Start sample mesh...\n"}), phases());
+        stop();
     }
 }
 
