@@ -63,7 +63,9 @@ protected:
         return qorHexSweepRepairVolume(901, 1, &source, static_cast<int>(ids.size()), ids.data(), &target, nullptr);
     }
 
-    // The driver's phase texts in the order the host heard them.
+    // The driver's phase texts in the order the host heard them, from the
+    // map mesher's first one on (a source meshed before by the face road
+    // brings its own sample and final texts).
     std::vector<std::string> phases() const
     {
         static const std::vector<std::string> kPhases = {"Assigning element intervals...\n", "Start sample mesh...\n",
@@ -72,7 +74,8 @@ protected:
         for (const std::string& text : m_pzRun->host().debug.progressTexts)
             if (std::find(kPhases.begin(), kPhases.end(), text) != kPhases.end())
                 out.push_back(text);
-        return out;
+        const auto first = std::find(out.begin(), out.end(), kPhases.front());
+        return std::vector<std::string>(first, out.end());
     }
 
     static IMeshFace* face(int id) { return CMeshGeomFactory::getInstance()->getMeshSurface(id, 0, 0); }
