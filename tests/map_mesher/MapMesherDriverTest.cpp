@@ -41,6 +41,12 @@ public:
     void setMeshType(int value) override { type = value; }
     void set2DMesherType(int value) override { mesherType = value; }
     int getMapSides(ISuperMeshEdge** /*out*/) override { return 0; }
+    IFace* queryGeomFace() override { return nullptr; }
+    // No edge meshed yet: the transfinite step leaves the face to the
+    // common pipeline.
+    void getEdgeVector(std::vector<IMeshEdge*>& out) override { out.clear(); }
+    bool isRepairFace() override { return true; }
+    int isQuadOnlySatisfied() override { return 1; }
     bool hasMapSides() override { return false; }
     int queryElementSize(double* size) override
     {
@@ -96,8 +102,12 @@ public:
         qorSurfaceMapMesher::markFacesForFinalMesh(count, faces);
     }
     void orderFacesByAdjacency(int /*count*/, IMeshFace** /*faces*/) override { note("order", 0); }
-    int mesh3DTransfinite(int /*count*/, IMeshFace** /*faces*/) override
+    int mesh3DTransfinite(int count, IMeshFace** faces) override
     {
+        if (realTransfinite) {
+            note("transfinite", 0);
+            return qorSurfaceMapMesher::mesh3DTransfinite(count, faces);
+        }
         return note("transfinite", transfiniteResult);
     }
     int meshFinalFaces(int count, IMeshFace** faces) override
@@ -125,6 +135,7 @@ public:
     int transfiniteResult = 0;
     int finalResult = 0;
     int sourcesFrozen = -1;
+    bool realTransfinite = false;
     IMeshVolume* volume = nullptr;
     std::vector<Step> steps;
     std::vector<IMeshFace*> sampled, finalFaces;
@@ -328,6 +339,30 @@ TEST_F(MapMesherDriver, TheWallsOfARepairVolumeAreMappedInThreeDimensionsBeforeT
         for (size_t k = 4; k < m.steps.size(); ++k)
             EXPECT_EQ(6, m.steps[k].task) << m.steps[k].name;
     }
+}
+
+// A wall of a repair volume that could not be mapped is marked failed
+// before the final phase; the transfinite step then fails the run with 107
+// and nothing is meshed by the common pipeline.
+TEST_F(MapMesherDriver, AnUnmappedWallOfARepairVolumeEndsTheRunWith107)
+{
+    qorMeshToolFactory::getInstance()->setMeshingMode(5);
+    DriverVolume volume;
+    volume.repair = true;
+    DriverMapMesher m;
+    m.volume = &volume;
+    m.realTransfinite = true;
+    DriverFace mappedWall{81, 4, 1}, refusedWall{82, 5, 1};
+    IMeshFace* faces[2] = {&mappedWall, &refusedWall};
+    EXPECT_EQ(107, m.meshMappedFaces(2, faces));
+    EXPECT_EQ(107, refusedWall.state);
+    EXPECT_EQ(0, mappedWall.state);
+    const Names names = m.names();
+    EXPECT_EQ((Names{"sides", "counts", "sample", "mark", "order", "transfinite"}), names);
+    bool reported = false;
+    for (const auto& error : m_zHost.errorHandler.fatalErrors)
+        reported = reported || (error.code == 107 && error.entityId == 82);
+    EXPECT_TRUE(reported);
 }
 
 // The same driver through the flat map entry on the reference host: the
