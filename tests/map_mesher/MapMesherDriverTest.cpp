@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "CFeWorkSpace.h"
+#include "CMeshGeomFactory.h"
+#include "CUtilMeshFace.h"
 #include "ReferenceFlatRun.h"
 #include "qor/qor.h"
 #include "MeshFaceAdapter.h"
@@ -424,6 +426,41 @@ TEST_F(MapMesherDriverFlat, TheHostHearsThePhasesAndTheSkipPostChecksOptionStops
         EXPECT_NE(0, qorMapMeshFaces(1, &face));
         EXPECT_EQ(0, qorQueryNumFaceElements(face));
         EXPECT_EQ((std::vector<std::string>{"Assigning element intervals...\n", "Start sample mesh...\n"}), phases());
+        stop();
+    }
+}
+
+// In map meshing (mode 6) the final phase walks the faces by adjacency and
+// turns each face's quadrilaterals to agree with the faces walked before it:
+// afterwards no face of the box walls asks for a turn against its
+// neighbours.
+TEST_F(MapMesherDriverFlat, TheQuadrilateralsOfAdjacentWallsAgreeAfterTheWalkAtAnyScale)
+{
+    for (double scale : {1.0, 1e-6, 1e6}) {
+        SCOPED_TRACE(scale);
+        qorhost::ReferenceMeshOptions options = qorhost::FlatRun::plateOptions();
+        options.elementShape = 4;
+        options.faceElementType = 4;
+        options.mesherOption = 3;
+        options.defaultFaceSize = 0.5 * scale;
+        m_pzRun = std::make_unique<qorhost::FlatRun>(qorhost::ReferenceGeometry::boxWallsOnly().scaled(scale),
+                                                     options);
+        ASSERT_EQ(m_pzRun->init(), 0);
+        std::vector<int> ids = m_pzRun->faceIds();
+        ASSERT_EQ(4u, ids.size());
+        ASSERT_EQ(0, qorMapMeshFaces(static_cast<int>(ids.size()), ids.data()));
+        std::vector<IMeshFace*> walls;
+        for (int id : ids)
+            walls.push_back(CMeshGeomFactory::getInstance()->getMeshSurface(id, 0, 0));
+        for (IMeshFace* wall : walls) {
+            ASSERT_NE(wall, nullptr);
+            EXPECT_GT(wall->queryNumElements(), 0);
+            wall->markVisited(1);
+        }
+        for (IMeshFace* wall : walls)
+            EXPECT_EQ(0, CUtilMeshFace::findNeighbourQuadRotation(wall)) << wall->queryAppId();
+        for (IMeshFace* wall : walls)
+            wall->clearVisitMark();
         stop();
     }
 }
