@@ -437,9 +437,10 @@ TEST_F(MapMeshFaces, SizesThatCannotBeMeshedAreRefusedWithoutAMesh)
         int code;
     };
     // The host answers a size of no length, a negative or endless one, not
-    // a number, or one asking for a grid of 10^12 elements.
+    // a number, or one asking for a grid of 10^12 elements (the common
+    // final mesh answers that it has no memory for it).
     for (const Case c : {Case{0.0, 111}, Case{-1.0, 111}, Case{std::nan(""), 111},
-                         Case{std::numeric_limits<double>::infinity(), 111}, Case{1e-6, 1}}) {
+                         Case{std::numeric_limits<double>::infinity(), 111}, Case{1e-6, 28}}) {
         SCOPED_TRACE(c.size);
         use(qorhost::ReferenceGeometry::unitSquare());
         ASSERT_EQ(start(m_zGeometry, 0.25), 0);

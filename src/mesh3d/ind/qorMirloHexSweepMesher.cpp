@@ -77,6 +77,8 @@ qorMirloHexSweepMesher* qorMirloHexSweepMesher::getInstance()
     return g_pzHexSweepMesher;
 }
 
+bool qorMirloHexSweepMesher::hasInstance() { return g_pzHexSweepMesher != nullptr; }
+
 void qorMirloHexSweepMesher::deleteInstance()
 {
     delete g_pzHexSweepMesher;

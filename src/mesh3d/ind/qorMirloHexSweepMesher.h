@@ -21,6 +21,8 @@ class qorMirloHexSweepMesher : public IqorHexSweepMesher {
 public:
     static qorMirloHexSweepMesher* getInstance();
     static void deleteInstance();
+    // Whether the process-wide instance exists (none is made).
+    static bool hasInstance();
     // Same as deleteInstance (the tool factory's name for it).
     static void releaseInstance();
 

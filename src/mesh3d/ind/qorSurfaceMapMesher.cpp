@@ -17,6 +17,10 @@
 #include "qorDebugWrappers.h"
 #include "qorErrorReport.h"
 #include "qorReportChannels.h"
+#include "qorRunReports.h"
+#include "qorProgressMonitor.h"
+#include "qorMirloHexSweepMesher.h"
+#include "TimerFactory.h"
 #include "qorRunState.h"
 #include "qorSurfaceDependencyMesher.h"
 #include "qorSurfaceMesherAdaptor.h"
@@ -188,64 +192,187 @@ void qorSurfaceMapMesher::markFacesForFinalMesh(int count, IMeshFace** faces)
     }
 }
 
+namespace {
+
+// One progress phase of the driver: base percentage, timer and task set at
+// its start; the timer stopped and the task cleared at its end (also when
+// the run ends inside it).
+class ProgressPhase {
+public:
+    ProgressPhase(int task, double base) : m_iTask(task), m_pzMonitor(progressMonitor())
+    {
+        if (m_pzMonitor == nullptr)
+            return;
+        m_pzMonitor->setBasePercent(base);
+        m_pzMonitor->startTimer(task);
+        m_pzMonitor->setCurrentTask(task);
+    }
+    ~ProgressPhase() { end(); }
+    ProgressPhase(const ProgressPhase&) = delete;
+    ProgressPhase& operator=(const ProgressPhase&) = delete;
+    void end()
+    {
+        if (m_pzMonitor == nullptr)
+            return;
+        m_pzMonitor->stopTimer(m_iTask);
+        m_pzMonitor->setCurrentTask(0);
+        m_pzMonitor = nullptr;
+    }
+
+private:
+    static qorProgressMonitor* progressMonitor()
+    {
+        qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+        return tools != nullptr ? tools->getProgressMonitor() : nullptr;
+    }
+    int m_iTask;
+    qorProgressMonitor* m_pzMonitor;
+};
+
+constexpr int kIntervalsTask = 8;
+constexpr int kSampleTask = 5;
+constexpr int kFinalTask = 6;
+constexpr int kSamplerType = 4;
+
+qorTimerRecord* g_pzMapFinalTimer = nullptr;
+
+}  // namespace
+
+int qorSurfaceMapMesher::sampleFaces(int count, IMeshFace** faces)
+{
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    IqorSurfaceMesher* sampler = tools != nullptr ? tools->getSurfaceMesher(kSamplerType) : nullptr;
+    return sampler != nullptr ? sampler->mesh(count, faces) : 3;
+}
+
+int qorSurfaceMapMesher::meshFinalFaces(int count, IMeshFace** faces)
+{
+    // The planar stage maps a face only when mapping is to be attempted.
+    const bool attempt = qorOptionCache::getAttemptMappingOption();
+    qorOptionCache::overrideAttemptMappingOption(true);
+    struct AttemptRestore {
+        bool value;
+        ~AttemptRestore() { qorOptionCache::overrideAttemptMappingOption(value); }
+    } restore{attempt};
+    return AqorSurfaceMesher::mesh(count, faces);
+}
+
+int qorSurfaceMapMesher::querySweepSourcesFrozen()
+{
+    // Asked of a hex-sweep mesher that exists; none is made for the question
+    // (the tool factory's getter would also switch the meshing mode).
+    if (!qorMirloHexSweepMesher::hasInstance())
+        return -1;
+    return qorMirloHexSweepMesher::getInstance()->areSourceFacesFrozen() ? 1 : 0;
+}
+
 int qorSurfaceMapMesher::meshMappedFaces(int count, IMeshFace** faces)
 {
     if (count < 1 || faces == nullptr)
         return 0;
+    const bool sweep = meshingMode() == kHexSweepMode;
     struct ContextReset {
         ~ContextReset() { qorRunState::setSurfaceMeshingContext(0); }
     } reset;
-    qorOptionCache::setDefaultQualityThresholds();
-    setMapMeshingParameters();
-    // A sweep between several sources and several targets has no single
-    // layer direction for the super edges.
-    if (meshingMode() == kHexSweepMode) {
-        qorSurfaceDependencyMesher::getInstance();
-        IMeshVolume* volume = getSweepVolume();
-        if (volume != nullptr && volume->queryNumSourceFaces() > 1 && volume->queryNumTargetFaces() > 1)
-            qorOptionCache::overrideSuperEdgeSweepOption(0);
-    }
-    qorDebugWriteProgressText("Assigning element intervals...\n");
-    // Under the map-mesh multiblock option corners come from angles alone
-    // and the blocks of cut faces are counted together.
-    const bool blocks = qorOptionCache::getMapMeshMultiblockOption() == 1;
-    setSweepFaceSize(count, faces);
-    int result = blocks ? assignBlockFaceSides(count, faces) : assignIntervals(count, faces);
-    if (result != 0)
-        return result;
-    result = blocks ? processFaceGroups(count, faces) : processSpecialFaces(count, faces);
-    if (result != 0)
-        return result;
-    if (!blocks)
-        reportCylinderAspectRatios(count, faces);
-    if (qorRunState::getSurfaceMeshingContext() == kIntervalAssignmentContext)
-        return 0;
-    markFacesForFinalMesh(count, faces);
-    // Only the faces that can be mapped are sampled and meshed (in hex-sweep
-    // meshing the sources as well): the others failed already and are not
-    // to be meshed at all.
-    std::vector<IMeshFace*> mapped;
-    for (int i = 0; i < count; ++i)
-        if (faces[i] != nullptr && !faces[i]->isMeshed() &&
-            (faces[i]->queryMeshType() == kCanBeMapMeshed ||
-             (meshingMode() == kHexSweepMode && faces[i]->isSweepSource())) &&
-            faces[i]->queryMeshState() != kFailedToMesh)
-            mapped.push_back(faces[i]);
-    if (mapped.empty())
-        return 0;
-    // The planar stage maps a face only when mapping is to be attempted.
-    const bool attempt = qorOptionCache::getAttemptMappingOption();
-    qorOptionCache::overrideAttemptMappingOption(true);
+    int result = 0;
     try {
-        result = qorSurfaceFreeMesher::mesh(static_cast<int>(mapped.size()), mapped.data());
-    } catch (...) {
-        qorOptionCache::overrideAttemptMappingOption(attempt);
+        qorOptionCache::setDefaultQualityThresholds();
+        setMapMeshingParameters();
+        qorFreeMapParameterBlock block;
+        qorRunState::getFreeMapParameterBlock(block);
+        // A sweep between several sources and several targets has no single
+        // layer direction for the super edges.
+        IMeshVolume* volume = nullptr;
+        if (sweep) {
+            volume = getSweepVolume();
+            qorSurfaceDependencyMesher::getInstance();
+            if (volume != nullptr && volume->queryNumSourceFaces() > 1 && volume->queryNumTargetFaces() > 1)
+                qorOptionCache::overrideSuperEdgeSweepOption(0);
+        }
+
+        // Intervals: sides and element counts of every face.
+        ProgressPhase intervals(kIntervalsTask, 0.0);
+        qorDebugWriteProgressText("Assigning element intervals...\n");
+        // Under the map-mesh multiblock option corners come from angles alone
+        // and the blocks of cut faces are counted together.
+        const bool blocks = qorOptionCache::getMapMeshMultiblockOption() == 1;
+        setSweepFaceSize(count, faces);
+        result = blocks ? assignBlockFaceSides(count, faces) : assignIntervals(count, faces);
+        if (result != 0)
+            return result;
+        // Before a sweep whose sources are not frozen the edges take the
+        // sizes of their faces, so that the counts follow them.
+        if (sweep && block.zEntry6.i2 == 1 && querySweepSourcesFrozen() == 0) {
+            result = limitEdgeSizesByFaces(count, faces);
+            if (result != 0)
+                return result;
+        }
+        result = blocks ? processFaceGroups(count, faces) : processSpecialFaces(count, faces);
+        if (result != 0)
+            return result;
+        if (!blocks)
+            reportCylinderAspectRatios(count, faces);
+        if (qorMeshToolFactory* tools = qorMeshToolFactory::getInstance())
+            if (qorProgressMonitor* monitor = tools->getProgressMonitor())
+                monitor->reportFaceMeshing(count, count, faces[count - 1]);
+        intervals.end();
+        if (qorRunState::getSurfaceMeshingContext() == kIntervalAssignmentContext)
+            return 0;
+
+        // Sample: the sizes of every face of the list; then the faces that
+        // cannot be mapped are marked failed.
+        std::vector<IMeshFace*> list(faces, faces + count);
+        const int n = static_cast<int>(list.size());
+        {
+            qorDebugWriteProgressText("Start sample mesh...\n");
+            ProgressPhase sample(kSampleTask, 20.0);
+            result = sampleFaces(n, list.data());
+            if (result != 0)
+                return result;
+            if (qorOptionCache::getSkipPostChecksOption() == 1)
+                return 0;
+            markFacesForFinalMesh(n, list.data());
+        }
+
+        // Final: mapped meshes of the faces that were not marked failed.
+        {
+            qorDebugWriteProgressText("Start final mesh...\n");
+            const qorDebugTimerScope finalTimer(&g_pzMapFinalTimer, "Final mesh (incl. 2D mesh, smooth & clean)");
+            ProgressPhase finalPhase(kFinalTask, 45.0);
+            orderFacesByAdjacency(n, list.data());
+            qorRunState::setSurfaceMeshingContext(kMapMesherContext);
+            if (sweep && volume != nullptr && volume->isRepairVolume()) {
+                result = mesh3DTransfinite(n, list.data());
+                if (result != 0)
+                    return result;
+            }
+            result = meshFinalFaces(n, list.data());
+            if (result != 0)
+                return result;
+            result = meshFacesInAdjacencyOrder(n, list.data());
+            if (result != 0)
+                return result;
+            if (blocks)
+                reportFacesMappedThroughBlocks(n, list.data());
+        }
+        qorDebugWriteProgressText("Dumping Mesh Summary Report...\n");
+        qorPrintSurfaceMeshReport(count, faces);
+        return 0;
+    } catch (const TYX::CaeQor::Error&) {
         throw;
+    } catch (qor_TeSweepErrorType) {
+        throw;
+    } catch (int code) {
+        if (code != 0)
+            REPORT_FATAL_ERROR("mesh3d/qorSurfaceMapMesher", code, 0, 1);
+        return code;
+    } catch (const std::bad_alloc&) {
+        REPORT_FATAL_ERROR("mesh3d/qorSurfaceMapMesher", QOR_GENERAL_NOT_ENOUGH_MEMORY, 0, 1);
+        return QOR_GENERAL_NOT_ENOUGH_MEMORY;
+    } catch (...) {
+        // A failure escaping a step must not read as success.
+        return result != 0 ? result : 1;
     }
-    qorOptionCache::overrideAttemptMappingOption(attempt);
-    if (blocks)
-        reportFacesMappedThroughBlocks(static_cast<int>(mapped.size()), mapped.data());
-    return result;
 }
 
 void qorSurfaceMapMesher::reportFacesMappedThroughBlocks(int count, IMeshFace** faces)

@@ -38,7 +38,12 @@ public:
     // meshing; else a face that is no sweep target with free-map status 4
     // or 5, frozen, or meshed.
     static bool hasMappedFaces(int count, IMeshFace** faces);
-    // The driver: counts, sample and final mesh.
+    // The driver: counts (intervals phase), sample mesh of the list (sample
+    // phase; the skip-post-checks option stops there), the faces not mapped
+    // marked failed, then the final phase: the walls of a repair volume by
+    // transfinite mapping, the common pipeline, the quad orientation walk
+    // and the summary report.  0 or an error code (an integer error is
+    // reported; the library and sweep errors pass).
     virtual int meshMappedFaces(int count, IMeshFace** faces);
     // Clears the faces' meshes, sides and clans, prepares their edges again
     // and maps them anew; 0 or an error code (value is not read).
@@ -260,6 +265,16 @@ protected:
     virtual int rediscretiseSweepForParity();
     // The common surface pipeline on the faces collected for mapping.
     virtual int meshMapReadyFaces(int count, IMeshFace** faces);
+
+    // ---- the driver's sample and final phases
+    // The tool factory's surface sampler on the list; 0 or its code (3
+    // without a sampler).
+    virtual int sampleFaces(int count, IMeshFace** faces);
+    // The common final-mesh pipeline on the list, mapping attempted.
+    virtual int meshFinalFaces(int count, IMeshFace** faces);
+    // The hex-sweep mesher's answer whether every source face of its volume
+    // carries a frozen mesh: 1 or 0, -1 without a hex-sweep mesher.
+    virtual int querySweepSourcesFrozen();
 
 private:
     // The source boundary of the volume as loops: ends of each loop and the
