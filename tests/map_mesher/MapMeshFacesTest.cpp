@@ -1482,7 +1482,9 @@ struct QuarterCountRow {
 
 TEST_F(MapMeshFaces, AFilletsArcsTakeTheHostsCountPerQuarterCircleThroughTheFlatInterface)
 {
-    const QuarterCountRow rows[] = {{0, 16}, {4, 4}, {12, 12}, {80, 63}};
+    // A count beyond reason is held by the eighth of the size as well; a
+    // negative one is none.
+    const QuarterCountRow rows[] = {{0, 16}, {4, 4}, {12, 12}, {80, 63}, {2000000000, 63}, {-4, 16}};
     for (double scale : {1e-6, 1.0, 1e6}) {
         for (const QuarterCountRow& row : rows) {
             SCOPED_TRACE(testing::Message() << "scale " << scale << " quarter count " << row.quarterCount);
