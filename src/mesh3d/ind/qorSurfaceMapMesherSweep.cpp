@@ -333,6 +333,8 @@ int qorSurfaceMapMesher::processSpecialFaces(int count, IMeshFace** faces)
         throw;
     } catch (int code) {
         result = code;
+    } catch (const std::bad_alloc&) {
+        result = static_cast<int>(QOR_GENERAL_NOT_ENOUGH_MEMORY);
     }
     if (result != 0) {
         restoreSidedFaces();
