@@ -44,7 +44,7 @@ public:
     IFace* queryGeomFace() override { return nullptr; }
     bool isCylinderLike() override { return cylinder; }
     bool isFillet() override { return fillet; }
-    bool isSweepSource() override { return false; }
+    bool isSweepSource() override { return source; }
     bool isFrozen() override { return frozen; }
     bool isMeshed() override { return false; }
     int queryNumLoops() override { return 1; }
@@ -64,7 +64,7 @@ public:
     std::string name;
     std::array<ISuperMeshEdge*, 4> sides;
     double area;
-    bool cylinder = false, fillet = false, frozen = false, picked = false;
+    bool cylinder = false, fillet = false, frozen = false, picked = false, source = false;
     int status = 4;
     int mesherType = 0;
 };
@@ -107,6 +107,7 @@ TEST_F(MapMesherGroupWalk, TheGroupsAreWalkedInTheirOrderEachWithItsOwnWork)
         int mode;
         bool fourSidedFillet;
         std::vector<std::string> expected;
+        bool smallIsSource = false;
     };
     const std::vector<Row> rows = {
         {"surface meshing", 6, true,
@@ -116,6 +117,9 @@ TEST_F(MapMesherGroupWalk, TheGroupsAreWalkedInTheirOrderEachWithItsOwnWork)
          {"turn tri", "clans cyl", "arcs fillet", "clans fillet", "sizes corner", "clans big", "clans small"}},
         // Without a four-sided fillet the three-sided ones are not sized.
         {"no four-sided fillet", 6, false, {"turn tri", "clans big", "clans small"}},
+        // A sweep's source seeds the plain faces' walk, however small.
+        {"hex-sweep meshing from the source", 5, false, {"turn tri", "clans cyl", "clans small", "clans big"}, true},
+        {"a source outside hex-sweep meshing", 6, false, {"turn tri", "clans big", "clans small"}, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -126,6 +130,7 @@ TEST_F(MapMesherGroupWalk, TheGroupsAreWalkedInTheirOrderEachWithItsOwnWork)
         fillet.fillet = true;
         corner.fillet = true;
         failed.status = 5;
+        small.source = row.smallIsSource;
         std::vector<IMeshFace*> faces = {&small, &tri, &cyl, &corner, &big, &failed};
         if (row.fourSidedFillet)
             faces.push_back(&fillet);
