@@ -572,6 +572,8 @@ public:
     {
         m_zCornerParameters.set(count, u, v);
     }
+    // The host's faces keep the counts their loops' edges have.
+    void prepareLoopsForSweep() override {}
 
 protected:
     int m_iPlanarRetryMark = 0;

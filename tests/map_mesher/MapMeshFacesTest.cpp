@@ -382,14 +382,18 @@ TEST_F(MapMeshFaces, SomeFacesFailingAnswerZeroAndAllFailingMinusTheirNumber)
     EXPECT_EQ(qorSurfaceMesherAdaptor::mapMeshFaces(2, both), 0);
     expectMappedGrid(302, 4.0, 1e-9);
     EXPECT_EQ(qorQueryNumFaceElements(301), 0);
+    // Alone, the holed plate leaves nothing to map: no face can be given
+    // sides.
     int holed = 301;
-    EXPECT_EQ(qorSurfaceMesherAdaptor::mapMeshFaces(1, &holed), -1);
+    EXPECT_EQ(qorSurfaceMesherAdaptor::mapMeshFaces(1, &holed), 1);
 }
 
-// Every face of the request failing: the entry answers minus their number
-// and no face keeps a mesh; the flat interface tells the host a failure of
-// the faces instead (a positive code).
-TEST_F(MapMeshFaces, EveryFaceFailingAnswersMinusTheirNumber)
+// Every face of the request failing before any could be given sides (the
+// plates have two loops each): the entry answers 1 and no face keeps a
+// mesh; the flat interface tells the host a failure of the faces (a
+// positive code).  Faces failing after their sides answer minus their
+// number (AFaceWhoseMeshedRailsDisagreeFailsAfterItsSides).
+TEST_F(MapMeshFaces, EveryFaceFailingBeforeItsSidesAnswersOne)
 {
     for (int plates : {2, 3}) {
         SCOPED_TRACE(plates);
@@ -403,7 +407,7 @@ TEST_F(MapMeshFaces, EveryFaceFailingAnswersMinusTheirNumber)
             if (flat)
                 EXPECT_GT(qorMapMeshFaces(plates, ids.data()), 0);
             else
-                EXPECT_EQ(qorSurfaceMesherAdaptor::mapMeshFaces(plates, ids.data()), -plates);
+                EXPECT_EQ(qorSurfaceMesherAdaptor::mapMeshFaces(plates, ids.data()), 1);
             for (int id : ids)
                 EXPECT_EQ(qorQueryNumFaceElements(id), 0) << id;
             qorEnd();
@@ -817,11 +821,12 @@ TEST_F(MapMeshFaces, AThreeSidedFaceIsMappedWithItsFacingSidesEqual)
         qorEnd();
         m_bStarted = false;
     }
-    // A corner of 169 degrees is outside the window: not mapped, not meshed.
+    // A corner of 169 degrees is outside the window: no sides, nothing to
+    // map, not meshed.
     use(qorhost::ReferenceGeometry::planarPolygon({{0.0, 0.0}, {2.0, 0.0}, {1.0, 0.1}}, 4));
     ASSERT_EQ(start(m_zGeometry, 0.25), 0);
     int flat = m_zGeometry.faces().front().id;
-    EXPECT_EQ(qorSurfaceMesherAdaptor::mapMeshFaces(1, &flat), -1);
+    EXPECT_EQ(qorSurfaceMesherAdaptor::mapMeshFaces(1, &flat), 1);
     EXPECT_EQ(qorQueryNumFaceElements(flat), 0);
     EXPECT_FALSE(meshFace(flat)->hasMapSides());
 }
@@ -953,7 +958,8 @@ TEST_F(MapMeshFaces, AModelOfMappableFacesMeshesIntoStructuredGridsAtAnyScale)
             return id == filletId ? 8 : 0;
         };
         ASSERT_EQ(qorMapMeshFaces(static_cast<int>(faces.size()), faces.data()), 0);
-        const double areas[5] = {2.0, 2.0, 0.75 * M_PI, M_PI * 2.0, 2.0};
+        // The fillet's arcs of two elements each: the area of their chords.
+        const double areas[5] = {2.0, 2.0, 3.0 * std::sin(0.25 * M_PI), M_PI * 2.0, 2.0};
         for (size_t k = 0; k < faces.size(); ++k) {
             SCOPED_TRACE(faces[k]);
             if (faces[k] == triangle) {
@@ -982,7 +988,8 @@ TEST_F(MapMeshFaces, AModelOfMappableFacesMeshesIntoStructuredGridsAtAnyScale)
         EXPECT_EQ(left.edgeSegments[1], 4);
         const MappedGridReading blend = read(fillet);
         EXPECT_EQ(blend.edgeSegments[0], 4);
-        EXPECT_GE(blend.edgeSegments[1], 2);
+        EXPECT_EQ(blend.edgeSegments[1], 2);
+        EXPECT_EQ(blend.edgeSegments[3], 2);
         qorEnd();
         m_bStarted = false;
     }
@@ -1456,5 +1463,80 @@ TEST_F(MapMeshFaces, ANarrowFilletKeepsItsWidthRecordAtEveryScale)
                 m_bStarted = false;
             }
         }
+    }
+}
+
+namespace {
+
+// The quarter annulus as a fillet at size 0.2, with the host's count per
+// quarter circle: its arcs (a quarter turn each) take that count, not the
+// 16 their size asks for, unless their elements would be shorter than an
+// eighth of the size (80 per quarter: the inner arc of pi / 2 takes the 63
+// elements of 0.025 that fit); without a host count the size decides.  The
+// straight rails keep their 5.
+struct QuarterCountRow {
+    int quarterCount;
+    int arcs;
+};
+
+}  // namespace
+
+TEST_F(MapMeshFaces, AFilletsArcsTakeTheHostsCountPerQuarterCircleThroughTheFlatInterface)
+{
+    // A count beyond reason is held by the eighth of the size as well; a
+    // negative one is none.
+    const QuarterCountRow rows[] = {{0, 16}, {4, 4}, {12, 12}, {80, 63}, {2000000000, 63}, {-4, 16}};
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        for (const QuarterCountRow& row : rows) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " quarter count " << row.quarterCount);
+            use(qorhost::ReferenceGeometry::quarterAnnulus().scaled(scale));
+            ASSERT_EQ(start(m_zGeometry, 0.2 * scale), 0);
+            int face = m_zGeometry.faces().front().id;
+            m_pzRun->host().face.on_isFillet = [face](int id) { return id == face; };
+            const int quarter = row.quarterCount;
+            m_pzRun->host().meshFace.on_queryFilletElementCount = [face, quarter](int id, int* whole) {
+                if (whole != nullptr)
+                    *whole = 0;
+                return id == face ? quarter : 0;
+            };
+            ASSERT_EQ(qorMapMeshFaces(1, &face), 0);
+            const MappedGridReading r = read(face);
+            ASSERT_EQ(r.edgeSegments.size(), 4u);
+            expectMappedGrid(face, 0.75 * M_PI * scale * scale, 0.03);
+            EXPECT_EQ(r.edgeSegments[1], row.arcs);
+            EXPECT_EQ(r.edgeSegments[3], row.arcs);
+            EXPECT_EQ(r.edgeSegments[0], 5);
+            EXPECT_EQ(qorWasFaceMappedMeshed(face), 1);
+            qorEnd();
+            m_bStarted = false;
+        }
+    }
+}
+
+// A face given its sides whose opposite rails were meshed with different
+// counts beforehand cannot be mapped: the request answers minus the number
+// of its faces, as it does when every face fails after its sides were
+// found; a request none of whose faces can be given sides answers 1.
+TEST_F(MapMeshFaces, AFaceWhoseMeshedRailsDisagreeFailsAfterItsSides)
+{
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        SCOPED_TRACE(scale);
+        use(qorhost::ReferenceGeometry::quarterAnnulus().scaled(scale));
+        ASSERT_EQ(start(m_zGeometry, 0.2 * scale), 0);
+        int face = m_zGeometry.faces().front().id;
+        const int rails[2][2] = {{m_zGeometry.edges()[0].id, 3}, {m_zGeometry.edges()[2].id, 5}};
+        for (const auto& [edge, count] : rails) {
+            QOR_TzEdgeDensityData density{};
+            density.type = 0;
+            density.value1 = count;
+            density.value2 = 1.0;
+            ASSERT_EQ(qorMeshEdgeDensity(edge, &density), 0);
+        }
+        EXPECT_EQ(qorSurfaceMesherAdaptor::mapMeshFaces(1, &face), -1);
+        EXPECT_EQ(qorQueryNumFaceElements(face), 0);
+        EXPECT_TRUE(meshFace(face)->hasMapSides());
+        EXPECT_EQ(meshFace(face)->queryMeshType(), 5);
+        qorEnd();
+        m_bStarted = false;
     }
 }

@@ -6,6 +6,7 @@
 #define QOR_QOR_SURFACE_MAP_MESHER_H
 
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "qorSurfaceFreeMapMesher.h"
@@ -118,6 +119,27 @@ public:
     // face by getNextAdjacentFace; the list takes that order when it
     // reaches every face.  The picked marks of the list are cleared.
     virtual void orderFacesByAdjacency(int count, IMeshFace** faces);
+    // The first face of a walk, the faces taken in order of decreasing
+    // area: a face there is nothing to decide for, else the best-scored
+    // (ties: the larger); marked picked.
+    IMeshFace* pickSeedFace(int count, IMeshFace** faces, const double weights[4]) override;
+    // Weighted score of a face: its meshed or frozen sides, its counted
+    // sides and its area against the largest of the list; 0 for a face
+    // held already.
+    double scoreFace(double area, double minArea, double maxArea, const double weights[4], IMeshFace* face) override;
+    // The group walks of the count assignment, in order: three-sided faces
+    // (sides turned, mapped generator), cylindrical faces (their clans in
+    // hex-sweep meshing), fillets (arc counts, clans; then the three-sided
+    // fillets' sizes), plain faces (clans, from a seed).  0 or a code.
+    virtual int walkFaceGroups(int count, IMeshFace** faces);
+    // The faces given status 4 for their sides in this run take back the
+    // status they had (those still of status 4).
+    void restoreSidedFaces();
+    // The counts the walks gave sides (fillet arcs, sides of three-sided
+    // fillets) held as fixed counts on their edges, split by length, so
+    // that the counting pass keeps them (sides with a meshed, frozen or
+    // slave edge keep theirs).  The list is emptied.
+    void holdWalkCounts();
 
     // ---- sweep layer intervals (hex-sweep meshing, meshing mode 5).  The
     // steps do nothing (0) in any other mode or without a sweep volume.
@@ -277,6 +299,12 @@ protected:
     virtual int querySweepSourcesFrozen();
 
 private:
+    // The faces the assignment of this run gave free-map status 4 for
+    // their sides, with the status each had before; emptied once the
+    // counts are settled.
+    std::vector<std::pair<IMeshFace*, int>> m_zSidedFaces;
+    // The sides the walks of this run counted, with their counts.
+    std::vector<std::pair<ISuperMeshEdge*, int>> m_zWalkCounts;
     // The source boundary of the volume as loops: ends of each loop and the
     // edges in loop order; false when there is none.
     static bool sourceLoops(IMeshVolume* volume, std::vector<int>& ends, std::vector<IMeshEdge*>& edges);

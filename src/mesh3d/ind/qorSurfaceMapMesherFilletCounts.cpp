@@ -122,6 +122,8 @@ void qorSurfaceMapMesher::assignFilletIntervals(IMeshFace* face)
         if (!keepsItsCount(a) && !keepsItsCount(b)) {
             a->distributeIntervals(n);
             b->distributeIntervals(n);
+            m_zWalkCounts.emplace_back(a, n);
+            m_zWalkCounts.emplace_back(b, n);
         }
     }
     // Mapped only with two rails facing each other.
@@ -205,6 +207,7 @@ int qorSurfaceMapMesher::assignFilletFaceSizes(int count, IMeshFace** faces)
                 const int want = arcCandidate(side, side->queryLength(), side->queryMeanCurveRadius(), quarter,
                                               kSmallFraction * std::max(side->queryLength(), 0.0));
                 side->distributeIntervals(std::max(quarter, want));
+                m_zWalkCounts.emplace_back(side, std::max(quarter, want));
             }
             const int code = buildFaceClans(face);
             if (code != 0)

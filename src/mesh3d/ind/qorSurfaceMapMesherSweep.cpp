@@ -35,6 +35,9 @@ constexpr int kRemeshRunning = 1;
 constexpr int kLayerCountFailed = 206;
 constexpr int kTransfiniteMesher = 5;
 constexpr int kSliverSourceFlag = 0x200;
+constexpr int kCanBeMapMeshed = 4;
+constexpr int kAssignmentFailed = 5;
+constexpr int kNeverFreeMap = 6;
 
 using SideList = std::vector<ISuperMeshEdge*>;
 
@@ -262,9 +265,41 @@ int qorSurfaceMapMesher::rediscretiseSweepForParity()
 
 int qorSurfaceMapMesher::assignIntervals(int count, IMeshFace** faces)
 {
+    m_zSidedFaces.clear();
+    if (count < 1 || faces == nullptr)
+        return 0;
+    // Faces that wait for sides and counts, with their status before.
+    std::vector<std::pair<IMeshFace*, int>> open;
+    for (int i = 0; i < count; ++i) {
+        IMeshFace* face = faces[i];
+        if (face != nullptr && !face->isMeshed() && face->queryMeshType() != kCanBeMapMeshed &&
+            face->queryMeshType() != kNeverFreeMap)
+            open.emplace_back(face, face->queryMeshType());
+    }
     // In hex-sweep meshing the layer counts come at the end of the free-map
     // assignment (assignSweepCounts).
-    return qorSurfaceFreeMapMesher::assignIntervals(count, faces);
+    const int result = qorSurfaceFreeMapMesher::assignIntervals(count, faces);
+    if (result != 0)
+        return result;
+    // A face given its sides can be map meshed (until its counts disagree).
+    std::set<IMeshFace*> taken;
+    for (const auto& [face, status] : open)
+        if (face->hasMapSides() && face->queryMeshType() == status && taken.insert(face).second) {
+            face->setMeshType(kCanBeMapMeshed);
+            m_zSidedFaces.emplace_back(face, status);
+        }
+    if (hasMappedFaces(count, faces))
+        return 0;
+    restoreSidedFaces();
+    return 1;
+}
+
+void qorSurfaceMapMesher::restoreSidedFaces()
+{
+    for (const auto& [face, status] : m_zSidedFaces)
+        if (face->queryMeshType() == kCanBeMapMeshed)
+            face->setMeshType(status);
+    m_zSidedFaces.clear();
 }
 
 int qorSurfaceMapMesher::assignSweepCounts(int count, IMeshFace** faces)
@@ -278,7 +313,49 @@ int qorSurfaceMapMesher::processSpecialFaces(int count, IMeshFace** faces)
 {
     if (count < 1 || faces == nullptr)
         return 0;
-    const int result = qorSurfaceFreeMapMesher::processSpecialFaces(count, faces);
+    // Loops prepared for the sweep's grouping.
+    if (sweepMeshingMode() == kSweepMode)
+        for (int i = 0; i < count; ++i)
+            if (faces[i] != nullptr)
+                faces[i]->prepareLoopsForSweep();
+    struct SidedReset {
+        qorSurfaceMapMesher* mesher;
+        ~SidedReset()
+        {
+            mesher->m_zSidedFaces.clear();
+            mesher->m_zWalkCounts.clear();
+        }
+    } sidedReset{this};
+    int result = 0;
+    try {
+        result = walkFaceGroups(count, faces);
+    } catch (const TYX::CaeQor::Error&) {
+        throw;
+    } catch (int code) {
+        result = code;
+    } catch (const std::bad_alloc&) {
+        result = static_cast<int>(QOR_GENERAL_NOT_ENOUGH_MEMORY);
+    }
+    if (result != 0) {
+        restoreSidedFaces();
+        return result;
+    }
+    // The counting pass settles one count per clan and writes it onto the
+    // sides' edges: the faces the walks left assignable wait for it as
+    // they did before their sides were built; a fillet the walks turned
+    // away stays so.
+    std::vector<IMeshFace*> refused;
+    for (const auto& [face, status] : m_zSidedFaces) {
+        if (face->queryMeshType() == kCanBeMapMeshed)
+            face->setMeshType(status);
+        else if (face->queryMeshType() == kAssignmentFailed)
+            refused.push_back(face);
+    }
+    m_zSidedFaces.clear();
+    holdWalkCounts();
+    result = qorSurfaceFreeMapMesher::processSpecialFaces(count, faces);
+    for (IMeshFace* face : refused)
+        face->setMeshType(kAssignmentFailed);
     if (result != 0)
         return result;
     settleClanPasses(count, faces);

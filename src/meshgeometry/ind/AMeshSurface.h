@@ -1031,6 +1031,8 @@ public:
     {
         m_zCornerParameters.set(count, u, v);
     }
+    // A face of the host keeps the counts its loops' edges have.
+    void prepareLoopsForSweep() override {}
     // Counts the seam master edges of the face.
     int isSeamFace() override;
 

@@ -735,6 +735,9 @@ public:
     {
         m_zCornerParameters.set(count, u, v);
     }
+    // Several loops: each loop without a meshed, frozen or counted edge
+    // takes nint(length / element size) elements.
+    void prepareLoopsForSweep() override;
     // Counts the seam master edges of the face.
     int isSeamFace() override;
 

@@ -3,6 +3,7 @@
 // loop passes, mapped sides, edge nodes on their curves), its volumes, hard
 // point nodes, quality statistics and the records a block does not keep.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "CMeshVirtualFace.h"
@@ -457,4 +458,35 @@ int CMeshVirtualFace::getMedialWidths(double* /*widths*/)
 
 void CMeshVirtualFace::setFeatureSizes(const double* /*widths*/)
 {
+}
+
+void CMeshVirtualFace::prepareLoopsForSweep()
+{
+    const int numLoops = queryNumLoops();
+    if (numLoops < 2)
+        return;
+    double size = 0.0;
+    queryElementSize(&size);
+    if (!(size > 0.0) || !std::isfinite(size))
+        return;
+    std::vector<IMeshLoop*> loops(static_cast<size_t>(numLoops), nullptr);
+    loops.resize(static_cast<size_t>(std::clamp(getLoops(loops.data()), 0, numLoops)));
+    std::vector<IMeshEdge*> edges;
+    for (IMeshLoop* loop : loops) {
+        if (loop == nullptr || loop->queryNumEdges() < 1)
+            continue;
+        edges.assign(static_cast<size_t>(loop->queryNumEdges()), nullptr);
+        edges.resize(static_cast<size_t>(std::clamp(loop->getEdges(edges.data()), 0, static_cast<int>(edges.size()))));
+        // A loop an edge of which is meshed, frozen or counted keeps it.
+        bool open = !edges.empty();
+        for (IMeshEdge* edge : edges)
+            open = open && edge != nullptr && !edge->isFrozen() && edge->queryNumElements() < 1 &&
+                   !edge->hasFixedIntervals();
+        const double length = loop->queryLength();
+        if (!open || !(length > 0.0) || !std::isfinite(length))
+            continue;
+        int count = static_cast<int>(std::min(std::floor(length / size + 0.5), 1e6));
+        count = std::max(count, 1);
+        loop->distributeIntervals(0, 0, &count);
+    }
 }

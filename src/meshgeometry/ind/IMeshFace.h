@@ -762,6 +762,12 @@ public:
     // by queryMappedBoundary; a list with a value that is not finite
     // clears it.
     virtual void setCornerParameters(int count, const double* u, const double* v) = 0;
+
+    // Loop preparation before the faces of a hex sweep are grouped: a
+    // virtual face of several loops gives each loop that has no meshed,
+    // frozen or counted edge the element count of its length over the
+    // face's element size, rounded half up; other faces keep their loops.
+    virtual void prepareLoopsForSweep() = 0;
 };
 
 #endif
