@@ -572,11 +572,14 @@ public:
     {
         m_zCornerParameters.set(count, u, v);
     }
+    void setSweepSetting(int value) override { m_iSweepSetting = value; }
+    int querySweepSetting() override { return m_iSweepSetting; }
 
 protected:
     int m_iPlanarRetryMark = 0;
     int m_iMappedFallback = 0;
     bool m_bFreeLoop = false;
+    int m_iSweepSetting = 0;
     bool m_bMultiblockDisabled = false;
     qorCornerParameters m_zCornerParameters;
     qorNodeVertexMaps m_zNodeVertexMaps;

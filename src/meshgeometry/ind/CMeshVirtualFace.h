@@ -735,6 +735,8 @@ public:
     {
         m_zCornerParameters.set(count, u, v);
     }
+    void setSweepSetting(int value) override { m_iSweepSetting = value; }
+    int querySweepSetting() override { return m_iSweepSetting; }
     // Counts the seam master edges of the face.
     int isSeamFace() override;
 
@@ -766,6 +768,7 @@ private:
     int m_iFilletMeshKind = -1;
     int m_iHostType14Neighbour = 0;
     unsigned char m_bCircularBlock = 0;
+    int m_iSweepSetting = 0;
     unsigned char m_bFreeLoop = 0;
     qorCornerParameters m_zCornerParameters;
     qorNodeVertexMaps m_zNodeVertexMaps;

@@ -762,6 +762,12 @@ public:
     // by queryMappedBoundary; a list with a value that is not finite
     // clears it.
     virtual void setCornerParameters(int count, const double* u, const double* v) = 0;
+
+    // The face's first sweep setting: 0 unless a sweep pass sets one; the
+    // map mesher clears it before it meshes faces whose sides already
+    // match.
+    virtual void setSweepSetting(int value) = 0;
+    virtual int querySweepSetting() = 0;
 };
 
 #endif
