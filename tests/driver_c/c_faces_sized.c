@@ -18,7 +18,8 @@
  * on at f h: the size checks take min(h, f h), and no element edge may be
  * longer than 1.1 f h); sizecontrol=<n> (the host's size-control option);
  * attempt=<0 or 1> (the host's attempt-mapping answer); fillet=1 (the face
- * answers that it is a fillet); entry=map (the
+ * answers that it is a fillet); filletcount=<n> (the host's count per
+ * quarter circle of the fillet); entry=map (the
  * faces go through qorMapMeshFaces instead of qorMeshFaces); mapped=1 (the
  * mesh must be a mapped grid: one loop of four edges whose opposite edges
  * carry equal segment counts m and n, m n quadrilaterals on (m + 1)(n + 1)
@@ -101,9 +102,10 @@ struct Settings {
     int sameCut;               /* each model at the scales 1e-6 to 1e6: the same blocks, split edges and elements */
     int gridBlocks;            /* least blocks of the decomposed model meshed as grids (-1: not checked) */
     int mapBlocks;             /* blocks of the decomposed model with free-map status 4 (-1: not checked) */
+    int filletCount;           /* the host's count per quarter circle of the fillet (0: none) */
 };
 
-static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1, 0.0, -1, -1, 0, 0, 0, 0, -1, NULL, 1.0, 0, -1, NULL, NULL, NULL, 0.0, 0, -1, -1};
+static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1, 0.0, -1, -1, 0, 0, 0, 0, -1, NULL, 1.0, 0, -1, NULL, NULL, NULL, 0.0, 0, -1, -1, 0};
 
 /* The element count the mapped-hole control asks of the hole's edge (0: none). */
 static int g_mappedHoleCount = 0;
@@ -276,6 +278,8 @@ static int startModel(const struct Model* m, int shape, int option, double h, in
         qorhostCSetAttemptMapping(settings.attempt);
     if (settings.fillet)
         qorhostCSetFillet(faceId, 1);
+    if (settings.filletCount > 0)
+        qorhostCSetFilletCount(faceId, settings.filletCount, 0);
     if (settings.multiblock >= 0)
         qorhostCSetMultiblockOption(settings.multiblock);
     if (settings.mappedHole > 0 && strstr(m->name, "CircularHole") != NULL) {
@@ -698,6 +702,8 @@ static int readSetting(const char* text)
         settings.unmapped = atoi(value);
     else if (strncmp(text, "fillet=", 7) == 0)
         settings.fillet = atoi(value);
+    else if (strncmp(text, "filletcount=", 12) == 0)
+        settings.filletCount = atoi(value);
     else if (strncmp(text, "multiblock=", 11) == 0)
         settings.multiblock = atoi(value);
     else if (strncmp(text, "decomposed=", 11) == 0)

@@ -86,6 +86,23 @@ TEST(ChainEndIds, ChainsThatMeetShareTheirEndIds)
     EXPECT_EQ(std::vector<int>(closed, closed + 3), (std::vector<int>{4, 5, 6}));
 }
 
+// Ends meet within a tiny fraction of the chains' extent, in every unit:
+// a gap of a billionth of the extent closes, one of a thousandth does not.
+TEST(ChainEndIds, EndsMeetRelativeToTheChainsExtent)
+{
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        SCOPED_TRACE(scale);
+        const int counts[3] = {2, 2, 2};
+        int ids[6] = {1, 2, 10, 11, 20, 21};
+        const double s = scale;
+        const double points[6 * 3] = {0, 0, 0, 1 * s, 0, 0,                   // chain 0
+                                      (1 + 1e-9) * s, 0, 0, 2 * s, 0, 0,       // starts a billionth away
+                                      (2 + 1e-3) * s, 0, 0, 3 * s, 0, 0};      // starts a thousandth away
+        CUtilMeshFace::unifyChainEndIds(3, counts, ids, points);
+        EXPECT_EQ(std::vector<int>(ids, ids + 6), (std::vector<int>{1, 2, 2, 11, 20, 21}));
+    }
+}
+
 namespace {
 
 class FilletAnalysisTest : public LoadedFaceTestBase {

@@ -226,6 +226,7 @@ public:
     int querySections(std::vector<QOR_TzEdgeSection>* /*out*/) override { QOR_NOT_YET_BUILT(); }
     bool queryHostFaceConstraint(int /*faceAppId*/) override { QOR_NOT_YET_BUILT(); }
     void clearEdgeMark() override { QOR_NOT_YET_BUILT(); }
+    void resetSplitState() override {}
 };
 
 }  // namespace qorhost

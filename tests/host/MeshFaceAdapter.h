@@ -574,11 +574,14 @@ public:
     }
     // The host's faces keep the counts their loops' edges have.
     void prepareLoopsForSweep() override {}
+    void setSweepSetting(int value) override { m_iSweepSetting = value; }
+    int querySweepSetting() override { return m_iSweepSetting; }
 
 protected:
     int m_iPlanarRetryMark = 0;
     int m_iMappedFallback = 0;
     bool m_bFreeLoop = false;
+    int m_iSweepSetting = 0;
     bool m_bMultiblockDisabled = false;
     qorCornerParameters m_zCornerParameters;
     qorNodeVertexMaps m_zNodeVertexMaps;

@@ -388,6 +388,26 @@ extern "C" int qorhostCSetFillet(int faceId, int fillet)
     return 0;
 }
 
+extern "C" int qorhostCSetFilletCount(int faceId, int count, int whole)
+{
+    if (!g_installed)
+        return -1;
+    auto previous = g_installed->host.meshFace.on_queryFilletElementCount;
+    g_installed->host.meshFace.on_queryFilletElementCount = [previous, faceId, count, whole](int id, int* around) {
+        if (id == faceId) {
+            if (around)
+                *around = whole != 0 ? 1 : 0;
+            return count;
+        }
+        if (previous)
+            return previous(id, around);
+        if (around)
+            *around = 0;
+        return 0;
+    };
+    return 0;
+}
+
 extern "C" int qorhostCSetCylinderControls(int faceId, int ringCount, double ringSize, int axialCount,
                                            double axialSize)
 {

@@ -136,6 +136,10 @@ int qorhostCSetMappedHoleControl(int layers, double width, double size, int kind
 /* The face's answer whether it is a fillet (non-zero: yes), other faces
  * keep theirs; -1 without a model, else 0. */
 int qorhostCSetFillet(int faceId, int fillet);
+/* The face's host count for a fillet's circle: count elements per quarter
+ * circle, or around the whole circle when whole is non-zero; other faces
+ * keep theirs.  -1 without a model, else 0. */
+int qorhostCSetFilletCount(int faceId, int count, int whole);
 /* The face's host values of a cylindrical side, other faces keep theirs:
  * the element count and size around the full circle (the boundary loop's
  * count and size), the count along the axis (the second interval hint) and

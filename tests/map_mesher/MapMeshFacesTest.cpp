@@ -767,7 +767,8 @@ TEST_F(MapMeshFaces, TheFaceRoadMapsATaperedFaceOnlyAsAFillet)
 {
     // The quarter annulus's arcs differ by far more than the side-ratio
     // limit's element lengths: the face road leaves a plain face to the free
-    // mesher and maps it only when the host calls it a fillet.
+    // mesher and maps it only when the host calls it a fillet (and gives
+    // its count per quarter circle, which the fillet's arcs take).
     for (double scale : {1e-6, 1.0, 1e6}) {
         for (bool fillet : {false, true}) {
             SCOPED_TRACE(testing::Message() << "scale " << scale << " fillet " << fillet);
@@ -775,6 +776,11 @@ TEST_F(MapMeshFaces, TheFaceRoadMapsATaperedFaceOnlyAsAFillet)
             ASSERT_EQ(start(m_zGeometry, 0.2 * scale, true), 0);
             int face = m_zGeometry.faces().front().id;
             m_pzRun->host().face.on_isFillet = [face, fillet](int id) { return fillet && id == face; };
+            m_pzRun->host().meshFace.on_queryFilletElementCount = [face](int id, int* whole) {
+                if (whole)
+                    *whole = 0;
+                return id == face ? 12 : 0;
+            };
             ASSERT_EQ(qorMeshFaces(1, &face), 0);
             const double area = 0.75 * M_PI * scale * scale;
             if (fillet) {

@@ -29,8 +29,10 @@ public:
     }
     int queryClanId() override { return clan; }
     int queryIntervalStatus(bool /*recompute*/) override { return kind; }
+    double queryLength() override { return length; }
     int id, kind;
     int clan = 0;
+    double length = 1.0;
 };
 
 class ClanFace : public qorhost::MeshFaceAdapter {
@@ -236,6 +238,35 @@ TEST_F(MapMesherClans, ScoresFollowTheHeldSidesAndTheArea)
         EXPECT_NEAR(mesher()->scoreFace(c.area, 0.0, 2.0, c.weights, &face), c.expected, 1e-12)
             << c.kinds[0] << c.kinds[1] << c.kinds[2] << c.kinds[3] << " area " << c.area;
     }
+}
+
+// The area term weighs the same in every unit: a face's area counts
+// against the square of its longest side, so only a sliver loses it.
+TEST_F(MapMesherClans, TheAreaOfAScoreCountsAtEveryScale)
+{
+    const double seed[4] = {4.0, 3.0, 2.0, 1.0};
+    struct Case {
+        double area;  // of a face of sides 1
+        double expected;
+    };
+    const Case cases[] = {
+        {1.0, 0.35},    // (3 x 2/4 + 4 x 1/2) / 10
+        {2.0, 0.55},    // the largest face
+        {1e-9, 0.25},   // a sliver: w0 drops out
+    };
+    for (double scale : {1e-6, 1.0, 1e6})
+        for (const Case& c : cases) {
+            ClanSide& s0 = side(1, 1);
+            ClanSide& s1 = side(2, 0);
+            ClanSide& s2 = side(3, 1);
+            ClanSide& s3 = side(4, 0);
+            for (ClanSide* s : {&s0, &s1, &s2, &s3})
+                s->length = scale;
+            const double area = c.area * scale * scale;
+            ClanFace face({&s0, &s1, &s2, &s3}, 4, area);
+            EXPECT_NEAR(mesher()->scoreFace(area, 0.0, 2.0 * scale * scale, seed, &face), c.expected, 1e-12)
+                << "area " << c.area << " at " << scale;
+        }
 }
 
 TEST_F(MapMesherClans, TheSeedWalkTakesEveryFaceOnceMostHeldFirst)

@@ -58,6 +58,12 @@ protected:
         const int id = model.faces().front().id;
         m_pzRun = std::make_unique<qorhost::FlatRun>(std::move(model), options);
         m_pzRun->host().face.on_isFillet = [id, fillet](int face) { return fillet && face == id; };
+        // The host's count per quarter circle, which a fillet's arcs take.
+        m_pzRun->host().meshFace.on_queryFilletElementCount = [id](int face, int* whole) {
+            if (whole)
+                *whole = 0;
+            return face == id ? 12 : 0;
+        };
         m_pzRun->host().meshOptions.on_queryFeatureAbstraction = [] { return 1; };
         if (m_pzRun->init() != 0)
             return nullptr;

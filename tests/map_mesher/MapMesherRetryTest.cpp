@@ -12,6 +12,7 @@
 
 #include "CErrorContainer.h"
 #include "CFeWorkSpace.h"
+#include "MeshEdgeAdapter.h"
 #include "MeshFaceAdapter.h"
 #include "ReferenceHost.h"
 #include "qorMeshToolFactory.h"
@@ -31,7 +32,7 @@ public:
     int queryWallState() override { return wallState; }
     bool isSweepSource() override { return source; }
     bool isFrozen() override { return false; }
-    void getEdgeVector(std::vector<IMeshEdge*>& out) override { out.clear(); }
+    void getEdgeVector(std::vector<IMeshEdge*>& out) override { out = edgeList; }
     int queryMeshState() override { return state; }
     void setMeshState(int value) override { state = value; }
     void setMeshType(int value) override { type = value; }
@@ -58,6 +59,16 @@ public:
     double stretch = 0.5;
     bool matched = true;
     std::vector<bool> deletes;
+    std::vector<IMeshEdge*> edgeList;
+};
+
+// An edge that counts the resets of its split state.
+class RetrySplitEdge : public qorhost::MeshEdgeAdapter {
+public:
+    int queryId() const override { return 0; }
+    int queryAppId() const override { return 0; }
+    void resetSplitState() override { ++resets; }
+    int resets = 0;
 };
 
 // The map mesher with its driver, layer check, re-mesh and common mesh
@@ -159,8 +170,14 @@ using FaceList = std::vector<IMeshFace*>;
 TEST_F(MapMesherRetry, AWallThatFailedIsRemeshedWithTheWholeSetAndTheMappedAttemptOff)
 {
     IMeshFace* faces[3] = {&wall, &source, &cap};
+    RetrySplitEdge shared, own;
+    wall.edgeList = {&shared, &own};
+    cap.edgeList = {&shared};
     CErrorContainer::getInstance()->addFaceError(73, wall.id, nullptr);
     EXPECT_EQ(0, mesher.mesh(3, faces));
+    // Every edge of every face forgets where it was split.
+    EXPECT_EQ(2, shared.resets);
+    EXPECT_EQ(1, own.resets);
     // The driver and the layer check see walls and sources only ...
     EXPECT_EQ((FaceList{&wall, &source}), mesher.meshed);
     EXPECT_EQ((FaceList{&wall, &source}), mesher.checked);
@@ -315,9 +332,16 @@ TEST_F(MapMesherRetry, FacesReadyForMappingAreMeshedTogetherByTheCommonMesh)
     unmatched.matched = false;
     failed.state = 1;
     IMeshFace* faces[5] = {&smoothed, &meshed, &unmatched, &failed, &waiting};
+    for (RetryFace* face : {&smoothed, &meshed, &unmatched, &failed, &waiting})
+        face->setSweepSetting(7);
     mesher.readyResult = 9;
     EXPECT_EQ(9, mesher.remeshGapSmoothedFaces(5, faces));
     EXPECT_EQ((FaceList{&smoothed, &waiting}), mesher.ready);
+    // The faces taken have their sweep setting cleared, the others keep it.
+    EXPECT_EQ(0, smoothed.querySweepSetting());
+    EXPECT_EQ(0, waiting.querySweepSetting());
+    for (RetryFace* face : {&meshed, &unmatched, &failed})
+        EXPECT_EQ(7, face->querySweepSetting()) << face->id;
     // Nothing ready: the common mesh is not run.
     RetryMapMesher idle;
     IMeshFace* none[2] = {&meshed, &failed};

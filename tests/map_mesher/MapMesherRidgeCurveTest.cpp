@@ -272,7 +272,8 @@ TEST_F(FilletRidgeCurves, AnAcceptedFilletIsMeshedAlongItsRidgeCurveAtEveryScale
     }
 }
 
-// The quarter annulus as a fillet is mapped (free-map status 4) before its
+// The quarter annulus as a fillet with the host's count per quarter circle
+// is mapped (free-map status 4) before its
 // width analysis runs: the analysis takes it as map-meshable (fillet mesh
 // kind 0), which makes no ridge-curve edge, and the face keeps the mapped
 // grid it gets without the analysis.
@@ -284,6 +285,12 @@ TEST_F(FilletRidgeCurves, AMapMeshableFilletKeepsItsGridWithoutRidgeCurveEdges)
             SCOPED_TRACE(testing::Message() << "scale " << scale << " abstraction " << abstraction);
             start(qorhost::ReferenceGeometry::quarterAnnulus().scaled(scale), scale, abstraction);
             int face = m_zModel.faces().front().id;
+            // The host's count per quarter circle, which the fillet's arcs take.
+            m_pzRun->host().meshFace.on_queryFilletElementCount = [face](int id, int* whole) {
+                if (whole)
+                    *whole = 0;
+                return id == face ? 12 : 0;
+            };
             ASSERT_EQ(qorMeshFaces(1, &face), 0);
             const RidgeMeshReading r = read(face);
             expectSoundMesh(r, 0.75 * M_PI * scale * scale, 0.02);

@@ -214,6 +214,24 @@ TEST_F(SubEdgeSplitTest, AClosedEdgeSplitOnceGivesTwoPiecesOfAtLeastTwoElements)
     EXPECT_NEAR(p[0]->queryLength(), 0.4 * 4.0 * kPi, 1e-6);
 }
 
+// Resetting the split state forgets a piece's split parameter; the whole
+// edge keeps none.
+TEST_F(SubEdgeSplitTest, ResettingTheSplitStateForgetsTheSplitParameter)
+{
+    usePlate();
+    CMeshEdge* edge = edgeOf(kCircle);
+    ASSERT_TRUE(softPoint(edge, 0.4));
+    CUtilMeshEdge::splitEdgeAtSoftPoints(edge);
+    const std::vector<IMeshEdge*> p = pieces(edge);
+    ASSERT_EQ(p.size(), 2u);
+    ASSERT_GT(p[0]->querySplitParameter(), 0.0);
+    p[0]->resetSplitState();
+    EXPECT_EQ(p[0]->querySplitParameter(), -1.0);
+    EXPECT_GT(p[1]->querySplitParameter(), 0.0);
+    edge->resetSplitState();
+    EXPECT_EQ(edge->querySplitParameter(), -1.0);
+}
+
 TEST_F(SubEdgeSplitTest, DeletingSubEdgesRestoresTheWholeEdgeAndMayTakeTheirVertices)
 {
     usePlate();

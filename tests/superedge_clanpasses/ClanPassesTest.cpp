@@ -16,6 +16,8 @@
 #include "ISuperMeshEdge.h"
 #include "IMeshVertex.h"
 #include "INode.h"
+#include "CNode.h"
+#include "MeshVertexAdapter.h"
 #include "MeshGeometryTestBase.h"
 #include "ReferenceSuperEdgeFixtures.h"
 #include "qorMeshToolFactory.h"
@@ -359,6 +361,75 @@ TEST_F(ClanProjection, MatchingVerticesFormOneGroupEachAndKeepTheirOwn)
     ASSERT_TRUE(selectProjectedVertices(data));
     EXPECT_EQ(data[&a].selected, (std::vector<int>{0}));
     EXPECT_EQ(data[&b].selected, (std::vector<int>{1}));
+}
+
+// A frozen member of nodes at fractions 0, 0.25, ..., 1 of its length.
+struct NodedVertex : qorhost::MeshVertexAdapter {
+    int queryId() const override { return 0; }
+    int queryAppId() const override { return 0; }
+    int queryDisplayId() const override { return 0; }
+    INode* queryNode() const override { return node; }
+    INode* node = nullptr;
+};
+
+struct NodedSide : FakeSide {
+    NodedSide(int id, double length) : FakeSide(id, {}, 1, 4, 3)
+    {
+        m_dLength = length;
+        for (int k = 0; k <= 4; ++k) {
+            const double p[3] = {0.25 * k * length, 0.0, 0.0};
+            nodes.push_back(std::make_unique<CNode>(100 + k, p));
+        }
+        start.node = nodes.front().get();
+    }
+    IMeshVertex* queryStartVertex() override { return &start; }
+    int queryNumNodes() override { return static_cast<int>(nodes.size()); }
+    int getNodes(INode** out) override
+    {
+        for (size_t k = 0; k < nodes.size(); ++k)
+            out[k] = nodes[k].get();
+        return static_cast<int>(nodes.size());
+    }
+    std::vector<std::unique_ptr<CNode>> nodes;
+    NodedVertex start;
+};
+
+// A frozen member shorter than 2^-23 counts only against the clan's
+// longest member: a member of a tenth of a micron in a clan of such
+// members gives its value (the smallest step of its squared distances
+// over twice its length, 0.03125 of its length), not the default.
+TEST(ClanMapping, AShortFrozenMemberCountsAgainstItsClan)
+{
+    for (double scale : {1e-6, 1.0}) {
+        SCOPED_TRACE(scale);
+        NodedSide a(1, 0.1 * scale), b(2, 0.1 * scale);
+        auto clan = clanOf({&a, &b});
+        EXPECT_NEAR(clan->computeMappingTolerance(), 0.03125 * 0.1 * scale, 1e-12 * scale);
+    }
+    // Beside a member ten million times longer it has no length.
+    NodedSide tiny(3, 1e-8), large(4, 0.1);
+    auto mixed = clanOf({&tiny, &large});
+    EXPECT_NEAR(mixed->computeMappingTolerance(), 0.03125 * 0.1, 1e-12);
+}
+
+// The grouping distance follows the member's length: a member of length 1
+// in 4 intervals groups within 0.075 of it, in every unit.
+TEST_F(ClanProjection, TheGroupingDistanceScalesWithTheMember)
+{
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        SCOPED_TRACE(scale);
+        FakeSide a(1, {0.5});
+        a.m_dLength = scale;
+        VertProjDataMap data;
+        SMEProjCandidate near = candidate(1, 0.5), close = candidate(0, 0.52), far = candidate(0, 0.9);
+        near.point = {0.5 * scale, 0.0, 0.0};
+        close.point = {0.52 * scale, 0.0, 0.0};
+        far.point = {0.9 * scale, 0.0, 0.0};
+        data[&a].candidates = {near, close, far};
+        ASSERT_TRUE(getCandidateVertProjPtData(&a, data));
+        EXPECT_NEAR(data[&a].tolerance, 0.075 * scale, 1e-12 * scale);
+        EXPECT_EQ(data[&a].groups.size(), 2u);
+    }
 }
 
 TEST_F(ClanProjection, TwoOwnVerticesInOneGroupFail)

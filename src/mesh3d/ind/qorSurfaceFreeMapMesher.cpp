@@ -724,6 +724,18 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
         std::vector<int> radialPair(sided.size(), -1);
         for (size_t f = 0; f < sided.size(); ++f)
             radialPair[f] = verifyFillet(sided[f]);
+        // The free-map mesher's fillets take the counts of their own rule,
+        // reported so that their clans decide with them; a fillet the rule
+        // cannot count fails its assignment.
+        std::vector<std::array<int, 4>> filletCounts(sided.size(), std::array<int, 4>{0, 0, 0, 0});
+        std::vector<bool> filletFailed(sided.size(), false);
+        const bool perFaceFillets = countsFilletsPerFace();
+        for (size_t f = 0; f < sided.size() && perFaceFillets; ++f) {
+            if (radialPair[f] < 0 || sides[4 * f + 3] == nullptr)
+                continue;
+            assignFilletCounts(sided[f], true, filletCounts[f].data());
+            filletFailed[f] = sided[f]->queryMeshType() == kAssignmentFailed;
+        }
 
         // One count per clan: a meshed side decides, else (map meshing) the
         // largest count a side with fixed counts on every edge prescribes,
@@ -761,13 +773,17 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
                 }
             }
             IMeshFace* face = sided[s / 4];
+            if (perFaceFillets && filletCounts[s / 4][s % 4] > 0) {
+                wanted[clan] = std::max(wanted[clan], filletCounts[s / 4][s % 4]);
+                continue;
+            }
             double size = 0.0;
             face->queryElementSize(&size);
             int n = countForLength(sides[s]->queryLength(), size);
             // A fillet's radial sides (across the blend) take the host's
             // count around the circle; in surface meshing at least two.
             const int b = radialPair[s / 4];
-            if (b >= 0 && static_cast<int>(s % 4) % 2 == b) {
+            if (!perFaceFillets && b >= 0 && static_cast<int>(s % 4) % 2 == b) {
                 n = std::max(n, queryFilletArcCount(face, sides[s]));
                 if (n == 1 && meshingMode() == kSurfaceMeshingMode)
                     n = 2;
@@ -907,7 +923,7 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
         };
         // A fillet's rails take enough elements to stay within the aspect
         // ratio of its radial elements.
-        for (size_t f = 0; f < sided.size(); ++f) {
+        for (size_t f = 0; f < sided.size() && !perFaceFillets; ++f) {
             const int b = radialPair[f];
             if (b < 0)
                 continue;
@@ -1113,7 +1129,7 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
                 ok = ok && c[0] == c[2] && c[1] == c[3];
             // A grid beyond what one face can hold is not made.
             ok = ok && static_cast<double>(c[0]) * static_cast<double>(c[1]) <= kMostGridElements;
-            ok = ok && !stretched[f];
+            ok = ok && !stretched[f] && !filletFailed[f];
             face->setMeshType(ok ? kCanBeMapMeshed : kAssignmentFailed);
             // Its edges lie on a mapped face (a sweep target's are the
             // sweep's to set).
@@ -1127,7 +1143,7 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
         // A fillet given its counts is then analysed as a narrow face (the
         // analysis decides whether it applies).
         for (size_t f = 0; f < sided.size(); ++f)
-            if (radialPair[f] >= 0 && sides[4 * f + 3] != nullptr)
+            if (radialPair[f] >= 0 && sides[4 * f + 3] != nullptr && !filletFailed[f])
                 analyseNarrowFace(sided[f]);
 
         analyseNarrowFillets();

@@ -94,6 +94,18 @@ public:
     // fillet (all sides straight, smallest radius above 200 times the
     // longest side, no usable size).
     static int verifyFillet(IMeshFace* face);
+    // The counts of a fillet face of four sides, classified as verifyFillet
+    // does: its radial pair takes the count its arcs ask for at the host's
+    // count per quarter circle (else from the host's ring size; a side of
+    // no usable radius keeps its present count; no host count at all gives
+    // the face status 5), within the pair's limits and, under feature
+    // abstraction, the shortest element length of the aspect limit; each
+    // rail pair takes its present count, raised so that its elements stay
+    // within the aspect limit of the radial elements.  With reportOnly the
+    // counts are written into counts (per side, 0 for a side left alone;
+    // may be null) and nothing is set; otherwise they are set on the sides
+    // (setPairCount), the size limits run and a narrow fillet is analysed.
+    virtual void assignFilletCounts(IMeshFace* face, bool reportOnly, int* counts);
     // Opposite-side length test of a face with four sides, run after its
     // sides are built when the block-interval switch is on: a fillet (by its
     // geometry) fails on a rail pair more than 8 times unequal or on long
@@ -534,6 +546,9 @@ protected:
     // prescribed and gives its clan the count: the map mesher's; the
     // free-map mesher sizes its clans from the element sizes.
     virtual bool prescribedSidesGovern() { return false; }
+    // Whether fillet faces are counted by assignFilletCounts: the free-map
+    // mesher's; the map mesher counts its fillets by their arcs.
+    virtual bool countsFilletsPerFace() { return true; }
     // The end of the assignment in hex-sweep meshing: the layer count found
     // on the walls becomes the run's and goes onto their sweep sides.  0,
     // or an integer thrown.

@@ -177,11 +177,14 @@ double qorSurfaceFreeMapMesher::scoreFace(double area, double /*minArea*/, doubl
         const int n = sidesOf(face, sides);
         if (n == 0)
             return 0.0;
-        double l = 0.0, m = 0.0;
+        double l = 0.0, m = 0.0, extent = 0.0;
         for (int k = 0; k < n; ++k) {
             ISuperMeshEdge* side = sides[static_cast<size_t>(k)];
             if (side == nullptr)
                 continue;
+            const double length = side->queryLength();
+            if (std::isfinite(length))
+                extent = std::max(extent, length);
             const int kind = side->queryIntervalStatus(true);
             if (kind == kAllMeshed || kind == kAllFrozen)
                 l += 1.0;
@@ -196,9 +199,12 @@ double qorSurfaceFreeMapMesher::scoreFace(double area, double /*minArea*/, doubl
         // Fully held already: nothing for the walk to decide.
         if (l / o == 1.0 || m / o == 1.0)
             return 0.0;
+        // An area counts against the square of the face's longest side, so
+        // the area term weighs the same in every unit.
         double w0 = weights[0];
         double r = 0.0;
-        if (area > kSmallArea && maxArea > kSmallArea)
+        const double smallArea = kSmallArea * extent * extent;
+        if (area > smallArea && maxArea > smallArea)
             r = area / maxArea;
         else
             w0 = 0.0;

@@ -8,12 +8,14 @@
 #include <numbers>
 #include <vector>
 
+#include "CUtilMeshFace.h"
 #include "IFace.h"
 #include "IMeshFace.h"
 #include "IMeshLoop.h"
 #include "IMeshVertex.h"
 #include "ISuperMeshEdge.h"
 #include "qorFaceEntityLists.h"
+#include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
 #include "qorServices.h"
 #include "qorSurfaceFreeMesherFaceValues.h"
@@ -145,6 +147,211 @@ int qorSurfaceFreeMapMesher::queryFilletArcCount(IMeshFace* face, ISuperMeshEdge
     face->queryElementSize(&size);
     return filletArcCount(side->queryLength(), side->queryMeanCurveRadius(), quarter, qorRunState::getMaxAspectRatio(),
                           size);
+}
+
+namespace {
+
+constexpr int kFilletAssignmentFailed = 5;
+constexpr int kFilletSurfaceMeshingMode = 3;
+// Side kinds: every edge meshed, every edge with a fixed count.
+constexpr int kFilletMeshedSide = 1;
+constexpr int kFilletCountedSide = 5;
+
+int filletMeshingMode()
+{
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    return tools != nullptr ? tools->getMeshingMode() : 4;
+}
+
+// x rounded half up, never below floor(x), held to a count an edge can take.
+int filletRound(double x)
+{
+    if (!(x > 0.0))
+        return 0;
+    return static_cast<int>(std::floor(std::min(x, 1e6) + 0.5));
+}
+
+// The side's present count: with the constraints of its edges (size
+// controls included), or without them.
+int filletPresentCount(ISuperMeshEdge* side, bool constraints)
+{
+    return side != nullptr ? std::max(side->computeIntervals(!constraints, false), 0) : 0;
+}
+
+bool filletFixedKind(ISuperMeshEdge* side)
+{
+    const int kind = side->queryIntervalStatus(true);
+    return kind == kFilletMeshedSide || kind == kFilletCountedSide;
+}
+
+}  // namespace
+
+void qorSurfaceFreeMapMesher::assignFilletCounts(IMeshFace* face, bool reportOnly, int* counts)
+{
+    if (counts != nullptr)
+        std::fill(counts, counts + 4, 0);
+    const int b = verifyFillet(face);
+    if (b < 0)
+        return;
+    std::array<ISuperMeshEdge*, 4> sides{};
+    if (face->getMapSides(sides.data()) != 4)
+        return;
+    double lengths[4], radii[4];
+    for (size_t k = 0; k < 4; ++k) {
+        if (sides[k] == nullptr)
+            return;
+        lengths[k] = sides[k]->queryLength();
+        double range[2] = {0.0, 0.0};
+        radii[k] = sides[k]->queryCurvatureRadius(range);
+        if (!std::isfinite(radii[k]) || radii[k] <= 0.0)
+            radii[k] = 1e30;
+    }
+    double size = 0.0;
+    face->queryElementSize(&size);
+
+    // 1. The aspect factor and the shortest element length.
+    const bool abstraction = CUtilMeshFace::allowsFeatureAbstraction(face) != 0;
+    const bool withCounts = CUtilMeshFace::allowsFeatureAbstractionWithCounts(face) != 0;
+    double limit = qorRunState::getMaxAspectRatio();
+    const bool limitGiven = limit > 0.0 && std::isfinite(limit);
+    limit = limitGiven ? std::max(limit, 5.0) : 0.0;
+    double g = limitGiven ? 1.0 / limit : 0.125;
+    if (!abstraction || !withCounts)
+        g = 1.07 / (limitGiven ? limit : 8.0);
+    const double shortest = g * size;
+
+    // 2. The count per quarter circle: the host's ring count, else its ring
+    // size, else its count per quarter circle.
+    int quarter = 0;
+    bool explicitQuarter = false;
+    const int ring = face->queryLoopElementCount();
+    const double ringSize = face->queryLoopElementSize();
+    const bool sizedRing = ringSize > 0.0 && std::isfinite(ringSize);
+    int whole = 0;
+    const int hostCount = face->queryFilletElementCount(&whole);
+    const int hostQuarter = std::max(whole > 0 ? hostCount / 4 : hostCount, 0);
+    if (ring / 4 >= 1) {
+        quarter = ring / 4;
+        explicitQuarter = true;
+    } else if (!sizedRing) {
+        quarter = hostQuarter;
+        explicitQuarter = quarter >= 1;
+    }
+
+    // 3. The limits of the pairs.
+    int most[4];
+    for (size_t k = 0; k < 4; ++k)
+        most[k] = sides[k]->queryMaxIntervals();
+    const auto pairLimit = [&](int first) {
+        const int a = most[first], c = most[first + 2];
+        return a >= 1 && c >= 1 ? std::min(a, c) : std::max(a, c);
+    };
+    const int limits[2] = {pairLimit(0), pairLimit(1)};
+
+    // 4. The radial count.  Radii are usable between 1e-5 and 200 times
+    // the side's length.
+    ISuperMeshEdge* radialA = sides[static_cast<size_t>(b)];
+    ISuperMeshEdge* radialB = sides[static_cast<size_t>(b + 2)];
+    const double radialLongest = std::max(lengths[b], lengths[b + 2]);
+    int n = 0;
+    if (sizedRing && !explicitQuarter) {
+        n = std::max(1, filletRound((lengths[b] + lengths[b + 2]) / (2.0 * ringSize)));
+    } else if (explicitQuarter) {
+        for (int k : {b, b + 2}) {
+            ISuperMeshEdge* side = sides[static_cast<size_t>(k)];
+            const double l = lengths[k], r = radii[k];
+            int value = 0;
+            if (!(r >= 1e-5 * l) || r > 200.0 * l) {
+                value = filletPresentCount(side, true);
+            } else {
+                double angle = l / r;
+                if (angle > 2.0 * M_PI)
+                    angle = 0.0;
+                value = std::max(1, filletRound(angle * 2.0 * quarter / M_PI));
+                const int present = filletPresentCount(side, true);
+                if (abstraction && present >= 1)
+                    value = std::min(value, present);
+            }
+            n = std::max(n, value);
+        }
+    }
+    if (n < 1)
+        n = quarter >= 1 ? quarter : hostQuarter;
+    if (n < 1) {
+        face->setMeshType(kFilletAssignmentFailed);
+        return;
+    }
+    // 5. Under feature abstraction no radial element is shorter than the
+    // shortest length.
+    if (abstraction && shortest > 0.0 && std::isfinite(shortest))
+        n = std::min(n, std::max(1, filletRound(radialLongest / shortest)));
+    // 6. A meshed or counted radial side keeps its count.
+    bool radialSet = false;
+    if (filletFixedKind(radialA) || filletFixedKind(radialB)) {
+        n = std::max(filletPresentCount(radialA, true), filletPresentCount(radialB, true));
+    } else {
+        if (n == 1 && filletMeshingMode() == kFilletSurfaceMeshingMode)
+            n = 2;
+        if (reportOnly) {
+            if (counts != nullptr)
+                counts[b] = counts[b + 2] = n;
+        } else {
+            n = setPairCount(n, 0, radialA, radialB);
+        }
+        radialSet = true;
+    }
+    // 7. The radial element length.
+    if (n < 1)
+        return;
+    const double h = radialLongest / n;
+
+    // 8. The rails, each pair from its independent side.
+    for (int k = 0; k < 2; ++k) {
+        ISuperMeshEdge* side = sides[static_cast<size_t>(k)];
+        ISuperMeshEdge* opposite = face->getOppositeMapSide(side);
+        if (opposite == nullptr) {
+            face->setMeshType(kFilletAssignmentFailed);
+            return;
+        }
+        const bool radial = k % 2 == b;
+        const bool oppositeRadial = opposite == radialA || opposite == radialB;
+        const int pair = limits[k];
+        int c = filletPresentCount(side, !radial);
+        if (pair >= 1)
+            c = std::min(c, pair);
+        const double longer = std::max(side->queryLength(), opposite->queryLength());
+        if (!filletFixedKind(side) && !radial && !oppositeRadial && c >= 1 && h > 1.1920928955078125e-7 * longer &&
+            longer / c > h / g)
+            c = std::max(1, filletRound(g * longer / h));
+        if (c < 1 || (radialSet && radial))
+            continue;
+        const int u = pair >= 1 ? std::min(pair, c) : c;
+        if (reportOnly) {
+            if (counts != nullptr)
+                counts[k] = counts[k + 2] = u;
+            continue;
+        }
+        setPairCount(u, 1, side, opposite);
+        if (oppositeRadial && radialSet)
+            continue;
+        int v = 0;
+        if (u == 1 && filletFixedKind(side)) {
+            const int across = filletPresentCount(opposite, true);
+            v = pair >= 1 ? std::min(pair, across) : across;
+        }
+        if (side->queryIntervalStatus(true) == kFilletCountedSide && v >= 1 && v != u) {
+            side->resetEdgeIntervals();
+            setPairCount(v, 1, side, opposite);
+        }
+        setPairCount(u, 2, side, opposite);
+    }
+    if (reportOnly)
+        return;
+
+    // 9. The size limits of the face's sides; 10. a narrow fillet is
+    // analysed with its medial object.
+    checkFilletAspectRatios(1, &face);
+    analyseNarrowFace(face);
 }
 
 int qorSurfaceFreeMapMesher::filletRailCount(int count, double railLength, double radialElementLength,

@@ -7,10 +7,16 @@
 
 #include "CSuperMeshEdgeClan.h"
 #include "CUtilMeshFace.h"
+#include "IFace.h"
 #include "IMeshFace.h"
+#include "IMeshLoop.h"
+#include "IMeshVertex.h"
+#include "INode.h"
 #include "IMeshVolume.h"
 #include "ISuperMeshEdge.h"
 #include "qorMeshToolFactory.h"
+#include "mutAngles.h"
+#include "qorFaceEntityLists.h"
 #include "qorLoopCornerSelection.h"
 #include "qorMultiblockDecomposition.h"
 #include "qorOptionCache.h"
@@ -144,14 +150,108 @@ int qorSurfaceMapMesher::pickCornersByAngle(IMeshFace* face, int n, const double
     return 4;
 }
 
+int qorSurfaceMapMesher::collectLoopCorners(IMeshFace* face, std::vector<LoopCorner>& corners)
+{
+    corners.clear();
+    if (face == nullptr || face->queryNumLoops() >= 2)
+        return 1;
+    const std::vector<IMeshLoop*> loops = qorFaceLists::loops(face);
+    if (loops.size() != 1 || loops.front() == nullptr)
+        return 1;
+    IMeshLoop* loop = loops.front();
+    IMeshFace* owner = face->queryBaseFace() != nullptr ? face->queryBaseFace() : face;
+    IFace* geometry = owner->queryGeomFace();
+    if (geometry == nullptr || geometry->queryNumFacetNodes() < 1)
+        return 1;
+    if (loop->queryNumEdges() < 1)
+        throw 1;
+    int n = 0, numVertices = 0;
+    int code = loop->getFacetNodes(&n, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &numVertices, nullptr,
+                                   nullptr, nullptr, nullptr);
+    if (code != 0)
+        return code;
+    if (n < 1 || numVertices < 0)
+        return 1;
+    const size_t room = static_cast<size_t>(n);
+    std::vector<int> ids(room, 0);
+    std::vector<double> u(room, 0.0), v(room, 0.0), x(room, 0.0), y(room, 0.0), z(room, 0.0);
+    std::vector<int> at(static_cast<size_t>(numVertices), -1);
+    std::vector<IMeshVertex*> vertices(at.size(), nullptr);
+    std::vector<double> vertexU(at.size(), 0.0), vertexV(at.size(), 0.0);
+    int written = 0, writtenVertices = 0;
+    code = loop->getFacetNodes(&written, ids.data(), u.data(), v.data(), x.data(), y.data(), z.data(),
+                               &writtenVertices, at.data(), vertices.data(), vertexU.data(), vertexV.data());
+    if (code != 0)
+        return code;
+    if (written != n || writtenVertices != numVertices)
+        return 1;
+    // A segment is short against the loop's extent in the parameter plane
+    // (a thousandth of it), so the rule holds in every unit.
+    double low[2] = {u[0], v[0]}, high[2] = {u[0], v[0]};
+    for (size_t i = 0; i < room; ++i) {
+        low[0] = std::min(low[0], u[i]);
+        low[1] = std::min(low[1], v[i]);
+        high[0] = std::max(high[0], u[i]);
+        high[1] = std::max(high[1], v[i]);
+    }
+    const double shortSegment = 0.001 * std::max(high[0] - low[0], high[1] - low[1]);
+    corners.resize(at.size());
+    for (size_t i = 0; i < at.size(); ++i) {
+        LoopCorner& corner = corners[i];
+        const int p = at[i];
+        if (p < 0 || p >= n)
+            return 1;
+        const size_t c = static_cast<size_t>(p), before = static_cast<size_t>((p + n - 1) % n),
+                     after = static_cast<size_t>((p + 1) % n);
+        const double a[2] = {u[before], v[before]}, m[2] = {u[c], v[c]}, b[2] = {u[after], v[after]};
+        const double toBefore = std::hypot(m[0] - a[0], m[1] - a[1]);
+        const double toAfter = std::hypot(b[0] - m[0], b[1] - m[1]);
+        if (!(toBefore >= shortSegment) || !(toAfter >= shortSegment)) {
+            corner.angle = 180.0;
+        } else {
+            double bisector[2] = {0.0, 0.0};
+            corner.angle = mutAngleAndBisector2D(a, m, b, bisector);
+        }
+        corner.index = p;
+        corner.x = x[c];
+        corner.y = y[c];
+        corner.z = z[c];
+        corner.u = u[c];
+        corner.v = v[c];
+        corner.vertex = vertices[i];
+        // A vertex stands at its node, with its own surface parameters.
+        if (corner.vertex != nullptr) {
+            double xyz[3] = {corner.x, corner.y, corner.z};
+            if (INode* node = corner.vertex->queryNode()) {
+                node->queryCoordinates(xyz);
+                corner.x = xyz[0];
+                corner.y = xyz[1];
+                corner.z = xyz[2];
+            }
+            corner.u = vertexU[i];
+            corner.v = vertexV[i];
+        }
+    }
+    return 0;
+}
+
 bool qorSurfaceMapMesher::pickLoopCorners(IMeshFace* face, int n, const double* u, const double* v,
                                             int numVertices, const double* angles, const int* pointOfVertex,
                                             const double limits[2], int vertexCorner[4])
 {
+    // The angle pick reads the map mesher's own corner angles; the loop
+    // points stay for the search by the corner window.
+    std::vector<LoopCorner> corners;
+    if (collectLoopCorners(face, corners) != 0)
+        return false;
+    std::vector<double> cornerAngles;
+    if (static_cast<int>(corners.size()) == numVertices)
+        for (const LoopCorner& corner : corners)
+            cornerAngles.push_back(corner.angle);
     bool known = false;
-    for (int i = 0; i < numVertices && angles != nullptr; ++i)
-        known = known || angles[i] > 0.0;
-    if (known && pickCornersByAngle(face, numVertices, angles, limits, vertexCorner) == 4)
+    for (double angle : cornerAngles)
+        known = known || angle > 0.0;
+    if (known && pickCornersByAngle(face, numVertices, cornerAngles.data(), limits, vertexCorner) == 4)
         return true;
     return qorSurfaceFreeMapMesher::pickLoopCorners(face, n, u, v, numVertices, angles, pointOfVertex, limits,
                                                       vertexCorner);

@@ -39,6 +39,22 @@ public:
     // meshing; else a face that is no sweep target with free-map status 4
     // or 5, frozen, or meshed.
     static bool hasMappedFaces(int count, IMeshFace** faces);
+    // One vertex of a face's single loop, in loop order: its index among
+    // the loop's points, the point of its node (x, y, z), its (u, v), the
+    // vertex and its interior angle in degrees.
+    struct LoopCorner {
+        int index = -1;
+        double x = 0.0, y = 0.0, z = 0.0, u = 0.0, v = 0.0;
+        IMeshVertex* vertex = nullptr;
+        double angle = 0.0;
+    };
+    // The corner candidates of a face of one loop: each loop vertex with
+    // the interior angle between its neighbouring loop points; a vertex
+    // next to a segment shorter than a thousandth of the loop's extent in
+    // the parameter plane counts as straight (180).  0; 1 for a face of
+    // more loops or none, or whose geometry face has no points; else the
+    // loop's code.  A loop without edges throws 1.
+    virtual int collectLoopCorners(IMeshFace* face, std::vector<LoopCorner>& corners);
     // The driver: counts (intervals phase), sample mesh of the list (sample
     // phase; the skip-post-checks option stops there), the faces not mapped
     // marked failed, then the final phase: the walls of a repair volume by
@@ -259,8 +275,8 @@ protected:
     // A cut face whose every block was meshed by the mapped generator is
     // reported mapped.
     static void reportFacesMappedThroughBlocks(int count, IMeshFace** faces);
-    // Corners by angle first (when some vertex angle is known), else by
-    // the corner window over the loop points.
+    // Corners by angle first (when some vertex angle is known), taken from
+    // collectLoopCorners, else by the corner window over the loop points.
     bool pickLoopCorners(IMeshFace* face, int n, const double* u, const double* v, int numVertices,
                            const double* angles, const int* pointOfVertex, const double limits[2],
                            int vertexCorner[4]) override;
@@ -270,6 +286,7 @@ protected:
     bool mapsThreeSidedFaces() override { return true; }
     bool mapsInteriorHardPoints() override { return true; }
     bool prescribedSidesGovern() override { return true; }
+    bool countsFilletsPerFace() override { return false; }
     // The sweep intervals of the walls first; the free-map layer count only
     // when they set none (map-mesher state 0).
     int assignSweepCounts(int count, IMeshFace** faces) override;

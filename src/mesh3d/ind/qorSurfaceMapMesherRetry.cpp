@@ -33,7 +33,7 @@ int retryMeshingMode()
 }
 
 // Drops what the first attempt left on the face: its recorded errors, the
-// pieces of its split edges and its sides.
+// split state and the pieces of its split edges, and its sides.
 void clearFirstAttempt(IMeshFace* face)
 {
     if (CErrorContainer::hasInstance())
@@ -41,8 +41,10 @@ void clearFirstAttempt(IMeshFace* face)
     std::vector<IMeshEdge*> edges;
     face->getEdgeVector(edges);
     for (IMeshEdge* edge : edges)
-        if (edge != nullptr)
+        if (edge != nullptr) {
+            edge->resetSplitState();
             CUtilMeshEdge::deleteSubEdges(edge, true);
+        }
     face->resetMapSides();
 }
 
@@ -123,8 +125,7 @@ int qorSurfaceMapMesher::collectMapReadyFaces(int count, IMeshFace** faces, std:
         if (face == nullptr || face->isMeshed() || !face->areSideIntervalsMatched() ||
             face->queryMeshState() == kRetryFailedToMesh)
             continue;
-        // No face keeps a sweep setting of its own (the host gives none and
-        // no pass sets one), so there is none to clear.
+        face->setSweepSetting(0);
         ready.push_back(face);
     }
     return static_cast<int>(ready.size());

@@ -842,6 +842,7 @@ protected:
     unsigned char m_bDecompositionFlagA = 0;
     unsigned char m_bCircular = 0;
     unsigned char m_bCircularBlock = 0;
+    int m_iSweepSetting = 0;
     unsigned char m_bFreeLoop = 0;
     qorCornerParameters m_zCornerParameters;
     unsigned char m_bDecompositionFlagB = 0;
@@ -1033,6 +1034,8 @@ public:
     }
     // A face of the host keeps the counts its loops' edges have.
     void prepareLoopsForSweep() override {}
+    void setSweepSetting(int value) override { m_iSweepSetting = value; }
+    int querySweepSetting() override { return m_iSweepSetting; }
     // Counts the seam master edges of the face.
     int isSeamFace() override;
 

@@ -483,6 +483,8 @@ public:
     // of an edge: none is constrained.
     bool queryHostFaceConstraint(int /*faceAppId*/) override { return false; }
     void clearEdgeMark() override { m_iEdgeMark = 0; }
+    // No split state is kept on a whole edge.
+    void resetSplitState() override {}
 };
 
 #endif

@@ -325,6 +325,7 @@ public:
     // repair edge is none of its edges.
     bool queryHostFaceConstraint(int /*faceAppId*/) override { return false; }
     void clearEdgeMark() override { m_iEdgeMark = 0; }
+    void resetSplitState() override {}
 };
 
 #endif

@@ -321,6 +321,7 @@ public:
     // The host has no question for the face constraints of its edges.
     bool queryHostFaceConstraint(int /*faceAppId*/) override { return false; }
     void clearEdgeMark() override {}
+    void resetSplitState() override { m_dSplitParameter = -1.0; }
 };
 
 #endif

@@ -389,6 +389,7 @@ public:
     // The host has no question for the face constraints of its edges.
     bool queryHostFaceConstraint(int /*faceAppId*/) override { return false; }
     void clearEdgeMark() override {}
+    void resetSplitState() override {}
 };
 
 #endif

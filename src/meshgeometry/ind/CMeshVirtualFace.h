@@ -738,6 +738,8 @@ public:
     // Several loops: each loop without a meshed, frozen or counted edge
     // takes nint(length / element size) elements.
     void prepareLoopsForSweep() override;
+    void setSweepSetting(int value) override { m_iSweepSetting = value; }
+    int querySweepSetting() override { return m_iSweepSetting; }
     // Counts the seam master edges of the face.
     int isSeamFace() override;
 
@@ -769,6 +771,7 @@ private:
     int m_iFilletMeshKind = -1;
     int m_iHostType14Neighbour = 0;
     unsigned char m_bCircularBlock = 0;
+    int m_iSweepSetting = 0;
     unsigned char m_bFreeLoop = 0;
     qorCornerParameters m_zCornerParameters;
     qorNodeVertexMaps m_zNodeVertexMaps;

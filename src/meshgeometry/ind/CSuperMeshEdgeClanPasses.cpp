@@ -716,11 +716,18 @@ double CSuperMeshEdgeClan::computeMappingTolerance()
 {
     double smallest = 1.0;
     bool below = false;
+    // A member of no length is one shorter than 2^-23 of the clan's longest.
+    double extent = 0.0;
+    for (ISuperMeshEdge* member : members()) {
+        const double length = member->queryLength();
+        if (std::isfinite(length))
+            extent = std::max(extent, length);
+    }
     for (ISuperMeshEdge* member : members()) {
         if (member->queryIntervalStatus(false) != 3)
             continue;
         const double length = member->queryLength();
-        if (length <= kSmallValue)
+        if (!(length > kSmallValue * extent) || !(length > 0.0))
             continue;
         IMeshVertex* start = member->queryStartVertex();
         INode* origin = start != nullptr ? start->queryNode() : nullptr;
@@ -872,8 +879,11 @@ bool getCandidateVertProjPtData(ISuperMeshEdge* member, VertProjDataMap& data)
     const int n = intervalsOf(member);
     if (n <= 0)
         return false;
-    d.tolerance = member->queryLength() / n * 0.3;
-    if (d.tolerance < kSmallValue)
+    // The grouping distance against the member's own length: a tolerance
+    // below 2^-23 of it (or none) groups nothing.
+    const double length = member->queryLength();
+    d.tolerance = length / n * 0.3;
+    if (!(d.tolerance >= kSmallValue * length) || !(d.tolerance > 0.0))
         return false;
     const int count = static_cast<int>(d.candidates.size());
     // Group of each candidate (index into the group table); merging moves

@@ -350,13 +350,23 @@ void CUtilMeshFace::unifyChainEndIds(int numChains, const int* pointCounts, int*
         }
         start += std::max(n, 0);
     }
+    // Ends meet within 2^-23 of the extent of the chains' points.
+    double low[3] = {0.0, 0.0, 0.0}, high[3] = {0.0, 0.0, 0.0};
+    for (int i = 0; i < start; ++i)
+        for (int k = 0; k < 3; ++k) {
+            const double c = points[3 * static_cast<size_t>(i) + static_cast<size_t>(k)];
+            low[k] = i == 0 ? c : std::min(low[k], c);
+            high[k] = i == 0 ? c : std::max(high[k], c);
+        }
+    const double extent = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+    const double meet = kZero * (std::isfinite(extent) ? extent : 0.0);
     for (size_t i = 0; i < ends.size(); ++i) {
         const double* p = points + 3 * static_cast<size_t>(ends[i]);
         for (size_t j = i + 1; j < ends.size(); ++j) {
             const double* q = points + 3 * static_cast<size_t>(ends[j]);
             const double d = std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
                                        (p[2] - q[2]) * (p[2] - q[2]));
-            if (d < kZero)
+            if (d < meet || d == 0.0)
                 ids[ends[j]] = ids[ends[i]];
         }
     }

@@ -306,6 +306,9 @@ public:
     // Takes back the sweep-direction mark (a failed sweep request leaves
     // the edges as it found them).
     virtual void clearEdgeMark() = 0;
+    // Forgets where the edge was split (a sub-edge's split parameter); an
+    // edge that keeps no such state has nothing to reset.
+    virtual void resetSplitState() = 0;
 };
 
 #endif

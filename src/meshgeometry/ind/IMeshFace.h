@@ -768,6 +768,11 @@ public:
     // frozen or counted edge the element count of its length over the
     // face's element size, rounded half up; other faces keep their loops.
     virtual void prepareLoopsForSweep() = 0;
+    // The face's first sweep setting: 0 unless a sweep pass sets one; the
+    // map mesher clears it before it meshes faces whose sides already
+    // match.
+    virtual void setSweepSetting(int value) = 0;
+    virtual int querySweepSetting() = 0;
 };
 
 #endif
