@@ -4,6 +4,7 @@
 #ifndef QOR_PLANAR_LOOP_HELPERS_H
 #define QOR_PLANAR_LOOP_HELPERS_H
 
+#include <cmath>
 #include <vector>
 
 #include "NodeMap2D.h"
@@ -41,6 +42,9 @@ class LoopChordTest {
 public:
     LoopChordTest(int n, const double* u, const double* v);
     int admissible(int a, int b, double scale, int* status, double tolerance);
+    // Whether admissible can answer with a status other than 0 (only for a
+    // loop whose extent is not a finite number).
+    bool mayReportStatus() { return !std::isfinite(diagonal()); }
 
 private:
     // Length of the segment from point i to its successor, taken once.

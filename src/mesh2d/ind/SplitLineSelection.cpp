@@ -29,6 +29,8 @@ constexpr double kEps52 = 2.220446049250313e-16;  // 2^-52
 constexpr double kEps23 = 1.1920928955078125e-07; // 2^-23
 constexpr double kNoScore = 1e10;
 constexpr int kShortListCapacity = 10;
+// Candidates whose chord tests wait until the best among them is needed.
+constexpr int kPendingCapacity = 8;
 // A chord passing another loop point closer than this fraction of the
 // element size grazes it (see chordGrazesLoopPoint); the penalty exceeds the
 // scores of the pairs the search accepts.
@@ -44,6 +46,17 @@ struct SplitCandidate {
     double anglePenalty = 0.0;
     double deviation = 0.0;
     double score = 0.0;
+};
+
+// A pair that scored at most the best score and would not enter the short
+// list: its chord tests are deferred (see SplitSearch::settlePending).
+struct PendingCandidate {
+    int first = 0;
+    int last = 0;
+    double score = 0.0;
+    double angle = 0.0;
+    double chord = 0.0;
+    double value = 0.0;  // the score after the chord tests, HUGE_VAL if rejected
 };
 
 struct SMRelease {
@@ -123,13 +136,16 @@ public:
         m_pruneExact = c.angleWeight >= 0.0 && c.quadAngleWeight >= 0.0 && c.sizeWeight >= 0.0 &&
                        c.intervalTermWeight >= 0.0 && c.intervalWeight >= 0.0;
         prepareNearPairs();
+        // Deferring the chord tests needs tests that cannot fail with a
+        // status (which the pair order would decide).
+        const bool defer = !m_convex && !m_chords.mayReportStatus();
         const double acceptThreshold = m_context->acceptThreshold;
         double accept = acceptThreshold;
         for (int pass = 1; pass <= 2; ++pass) {
-            m_bestScore = kNoScore;
-            m_listScore = kNoScore;
-            m_smallestAngle = kNoScore;
-            const int code = runPass(accept);
+            const int firstBefore = m_bestFirst, lastBefore = m_bestLast;
+            m_defer = defer;
+            startPass();
+            int code = runPass(accept);
             if (code != 0)
                 return code;
             if (m_convex || m_listCount > 0 || m_resolved)
@@ -141,6 +157,20 @@ public:
             const int ratio = std::max(s1, s2) / std::min(s1, s2);
             if (ratio <= 100)
                 break;
+            if (!m_angleExact) {
+                // The second pass needs the smallest corner penalty of every
+                // best the first one took in turn, which deferred tests skip:
+                // the first pass again, every candidate tested at once (it
+                // ends with the same best).
+                m_defer = false;
+                m_bestFirst = firstBefore;
+                m_bestLast = lastBefore;
+                startPass();
+                code = runPass(accept);
+                if (code != 0)
+                    return code;
+                m_defer = defer;
+            }
             accept = acceptThreshold + m_smallestAngle;
         }
         if (m_listCount > 0 && !m_resolved)
@@ -171,6 +201,122 @@ private:
     }
 
     int offsetLimit() const { return m_context->elementShape == 3 ? m_n : m_n - 1; }
+
+    void startPass()
+    {
+        m_bestScore = kNoScore;
+        m_listScore = kNoScore;
+        m_smallestAngle = kNoScore;
+        m_angleExact = true;
+        m_pendingCount = 0;
+    }
+
+    // The chord test of pair (f, l), the segment tree built at the first.
+    int chordAdmissible(int f, int l, int* status)
+    {
+        if (!m_gridTried) {
+            m_gridTried = true;
+            m_gridReady = m_n >= 64 && m_grid.build(m_n, m_u, m_v);
+        }
+        return m_gridReady ? m_grid.chordAdmissible(f, l, m_dmax, status, kEps23)
+                           : m_chords.admissible(f, l, m_dmax, status, kEps23);
+    }
+
+    bool chordTouches(int f, int l, double chord)
+    {
+        return m_gridReady ? m_grid.chordTouchesPoint(f, l, m_nodeId, touchTolerance(chord))
+                           : chordTouchesLoopPoint(f - 1, l - 1, m_n, m_nodeId + 1, m_u + 1, m_v + 1,
+                                                   touchTolerance(chord));
+    }
+
+    void deferCandidate(int f, int l, double score, double angle, double chord)
+    {
+        PendingCandidate& entry = m_pending[m_pendingCount++];
+        entry.first = f;
+        entry.last = l;
+        entry.score = score;
+        entry.angle = angle;
+        entry.chord = chord;
+        if (m_pendingCount == kPendingCapacity)
+            settlePending();
+    }
+
+    // Takes the deferred candidates as the search would have taken them one
+    // by one.  A candidate that passes its tests scores its value (its score,
+    // plus the graze penalty), one that fails them never wins; in turn, each
+    // whose value is at most the best so far becomes the best.  So the best
+    // after them is the last candidate of the smallest value if that is at
+    // most the best before them, else that one.  The candidates are tested
+    // by rising score (a later one first among equals) until the next
+    // score exceeds the smallest value found: no later one in that order
+    // can reach it.  The best score meanwhile stayed the one before them,
+    // which every candidate's score was at most; the pruning against it
+    // kept every pair the search one by one would have tested.
+    void settlePending()
+    {
+        const int count = m_pendingCount;
+        m_pendingCount = 0;
+        if (count == 0)
+            return;
+        int order[kPendingCapacity];
+        for (int i = 0; i < count; ++i) {
+            int at = i;
+            while (at > 0 && m_pending[order[at - 1]].score >= m_pending[i].score) {
+                order[at] = order[at - 1];
+                --at;
+            }
+            order[at] = i;
+        }
+        double best = m_bestScore;
+        int winner = -1;
+        int tested = 0;
+        for (; tested < count; ++tested) {
+            PendingCandidate& entry = m_pending[order[tested]];
+            if (entry.score > best)
+                break;
+            entry.value = validatedValue(entry);
+            if (entry.value <= best) {
+                if (entry.value < best || order[tested] > winner)
+                    winner = order[tested];
+                best = entry.value;
+            }
+        }
+        if (tested == count) {
+            // Every value known: the bests in turn, as the search takes them.
+            for (int i = 0; i < count; ++i) {
+                const PendingCandidate& entry = m_pending[i];
+                if (entry.value <= m_bestScore)
+                    takeBest(entry.first, entry.last, entry.value, entry.angle);
+            }
+            return;
+        }
+        if (winner >= 0) {
+            const PendingCandidate& entry = m_pending[winner];
+            takeBest(entry.first, entry.last, entry.value, entry.angle);
+        }
+        m_angleExact = false;
+    }
+
+    double validatedValue(const PendingCandidate& entry)
+    {
+        int status = 0;
+        if (chordAdmissible(entry.first, entry.last, &status) != 1)
+            return HUGE_VAL;
+        double value = entry.score;
+        if (chordGrazesLoopPoint(entry.first, entry.last))
+            value += kGrazePenalty;
+        if (chordTouches(entry.first, entry.last, entry.chord))
+            return HUGE_VAL;
+        return value;
+    }
+
+    void takeBest(int f, int l, double score, double angle)
+    {
+        m_bestScore = score;
+        m_smallestAngle = std::min(m_smallestAngle, angle);
+        m_bestFirst = f;
+        m_bestLast = l;
+    }
 
     int runPass(double accept)
     {
@@ -214,6 +360,7 @@ private:
                         return code;
                 }
             }
+            settlePending();
             ++processed;
             o += 2 * o == n + 1 ? 2 : 1;
         }
@@ -482,13 +629,21 @@ private:
             return 0;
         bool good = score <= accept || (angle <= accept && excess <= 2.0);
         if (!m_convex) {
-            int status = 0;
-            if (!m_gridTried) {
-                m_gridTried = true;
-                m_gridReady = n >= 64 && m_grid.build(n, m_u, m_v);
+            if (m_defer) {
+                // A pair that cannot enter the short list only matters if
+                // it ends up the best: its tests wait (settlePending).
+                if (!good) {
+                    deferCandidate(f, l, score, angle, chord);
+                    return 0;
+                }
+                if (m_pendingCount > 0) {
+                    settlePending();
+                    if (!(score <= m_bestScore))
+                        return 0;
+                }
             }
-            const int admissible = m_gridReady ? m_grid.chordAdmissible(f, l, m_dmax, &status, kEps23)
-                                               : m_chords.admissible(f, l, m_dmax, &status, kEps23);
+            int status = 0;
+            const int admissible = chordAdmissible(f, l, &status);
             if (status != 0)
                 return status;
             if (admissible != 1)
@@ -516,16 +671,11 @@ private:
                     entry.score = score;
                     m_listScore = score;
                 }
-            } else if (m_gridReady ? m_grid.chordTouchesPoint(f, l, m_nodeId, touchTolerance(chord))
-                                   : chordTouchesLoopPoint(f - 1, l - 1, n, m_nodeId + 1, m_u + 1, m_v + 1,
-                                                           touchTolerance(chord))) {
+            } else if (chordTouches(f, l, chord)) {
                 return 0;
             }
         }
-        m_bestScore = score;
-        m_smallestAngle = std::min(m_smallestAngle, angle);
-        m_bestFirst = f;
-        m_bestLast = l;
+        takeBest(f, l, score, angle);
         if (m_listCount == kShortListCapacity)
             resolveShortList();
         return 0;
@@ -582,6 +732,10 @@ private:
     SplitCandidate m_list[kShortListCapacity];
     int m_listCount = 0;
     bool m_resolved = false;
+    bool m_defer = false;       // chord tests of candidates outside the short list deferred
+    bool m_angleExact = true;   // m_smallestAngle covers every best taken in this pass
+    PendingCandidate m_pending[kPendingCapacity];
+    int m_pendingCount = 0;
 };
 
 // The last position other than p that holds the node of p, or 0.
