@@ -87,9 +87,9 @@ double cosineByLaw(double side, double chord, double opposite2)
 class SplitSearch {
 public:
     SplitSearch(Mesh2DContext* context, int n, const double* u, const double* v, const double* size,
-                const double* segLength, const int* nodeId)
+                const double* segLength, const int* nodeId, bool deferTests)
         : m_context(context), m_n(n), m_u(u), m_v(v), m_size(size), m_segLength(segLength), m_nodeId(nodeId),
-          m_chords(n, u, v)
+          m_chords(n, u, v), m_deferAllowed(deferTests)
     {
     }
 
@@ -138,7 +138,7 @@ public:
         prepareNearPairs();
         // Deferring the chord tests needs tests that cannot fail with a
         // status (which the pair order would decide).
-        const bool defer = !m_convex && !m_chords.mayReportStatus();
+        const bool defer = m_deferAllowed && !m_convex && !m_chords.mayReportStatus();
         const double acceptThreshold = m_context->acceptThreshold;
         double accept = acceptThreshold;
         for (int pass = 1; pass <= 2; ++pass) {
@@ -715,6 +715,7 @@ private:
     bool m_nearAllowed = false;
     LoopSegmentTree m_grid;
     LoopChordTest m_chords;  // the chord test without the tree
+    bool m_deferAllowed = true;
     bool m_gridTried = false;
     bool m_gridReady = false;
     double m_lo[2] = {0.0, 0.0};
@@ -781,7 +782,7 @@ int adjustPinchedEnds(int* f, int* l, int n, const double* u, const double* v, c
 }
 
 int selectSplit(Mesh2DContext* context, int n, double* u, double* v, double* size, double* segLength,
-                double* cosAngle, double* sinAngle, int* nodeId, int* secondEnd)
+                double* cosAngle, double* sinAngle, int* nodeId, int* secondEnd, bool deferTests)
 {
     const int faceId = context->faceId;
     if (n < 4) {
@@ -793,7 +794,7 @@ int selectSplit(Mesh2DContext* context, int n, double* u, double* v, double* siz
     copy.reals.reset(static_cast<double*>(SM_alloc(6 * count * sizeof(double))));
     copy.ids.reset(static_cast<int*>(SM_alloc(count * sizeof(int))));
 
-    SplitSearch search(context, n, u, v, size, segLength, nodeId);
+    SplitSearch search(context, n, u, v, size, segLength, nodeId, deferTests);
     if (search.measureOpposites() != 0) {
         REPORT_FATAL_ERROR(kModule, kSplitFailed, faceId, 1);
         return kSplitFailed;
@@ -868,7 +869,21 @@ int qor_split(Mesh2DContext* context, int* n, double* u, double* v, double* size
 {
     *secondEnd = -1;
     try {
-        return selectSplit(context, *n, u, v, size, segLength, cosAngle, sinAngle, nodeId, secondEnd);
+        return selectSplit(context, *n, u, v, size, segLength, cosAngle, sinAngle, nodeId, secondEnd, true);
+    } catch (const qor_TeGeneralErrorType& code) {
+        return static_cast<int>(code);
+    } catch (const std::bad_alloc&) {
+        return 28;
+    }
+}
+
+int qor_splitTestingEveryCandidate(Mesh2DContext* context, int* n, double* u, double* v, double* size,
+                                   double* segLength, double* cosAngle, double* sinAngle, int* nodeId,
+                                   int* secondEnd)
+{
+    *secondEnd = -1;
+    try {
+        return selectSplit(context, *n, u, v, size, segLength, cosAngle, sinAngle, nodeId, secondEnd, false);
     } catch (const qor_TeGeneralErrorType& code) {
         return static_cast<int>(code);
     } catch (const std::bad_alloc&) {
