@@ -48,7 +48,17 @@ public:
 
 private:
     // Length of the segment from point i to its successor, taken once.
-    double segmentLength(int i);
+    double segmentLength(int i)
+    {
+        const int j = i < m_n ? i + 1 : 1;
+        if (m_lengths == nullptr)
+            return std::hypot(m_u[j] - m_u[i], m_v[j] - m_v[i]);
+        double& length = m_lengths[i];
+        // hypot is exact under a change of sign: the same from either end.
+        if (length < 0.0)
+            length = std::hypot(m_u[j] - m_u[i], m_v[j] - m_v[i]);
+        return length;
+    }
     // Diagonal of the loop's bounding box, taken once.
     double diagonal();
 
