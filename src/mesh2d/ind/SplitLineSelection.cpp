@@ -136,6 +136,10 @@ public:
         m_pruneExact = c.angleWeight >= 0.0 && c.quadAngleWeight >= 0.0 && c.sizeWeight >= 0.0 &&
                        c.intervalTermWeight >= 0.0 && c.intervalWeight >= 0.0;
         prepareNearPairs();
+        m_segmentsMeasured = true;
+        for (int i = 1; i <= m_n; ++i)
+            if (m_segLength[i] == 0.0)
+                m_segmentsMeasured = false;
         // Deferring the chord tests needs tests that cannot fail with a
         // status (which the pair order would decide).
         const bool defer = m_deferAllowed && !m_convex && !m_chords.mayReportStatus();
@@ -483,6 +487,7 @@ private:
     void updateLengthWindow()
     {
         m_windowScore = m_bestScore;
+        m_pruneAbove = m_bestScore + 1e-9 * (1.0 + m_bestScore);
         const double threshold = m_bestScore + 1e-9 * (1.0 + m_bestScore);
         const double sizeWeight = m_context->sizeWeight;
         m_keepAbove2 = HUGE_VAL;
@@ -502,77 +507,63 @@ private:
         const int n = m_n;
         const Mesh2DContext& c = *m_context;
         const double chord2 = distance2(m_u, m_v, f, l);
+        const int fPrev = f > 1 ? f - 1 : n, fNext = f < n ? f + 1 : 1;
+        const int lPrev = l > 1 ? l - 1 : n, lNext = l < n ? l + 1 : 1;
+        const double inF = m_segLength[f], outF = m_segLength[fNext];
+        const double inL = m_segLength[l], outL = m_segLength[lNext];
+        // A zero-length end segment still goes the full way to its error:
+        // only pairs whose four end segments have lengths are pruned.
+        const bool pruning = m_pruneExact && m_bestScore < kNoScore &&
+                             (m_segmentsMeasured || (inF != 0.0 && outF != 0.0 && inL != 0.0 && outL != 0.0));
         // The excess test below without its square root and division: a
         // chord outside the window fails it whatever the imbalance adds.
-        if (m_pruneExact && m_bestScore < kNoScore) {
+        if (pruning) {
             if (m_windowScore != m_bestScore)
                 updateLengthWindow();
-            if (chord2 > m_keepAbove2 || chord2 < m_keepBelow2) {
-                const int fNext = f < n ? f + 1 : 1, lNext = l < n ? l + 1 : 1;
-                if (m_segLength[f] != 0.0 && m_segLength[fNext] != 0.0 && m_segLength[l] != 0.0 &&
-                    m_segLength[lNext] != 0.0)
-                    return 0;
-            }
+            if (chord2 > m_keepAbove2 || chord2 < m_keepBelow2)
+                return 0;
         }
         const double chord = std::sqrt(chord2);
         if (!(chord >= kEps52))
             return 0;
+        const int separation = std::abs(f - l);
+        const double balance = std::fabs(static_cast<double>(separation) - (n - separation)) / n;
+        const bool balanced = c.recursionDepth > 200 || balance > 0.6;
+        const int shape = c.elementShape;
+        const double weight = shape == 4 ? c.quadAngleWeight : c.angleWeight;
+        const double excess = std::fabs(chord - m_dmin) / m_dmin;
+        const double lengthTerm = excess * c.sizeWeight;
         // Every term of the score is at least 0 (to rounding), and a sum of
         // such terms in floating point is no smaller than a subset's sum: a
         // pair whose length excess and imbalance alone exceed the best score
         // cannot win, so its interval count, corners and chord test are not
-        // needed.  (A zero-length end segment still goes the full way to its
-        // error.)
-        if (m_pruneExact && m_bestScore < kNoScore) {
-            const int fNext = f < n ? f + 1 : 1, lNext = l < n ? l + 1 : 1;
-            if (m_segLength[f] != 0.0 && m_segLength[fNext] != 0.0 && m_segLength[l] != 0.0 &&
-                m_segLength[lNext] != 0.0) {
-                const int separation = std::abs(f - l);
-                double bound = std::fabs(chord - m_dmin) / m_dmin * c.sizeWeight;
-                const double balance = std::fabs(static_cast<double>(separation) - (n - separation)) / n;
-                if (c.recursionDepth > 200 || balance > 0.6)
-                    bound += balance * (c.elementShape == 4 ? c.quadAngleWeight : c.angleWeight);
-                // The margin covers a corner penalty rounded a hair below 0.
-                if (bound > m_bestScore + 1e-9 * (1.0 + m_bestScore))
-                    return 0;
-            }
+        // needed.
+        const double pruneAbove = m_pruneAbove;
+        if (pruning) {
+            double bound = lengthTerm;
+            if (balanced)
+                bound += balance * weight;
+            // The margin covers a corner penalty rounded a hair below 0.
+            if (bound > pruneAbove)
+                return 0;
         }
         // The corners before the interval count: with the count's terms
         // taken as 0 the score can only be lower (each term is at least 0 and
         // floating-point addition is monotone), so a pair whose corners
         // alone price it above the best cannot win and needs no count.  The
         // penalties are summed in the order the full score sums them.
-        const int separation = std::abs(f - l);
-        const double balance = std::fabs(static_cast<double>(separation) - (n - separation)) / n;
-        const bool balanced = c.recursionDepth > 200 || balance > 0.6;
-        const int fPrev = f > 1 ? f - 1 : n, fNext = f < n ? f + 1 : 1;
-        const int lPrev = l > 1 ? l - 1 : n, lNext = l < n ? l + 1 : 1;
-        const double inF = m_segLength[f], outF = m_segLength[fNext];
-        const double inL = m_segLength[l], outL = m_segLength[lNext];
-        const bool pruneCorners = m_pruneExact && m_bestScore < kNoScore;
-        const double pruneAbove = m_bestScore + 1e-9 * (1.0 + m_bestScore);
-        const int shape = c.elementShape;
-        const double weight = shape == 4 ? c.quadAngleWeight : c.angleWeight;
-        const double excess = std::fabs(chord - m_dmin) / m_dmin;
         double angle = 0.0;
-        bool anglesTaken = false;
-        if (pruneCorners && inF != 0.0 && outF != 0.0 && inL != 0.0 && outL != 0.0) {
-            auto lowest = [&](double anglePenalty) {
-                double value = anglePenalty * weight + 0.0 + excess * c.sizeWeight + 0.0;
+        if (pruning) {
+            auto priced = [&](double side, int a, int b) {
+                const double cosine = cosineByLaw(side, chord, distance2(m_u, m_v, a, b));
+                angle += cornerAnglePenalty(&shape, &cosine);
+                double value = angle * weight + 0.0 + lengthTerm + 0.0;
                 if (balanced)
                     value += balance * weight;
-                return value;
+                return value > pruneAbove;
             };
-            const double sides[4] = {inF, outF, inL, outL};
-            const int opposite[4][2] = {{fPrev, l}, {fNext, l}, {lPrev, f}, {lNext, f}};
-            for (int corner = 0; corner < 4; ++corner) {
-                const double cosine = cosineByLaw(sides[corner], chord,
-                                                  distance2(m_u, m_v, opposite[corner][0], opposite[corner][1]));
-                angle += cornerAnglePenalty(&shape, &cosine);
-                if (lowest(angle) > pruneAbove)
-                    return 0;
-            }
-            anglesTaken = true;
+            if (priced(inF, fPrev, l) || priced(outF, fNext, l) || priced(inL, lPrev, f) || priced(outL, lNext, f))
+                return 0;
         }
         const double t[2] = {0.0, 1.0};
         const double s[2] = {m_size[f], m_size[l]};
@@ -613,14 +604,14 @@ private:
         // The corners one at a time: each penalty is at least 0 (to the
         // margin) and the score grows with the penalties' sum, so once the
         // sum so far prices the pair above the best score it cannot win.
-        const double sides[4] = {inF, outF, inL, outL};
-        const int opposite[4][2] = {{fPrev, l}, {fNext, l}, {lPrev, f}, {lNext, f}};
-        for (int corner = 0; corner < 4 && !anglesTaken; ++corner) {
-            const double cosine =
-                cosineByLaw(sides[corner], chord, distance2(m_u, m_v, opposite[corner][0], opposite[corner][1]));
-            angle += cornerAnglePenalty(&shape, &cosine);
-            if (pruneCorners && corner < 3 && scoreFor(angle) > pruneAbove)
-                return 0;
+        if (!pruning) {
+            const double sides[4] = {inF, outF, inL, outL};
+            const int opposite[4][2] = {{fPrev, l}, {fNext, l}, {lPrev, f}, {lNext, f}};
+            for (int corner = 0; corner < 4; ++corner) {
+                const double cosine =
+                    cosineByLaw(sides[corner], chord, distance2(m_u, m_v, opposite[corner][0], opposite[corner][1]));
+                angle += cornerAnglePenalty(&shape, &cosine);
+            }
         }
         double score = scoreFor(angle);
 
@@ -726,6 +717,8 @@ private:
     double m_windowScore = -1.0;  // the best score m_keep*2 were taken for
     double m_keepAbove2 = HUGE_VAL;
     double m_keepBelow2 = 0.0;
+    double m_pruneAbove = kNoScore;  // the best score and its rounding margin, with the window
+    bool m_segmentsMeasured = false;  // no segment of length 0
     double m_listScore = kNoScore;
     double m_smallestAngle = kNoScore;
     int m_bestFirst = 0;
