@@ -554,7 +554,7 @@ private:
         // penalties are summed in the order the full score sums them.
         double angle = 0.0;
         if (pruning) {
-            auto priced = [&](double side, int a, int b) {
+            auto priced = [&](double side, int a, int b) __attribute__((always_inline)) {
                 const double cosine = cosineByLaw(side, chord, distance2(m_u, m_v, a, b));
                 angle += cornerAnglePenalty(&shape, &cosine);
                 double value = angle * weight + 0.0 + lengthTerm + 0.0;
