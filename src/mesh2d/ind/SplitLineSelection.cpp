@@ -502,7 +502,7 @@ private:
             m_keepBelow2 = below * below;
     }
 
-    int scorePair(int f, int l, double accept)
+    __attribute__((always_inline)) int scorePair(int f, int l, double accept)
     {
         const int n = m_n;
         const Mesh2DContext& c = *m_context;
