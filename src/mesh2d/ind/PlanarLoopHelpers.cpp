@@ -393,6 +393,9 @@ int LoopSegmentTree::chordAdmissible(int a, int b, double scale, int* status, do
         const int last = std::min(n, first + kLeafSegments - 1);
         for (int i = first; i <= last; ++i) {
             const int j = next(i);
+            // The same reach edge by edge as box by box.
+            if (std::min(u[i], u[j]) > mu + reach || std::max(u[i], u[j]) < mu - reach)
+                continue;
             const int counted =
                 mutPointInPolygonEdgeAt2D(mu, mv, u[i], v[i], u[j], v[j], u[prev(i)], kInsideTolerance);
             if (counted < 0)
