@@ -333,6 +333,11 @@ private:
             if (processed >= 3 && m_bestScore <= m_context->acceptRatio)
                 break;
             const int lastFirst = 2 * o - 2 == n ? o - 1 : n;
+            // Every pair of the offset is o - 1 apart one way and n - o + 1
+            // the other: one imbalance for all of them.
+            const int separation = o - 1;
+            m_balance = std::fabs(static_cast<double>(separation) - (n - separation)) / n;
+            m_balanced = m_context->recursionDepth > 200 || m_balance > 0.6;
             if (m_nearStart.empty() && m_nearAllowed && m_bestScore < kNoScore) {
                 const double radius = nearRadius();
                 if (radius < 0.5 * triedRadius && radius < 0.25 * m_diagonal) {
@@ -527,8 +532,8 @@ private:
         if (!(chord >= kEps52))
             return 0;
         const int separation = std::abs(f - l);
-        const double balance = std::fabs(static_cast<double>(separation) - (n - separation)) / n;
-        const bool balanced = c.recursionDepth > 200 || balance > 0.6;
+        const double balance = m_balance;
+        const bool balanced = m_balanced;
         const int shape = c.elementShape;
         const double weight = shape == 4 ? c.quadAngleWeight : c.angleWeight;
         const double excess = std::fabs(chord - m_dmin) / m_dmin;
@@ -719,6 +724,8 @@ private:
     double m_keepBelow2 = 0.0;
     double m_pruneAbove = kNoScore;  // the best score and its rounding margin, with the window
     bool m_segmentsMeasured = false;  // no segment of length 0
+    double m_balance = 0.0;           // the imbalance of the offset's pairs
+    bool m_balanced = false;          // whether it is priced
     double m_listScore = kNoScore;
     double m_smallestAngle = kNoScore;
     int m_bestFirst = 0;
