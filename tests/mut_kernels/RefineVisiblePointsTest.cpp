@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -84,6 +85,32 @@ TEST(RefineVisiblePoints, LineThroughAVertexIsRemovedForGood)
     EXPECT_EQ(c.vertices[0], 2);
     EXPECT_EQ(c.vertices[1], 12);
     EXPECT_DOUBLE_EQ(c.cosines[1], 1.2);
+}
+
+TEST(RefineVisiblePoints, OnlyAVertexWhoseFootFallsShortOfTheEndBlocks)
+{
+    // From vertex 1 at the origin the line of sight to vertex 3 at (1, 0)
+    // passes 1e-9 from vertex 4 at (x4, 1e-9).  With x4 = 1 its foot is the
+    // line's end (parameter 1): it does not count.  With x4 the double just
+    // below 1 the foot lies inside and the line is blocked for good.
+    struct Case {
+        double x4;
+        bool kept;
+    } cases[] = {{1.0, true}, {std::nextafter(1.0, 0.0), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x4);
+        std::vector<double> x = {0.0, 0.0, 0.5, 1.0, c.x4, 0.5}, y = {0.0, 0.0, -0.5, 0.0, 1e-9, 0.5};
+        std::vector<int> vertices = {2, 3, 4, 5};
+        std::vector<double> distances, cosines = {0.2, 0.3, 0.4, 0.5}, sines = {0.0, 0.0, 0.0, 0.0};
+        for (int v : vertices)
+            distances.push_back(std::hypot(x[v], y[v]));
+        int m = 4;
+        ASSERT_EQ(mutRefineVisiblePoints(1, 5, x.data(), y.data(), &m, distances.data(), cosines.data(),
+                                         sines.data(), vertices.data()),
+                  0);
+        const bool kept = std::find(vertices.begin(), vertices.begin() + m, 3) != vertices.begin() + m;
+        EXPECT_EQ(kept, c.kept);
+    }
 }
 
 TEST(RefineVisiblePoints, ShortListsGetTheirEntriesBack)

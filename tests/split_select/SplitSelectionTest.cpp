@@ -605,3 +605,139 @@ TEST_F(SplitSelectionTest, ChordKeepsClearOfAHolePointItWouldGraze)
         }
     }
 }
+
+namespace {
+
+// Deterministic pseudo-random numbers in [0, 1) (no library distribution,
+// so every platform draws the same regions).
+class RegionDraws {
+public:
+    explicit RegionDraws(unsigned long long seed) : m_state(seed) {}
+    double next()
+    {
+        m_state = m_state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<double>(m_state >> 11) * (1.0 / 9007199254740992.0);
+    }
+
+private:
+    unsigned long long m_state;
+};
+
+// A wavy star of n points around (cu, cv) with radius about `radius`: some
+// points pulled in as spikes or dents, a few pushed out, the sizes spread
+// by `spread` around the mean side.
+SplitRegion wavyRegion(RegionDraws& draw, int n, double radius, double cu, double cv, double spread)
+{
+    const double pi = std::acos(-1.0);
+    const int waves = 2 + static_cast<int>(draw.next() * 5.0);
+    const double depth = 0.1 + 0.35 * draw.next();
+    std::vector<double> pu, pv, sizes;
+    for (int i = 0; i < n; ++i) {
+        const double t = 2.0 * pi * (i + 0.3 * draw.next()) / n;
+        double r = 1.0 + depth * std::sin(waves * t);
+        const double pick = draw.next();
+        if (pick < 0.08)
+            r *= 0.35;  // a spike into the region
+        else if (pick < 0.12)
+            r *= 1.3;
+        pu.push_back(cu + radius * r * std::cos(t));
+        pv.push_back(cv + radius * r * std::sin(t));
+    }
+    const double side = 2.0 * pi * radius / n;
+    for (int i = 0; i < n; ++i)
+        sizes.push_back(side * (1.0 + spread * (2.0 * draw.next() - 1.0)));
+    return SplitRegion(pu, pv, sizes);
+}
+
+bool sameRegion(const SplitRegion& a, const SplitRegion& b)
+{
+    for (int i = 1; i <= a.n; ++i)
+        if (a.nodeId[i] != b.nodeId[i] || a.u[i] != b.u[i] || a.v[i] != b.v[i] || a.size[i] != b.size[i] ||
+            a.segLength[i] != b.segLength[i] || a.cosAngle[i] != b.cosAngle[i] || a.sinAngle[i] != b.sinAngle[i])
+            return false;
+    return true;
+}
+
+TEST_F(SplitSelectionTest, DeferredChordTestsChooseAsTestingEveryCandidate)
+{
+    // Non-convex regions of both shapes, small (the loop scan) and large
+    // (the segment tree and the near pairs), with accept scores that keep
+    // the short list empty, fill it now and then, or fill it to its end;
+    // at three scales.  The choice, the code and every array must be those
+    // of the search that tests each candidate when it scores.
+    const int sizes[] = {9, 16, 31, 63, 64, 97, 180};
+    const double accepts[][2] = {{0.0, 0.0}, {0.001, 0.1}, {0.05, 0.5}, {1.0, 1.0}};
+    const double scales[] = {1e-6, 1.0, 1e6};
+    RegionDraws draw(20261220);
+    int compared = 0, nonConvex = 0, listed = 0;
+    for (int shape : {3, 4})
+        for (const auto& accept : accepts)
+            for (double scale : scales)
+                for (int n : sizes)
+                    for (int trial = 0; trial < 3; ++trial) {
+                        useShape(shape);
+                        ctx.acceptThreshold = accept[0];
+                        ctx.acceptRatio = accept[1];
+                        ctx.recursionDepth = trial == 2 ? 201 : 0;
+                        const SplitRegion r =
+                            wavyRegion(draw, n, scale, 3.0 * scale, -2.0 * scale, trial == 1 ? 0.6 : 0.1);
+                        bool convex = true;
+                        for (int i = 1; i <= r.n; ++i)
+                            convex = convex && r.sinAngle[i] >= 0.001;
+                        nonConvex += convex ? 0 : 1;
+                        listed += accept[0] > 0.0 ? 1 : 0;
+                        SplitRegion deferred = r, eager = r;
+                        int mDeferred = 0, mEager = 0;
+                        const int codeDeferred = split(deferred, &mDeferred);
+                        const int codeEager =
+                            qor_splitTestingEveryCandidate(&ctx, &eager.n, eager.U(), eager.V(), eager.S(),
+                                                           eager.L(), eager.C(), eager.Sn(), eager.I(), &mEager);
+                        SCOPED_TRACE(testing::Message() << "shape " << shape << " accept " << accept[0] << " scale "
+                                                        << scale << " n " << n << " trial " << trial);
+                        ASSERT_EQ(codeDeferred, codeEager);
+                        EXPECT_EQ(mDeferred, mEager);
+                        EXPECT_TRUE(sameRegion(deferred, eager));
+                        ++compared;
+                    }
+    EXPECT_EQ(compared, 2 * 4 * 3 * 7 * 3);
+    EXPECT_GT(nonConvex, compared * 3 / 4);
+    EXPECT_GT(listed, 0);
+}
+
+TEST_F(SplitSelectionTest, DeferredChordTestsKeepTheSecondPassAndTheGrazeOfTheEagerSearch)
+{
+    // The lopsided strips take a second pass whose accept score is the first
+    // pass's smallest corner penalty; the holed region's chords graze a hole
+    // point; the grid shapes tie.  All as the search testing every candidate
+    // at once.
+    std::vector<SplitRegion> regions;
+    for (int length = 40; length <= 140; length += 7)
+        regions.push_back(tippedStrip(length));
+    // Shapes on a grid of exact coordinates, whose mirror-image pairs score
+    // alike: a later pair of equal score replaces the best.
+    for (double h : {0.25, 0.5, 1.0 / 3.0}) {
+        regions.push_back(lShape(h));
+        regions.push_back(qorhost::subdividedPolygon({{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}}, h, h));
+        regions.push_back(qorhost::subdividedPolygon(
+            {{1, 0}, {2, 0}, {2, 1}, {3, 1}, {3, 2}, {2, 2}, {2, 3}, {1, 3}, {1, 2}, {0, 2}, {0, 1}, {1, 1}}, h, h));
+    }
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        regions.push_back(bridgedHoleRegion(3.0, 3.0, 0.25, 1.6, 1.5, 0.2, 8));
+        regions.back().scale(scale);
+        regions.push_back(bridgedHoleRegion(3.0, 6.0, 0.25, 1.34, 1.8, 0.2, 16));
+        regions.back().scale(scale);
+    }
+    for (const SplitRegion& r : regions) {
+        SCOPED_TRACE(r.n);
+        SplitRegion deferred = r, eager = r;
+        int mDeferred = 0, mEager = 0;
+        ASSERT_EQ(split(deferred, &mDeferred), 0);
+        ASSERT_EQ(qor_splitTestingEveryCandidate(&ctx, &eager.n, eager.U(), eager.V(), eager.S(), eager.L(),
+                                                 eager.C(), eager.Sn(), eager.I(), &mEager),
+                  0);
+        EXPECT_EQ(mDeferred, mEager);
+        EXPECT_TRUE(sameRegion(deferred, eager));
+    }
+}
+
+}  // namespace

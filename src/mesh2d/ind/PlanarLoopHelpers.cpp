@@ -164,18 +164,6 @@ LoopChordTest::LoopChordTest(int n, const double* u, const double* v) : m_n(n), 
         std::fill(m_lengths, m_lengths + n + 1, -1.0);
 }
 
-double LoopChordTest::segmentLength(int i)
-{
-    const int j = i < m_n ? i + 1 : 1;
-    if (m_lengths == nullptr)
-        return std::hypot(m_u[j] - m_u[i], m_v[j] - m_v[i]);
-    double& length = m_lengths[i];
-    // hypot is exact under a change of sign: the same from either end.
-    if (length < 0.0)
-        length = std::hypot(m_u[j] - m_u[i], m_v[j] - m_v[i]);
-    return length;
-}
-
 double LoopChordTest::diagonal()
 {
     if (!m_diagonalTaken) {
@@ -213,13 +201,17 @@ int LoopChordTest::admissible(int a, int b, double scale, int* status, double to
     if (m_lengths != nullptr) {
         // Each point's side of the chord's line once (endsOnOneSide's
         // expression), not once for each of its two segments.
-        double side[kInline + 1];
+        double side[kInline + 2];
         const double du = B[0] - A[0], dv = B[1] - A[1];
         for (int i = 1; i <= n; ++i)
             side[i] = du * (v[i] - A[1]) - dv * (u[i] - A[0]);
+        side[n + 1] = side[1];
         for (int i = 1; i <= n; ++i) {
+            // The sides first: most segments have both ends on one side.
+            if (!(side[i] * side[i + 1] < 0.0))
+                continue;
             const int j = next(i);
-            if (i == a || i == b || j == a || j == b || !(side[i] * side[j] < 0.0))
+            if (i == a || i == b || j == a || j == b)
                 continue;
             const double P[2] = {u[i], v[i]}, Q[2] = {u[j], v[j]};
             if (mutSegmentsCross2D(A, B, P, Q))
@@ -246,12 +238,13 @@ int LoopChordTest::admissible(int a, int b, double scale, int* status, double to
     if (!std::isfinite(extent))
         return mutPointInPolygon2D(mu, mv, n, u + 1, v + 1, kInsideTolerance, status) == 1 ? 1 : 0;
     const double reach = 2.0 * kInsideTolerance + 1e-7 * extent;
+    const double right = mu + reach, left = mu - reach;
     int crossings = 0;
     for (int i = 1; i <= n; ++i) {
-        const int j = next(i);
-        if (std::min(u[i], u[j]) > mu + reach || std::max(u[i], u[j]) < mu - reach)
+        const int j = i < n ? i + 1 : 1;
+        if (std::min(u[i], u[j]) > right || std::max(u[i], u[j]) < left)
             continue;
-        const int counted = mutPointInPolygonEdge2D(mu, mv, i - 1, n, u + 1, v + 1, kInsideTolerance);
+        const int counted = mutPointInPolygonEdgeAt2D(mu, mv, u[i], v[i], u[j], v[j], u[prev(i)], kInsideTolerance);
         if (counted < 0)
             return 0;
         crossings += counted;
@@ -399,7 +392,12 @@ int LoopSegmentTree::chordAdmissible(int a, int b, double scale, int* status, do
         const int first = (node - m_leaves) * kLeafSegments + 1;
         const int last = std::min(n, first + kLeafSegments - 1);
         for (int i = first; i <= last; ++i) {
-            const int counted = mutPointInPolygonEdge2D(mu, mv, i - 1, n, u + 1, v + 1, kInsideTolerance);
+            const int j = next(i);
+            // The same reach edge by edge as box by box.
+            if (std::min(u[i], u[j]) > mu + reach || std::max(u[i], u[j]) < mu - reach)
+                continue;
+            const int counted =
+                mutPointInPolygonEdgeAt2D(mu, mv, u[i], v[i], u[j], v[j], u[prev(i)], kInsideTolerance);
             if (counted < 0)
                 return 0;
             crossings += counted;

@@ -4,6 +4,7 @@
 #ifndef QOR_PLANAR_LOOP_HELPERS_H
 #define QOR_PLANAR_LOOP_HELPERS_H
 
+#include <cmath>
 #include <vector>
 
 #include "NodeMap2D.h"
@@ -41,10 +42,23 @@ class LoopChordTest {
 public:
     LoopChordTest(int n, const double* u, const double* v);
     int admissible(int a, int b, double scale, int* status, double tolerance);
+    // Whether admissible can answer with a status other than 0 (only for a
+    // loop whose extent is not a finite number).
+    bool mayReportStatus() { return !std::isfinite(diagonal()); }
 
 private:
     // Length of the segment from point i to its successor, taken once.
-    double segmentLength(int i);
+    double segmentLength(int i)
+    {
+        const int j = i < m_n ? i + 1 : 1;
+        if (m_lengths == nullptr)
+            return std::hypot(m_u[j] - m_u[i], m_v[j] - m_v[i]);
+        double& length = m_lengths[i];
+        // hypot is exact under a change of sign: the same from either end.
+        if (length < 0.0)
+            length = std::hypot(m_u[j] - m_u[i], m_v[j] - m_v[i]);
+        return length;
+    }
     // Diagonal of the loop's bounding box, taken once.
     double diagonal();
 

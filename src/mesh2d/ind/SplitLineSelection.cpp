@@ -29,6 +29,8 @@ constexpr double kEps52 = 2.220446049250313e-16;  // 2^-52
 constexpr double kEps23 = 1.1920928955078125e-07; // 2^-23
 constexpr double kNoScore = 1e10;
 constexpr int kShortListCapacity = 10;
+// Candidates whose chord tests wait until the best among them is needed.
+constexpr int kPendingCapacity = 8;
 // A chord passing another loop point closer than this fraction of the
 // element size grazes it (see chordGrazesLoopPoint); the penalty exceeds the
 // scores of the pairs the search accepts.
@@ -44,6 +46,17 @@ struct SplitCandidate {
     double anglePenalty = 0.0;
     double deviation = 0.0;
     double score = 0.0;
+};
+
+// A pair that scored at most the best score and would not enter the short
+// list: its chord tests are deferred (see SplitSearch::settlePending).
+struct PendingCandidate {
+    int first = 0;
+    int last = 0;
+    double score = 0.0;
+    double angle = 0.0;
+    double chord = 0.0;
+    double value = 0.0;  // the score after the chord tests, HUGE_VAL if rejected
 };
 
 struct SMRelease {
@@ -74,9 +87,9 @@ double cosineByLaw(double side, double chord, double opposite2)
 class SplitSearch {
 public:
     SplitSearch(Mesh2DContext* context, int n, const double* u, const double* v, const double* size,
-                const double* segLength, const int* nodeId)
+                const double* segLength, const int* nodeId, bool deferTests)
         : m_context(context), m_n(n), m_u(u), m_v(v), m_size(size), m_segLength(segLength), m_nodeId(nodeId),
-          m_chords(n, u, v)
+          m_chords(n, u, v), m_deferAllowed(deferTests)
     {
     }
 
@@ -123,13 +136,20 @@ public:
         m_pruneExact = c.angleWeight >= 0.0 && c.quadAngleWeight >= 0.0 && c.sizeWeight >= 0.0 &&
                        c.intervalTermWeight >= 0.0 && c.intervalWeight >= 0.0;
         prepareNearPairs();
+        m_segmentsMeasured = true;
+        for (int i = 1; i <= m_n; ++i)
+            if (m_segLength[i] == 0.0)
+                m_segmentsMeasured = false;
+        // Deferring the chord tests needs tests that cannot fail with a
+        // status (which the pair order would decide).
+        const bool defer = m_deferAllowed && !m_convex && !m_chords.mayReportStatus();
         const double acceptThreshold = m_context->acceptThreshold;
         double accept = acceptThreshold;
         for (int pass = 1; pass <= 2; ++pass) {
-            m_bestScore = kNoScore;
-            m_listScore = kNoScore;
-            m_smallestAngle = kNoScore;
-            const int code = runPass(accept);
+            const int firstBefore = m_bestFirst, lastBefore = m_bestLast;
+            m_defer = defer;
+            startPass();
+            int code = runPass(accept);
             if (code != 0)
                 return code;
             if (m_convex || m_listCount > 0 || m_resolved)
@@ -141,6 +161,20 @@ public:
             const int ratio = std::max(s1, s2) / std::min(s1, s2);
             if (ratio <= 100)
                 break;
+            if (!m_angleExact) {
+                // The second pass needs the smallest corner penalty of every
+                // best the first one took in turn, which deferred tests skip:
+                // the first pass again, every candidate tested at once (it
+                // ends with the same best).
+                m_defer = false;
+                m_bestFirst = firstBefore;
+                m_bestLast = lastBefore;
+                startPass();
+                code = runPass(accept);
+                if (code != 0)
+                    return code;
+                m_defer = defer;
+            }
             accept = acceptThreshold + m_smallestAngle;
         }
         if (m_listCount > 0 && !m_resolved)
@@ -172,6 +206,122 @@ private:
 
     int offsetLimit() const { return m_context->elementShape == 3 ? m_n : m_n - 1; }
 
+    void startPass()
+    {
+        m_bestScore = kNoScore;
+        m_listScore = kNoScore;
+        m_smallestAngle = kNoScore;
+        m_angleExact = true;
+        m_pendingCount = 0;
+    }
+
+    // The chord test of pair (f, l), the segment tree built at the first.
+    int chordAdmissible(int f, int l, int* status)
+    {
+        if (!m_gridTried) {
+            m_gridTried = true;
+            m_gridReady = m_n >= 64 && m_grid.build(m_n, m_u, m_v);
+        }
+        return m_gridReady ? m_grid.chordAdmissible(f, l, m_dmax, status, kEps23)
+                           : m_chords.admissible(f, l, m_dmax, status, kEps23);
+    }
+
+    bool chordTouches(int f, int l, double chord)
+    {
+        return m_gridReady ? m_grid.chordTouchesPoint(f, l, m_nodeId, touchTolerance(chord))
+                           : chordTouchesLoopPoint(f - 1, l - 1, m_n, m_nodeId + 1, m_u + 1, m_v + 1,
+                                                   touchTolerance(chord));
+    }
+
+    void deferCandidate(int f, int l, double score, double angle, double chord)
+    {
+        PendingCandidate& entry = m_pending[m_pendingCount++];
+        entry.first = f;
+        entry.last = l;
+        entry.score = score;
+        entry.angle = angle;
+        entry.chord = chord;
+        if (m_pendingCount == kPendingCapacity)
+            settlePending();
+    }
+
+    // Takes the deferred candidates as the search would have taken them one
+    // by one.  A candidate that passes its tests scores its value (its score,
+    // plus the graze penalty), one that fails them never wins; in turn, each
+    // whose value is at most the best so far becomes the best.  So the best
+    // after them is the last candidate of the smallest value if that is at
+    // most the best before them, else that one.  The candidates are tested
+    // by rising score (a later one first among equals) until the next
+    // score exceeds the smallest value found: no later one in that order
+    // can reach it.  The best score meanwhile stayed the one before them,
+    // which every candidate's score was at most; the pruning against it
+    // kept every pair the search one by one would have tested.
+    void settlePending()
+    {
+        const int count = m_pendingCount;
+        m_pendingCount = 0;
+        if (count == 0)
+            return;
+        int order[kPendingCapacity];
+        for (int i = 0; i < count; ++i) {
+            int at = i;
+            while (at > 0 && m_pending[order[at - 1]].score >= m_pending[i].score) {
+                order[at] = order[at - 1];
+                --at;
+            }
+            order[at] = i;
+        }
+        double best = m_bestScore;
+        int winner = -1;
+        int tested = 0;
+        for (; tested < count; ++tested) {
+            PendingCandidate& entry = m_pending[order[tested]];
+            if (entry.score > best)
+                break;
+            entry.value = validatedValue(entry);
+            if (entry.value <= best) {
+                if (entry.value < best || order[tested] > winner)
+                    winner = order[tested];
+                best = entry.value;
+            }
+        }
+        if (tested == count) {
+            // Every value known: the bests in turn, as the search takes them.
+            for (int i = 0; i < count; ++i) {
+                const PendingCandidate& entry = m_pending[i];
+                if (entry.value <= m_bestScore)
+                    takeBest(entry.first, entry.last, entry.value, entry.angle);
+            }
+            return;
+        }
+        if (winner >= 0) {
+            const PendingCandidate& entry = m_pending[winner];
+            takeBest(entry.first, entry.last, entry.value, entry.angle);
+        }
+        m_angleExact = false;
+    }
+
+    double validatedValue(const PendingCandidate& entry)
+    {
+        int status = 0;
+        if (chordAdmissible(entry.first, entry.last, &status) != 1)
+            return HUGE_VAL;
+        double value = entry.score;
+        if (chordGrazesLoopPoint(entry.first, entry.last))
+            value += kGrazePenalty;
+        if (chordTouches(entry.first, entry.last, entry.chord))
+            return HUGE_VAL;
+        return value;
+    }
+
+    void takeBest(int f, int l, double score, double angle)
+    {
+        m_bestScore = score;
+        m_smallestAngle = std::min(m_smallestAngle, angle);
+        m_bestFirst = f;
+        m_bestLast = l;
+    }
+
     int runPass(double accept)
     {
         const int n = m_n;
@@ -183,6 +333,11 @@ private:
             if (processed >= 3 && m_bestScore <= m_context->acceptRatio)
                 break;
             const int lastFirst = 2 * o - 2 == n ? o - 1 : n;
+            // Every pair of the offset is o - 1 apart one way and n - o + 1
+            // the other: one imbalance for all of them.
+            const int separation = o - 1;
+            m_balance = std::fabs(static_cast<double>(separation) - (n - separation)) / n;
+            m_balanced = m_context->recursionDepth > 200 || m_balance > 0.6;
             if (m_nearStart.empty() && m_nearAllowed && m_bestScore < kNoScore) {
                 const double radius = nearRadius();
                 if (radius < 0.5 * triedRadius && radius < 0.25 * m_diagonal) {
@@ -214,6 +369,7 @@ private:
                         return code;
                 }
             }
+            settlePending();
             ++processed;
             o += 2 * o == n + 1 ? 2 : 1;
         }
@@ -336,6 +492,7 @@ private:
     void updateLengthWindow()
     {
         m_windowScore = m_bestScore;
+        m_pruneAbove = m_bestScore + 1e-9 * (1.0 + m_bestScore);
         const double threshold = m_bestScore + 1e-9 * (1.0 + m_bestScore);
         const double sizeWeight = m_context->sizeWeight;
         m_keepAbove2 = HUGE_VAL;
@@ -350,82 +507,68 @@ private:
             m_keepBelow2 = below * below;
     }
 
-    int scorePair(int f, int l, double accept)
+    __attribute__((always_inline)) int scorePair(int f, int l, double accept)
     {
         const int n = m_n;
         const Mesh2DContext& c = *m_context;
         const double chord2 = distance2(m_u, m_v, f, l);
+        const int fPrev = f > 1 ? f - 1 : n, fNext = f < n ? f + 1 : 1;
+        const int lPrev = l > 1 ? l - 1 : n, lNext = l < n ? l + 1 : 1;
+        const double inF = m_segLength[f], outF = m_segLength[fNext];
+        const double inL = m_segLength[l], outL = m_segLength[lNext];
+        // A zero-length end segment still goes the full way to its error:
+        // only pairs whose four end segments have lengths are pruned.
+        const bool pruning = m_pruneExact && m_bestScore < kNoScore &&
+                             (m_segmentsMeasured || (inF != 0.0 && outF != 0.0 && inL != 0.0 && outL != 0.0));
         // The excess test below without its square root and division: a
         // chord outside the window fails it whatever the imbalance adds.
-        if (m_pruneExact && m_bestScore < kNoScore) {
+        if (pruning) {
             if (m_windowScore != m_bestScore)
                 updateLengthWindow();
-            if (chord2 > m_keepAbove2 || chord2 < m_keepBelow2) {
-                const int fNext = f < n ? f + 1 : 1, lNext = l < n ? l + 1 : 1;
-                if (m_segLength[f] != 0.0 && m_segLength[fNext] != 0.0 && m_segLength[l] != 0.0 &&
-                    m_segLength[lNext] != 0.0)
-                    return 0;
-            }
+            if (chord2 > m_keepAbove2 || chord2 < m_keepBelow2)
+                return 0;
         }
         const double chord = std::sqrt(chord2);
         if (!(chord >= kEps52))
             return 0;
+        const int separation = std::abs(f - l);
+        const double balance = m_balance;
+        const bool balanced = m_balanced;
+        const int shape = c.elementShape;
+        const double weight = shape == 4 ? c.quadAngleWeight : c.angleWeight;
+        const double excess = std::fabs(chord - m_dmin) / m_dmin;
+        const double lengthTerm = excess * c.sizeWeight;
         // Every term of the score is at least 0 (to rounding), and a sum of
         // such terms in floating point is no smaller than a subset's sum: a
         // pair whose length excess and imbalance alone exceed the best score
         // cannot win, so its interval count, corners and chord test are not
-        // needed.  (A zero-length end segment still goes the full way to its
-        // error.)
-        if (m_pruneExact && m_bestScore < kNoScore) {
-            const int fNext = f < n ? f + 1 : 1, lNext = l < n ? l + 1 : 1;
-            if (m_segLength[f] != 0.0 && m_segLength[fNext] != 0.0 && m_segLength[l] != 0.0 &&
-                m_segLength[lNext] != 0.0) {
-                const int separation = std::abs(f - l);
-                double bound = std::fabs(chord - m_dmin) / m_dmin * c.sizeWeight;
-                const double balance = std::fabs(static_cast<double>(separation) - (n - separation)) / n;
-                if (c.recursionDepth > 200 || balance > 0.6)
-                    bound += balance * (c.elementShape == 4 ? c.quadAngleWeight : c.angleWeight);
-                // The margin covers a corner penalty rounded a hair below 0.
-                if (bound > m_bestScore + 1e-9 * (1.0 + m_bestScore))
-                    return 0;
-            }
+        // needed.
+        const double pruneAbove = m_pruneAbove;
+        if (pruning) {
+            double bound = lengthTerm;
+            if (balanced)
+                bound += balance * weight;
+            // The margin covers a corner penalty rounded a hair below 0.
+            if (bound > pruneAbove)
+                return 0;
         }
         // The corners before the interval count: with the count's terms
         // taken as 0 the score can only be lower (each term is at least 0 and
         // floating-point addition is monotone), so a pair whose corners
         // alone price it above the best cannot win and needs no count.  The
         // penalties are summed in the order the full score sums them.
-        const int separation = std::abs(f - l);
-        const double balance = std::fabs(static_cast<double>(separation) - (n - separation)) / n;
-        const bool balanced = c.recursionDepth > 200 || balance > 0.6;
-        const int fPrev = f > 1 ? f - 1 : n, fNext = f < n ? f + 1 : 1;
-        const int lPrev = l > 1 ? l - 1 : n, lNext = l < n ? l + 1 : 1;
-        const double inF = m_segLength[f], outF = m_segLength[fNext];
-        const double inL = m_segLength[l], outL = m_segLength[lNext];
-        const bool pruneCorners = m_pruneExact && m_bestScore < kNoScore;
-        const double pruneAbove = m_bestScore + 1e-9 * (1.0 + m_bestScore);
-        const int shape = c.elementShape;
-        const double weight = shape == 4 ? c.quadAngleWeight : c.angleWeight;
-        const double excess = std::fabs(chord - m_dmin) / m_dmin;
         double angle = 0.0;
-        bool anglesTaken = false;
-        if (pruneCorners && inF != 0.0 && outF != 0.0 && inL != 0.0 && outL != 0.0) {
-            auto lowest = [&](double anglePenalty) {
-                double value = anglePenalty * weight + 0.0 + excess * c.sizeWeight + 0.0;
+        if (pruning) {
+            auto priced = [&](double side, int a, int b) __attribute__((always_inline)) {
+                const double cosine = cosineByLaw(side, chord, distance2(m_u, m_v, a, b));
+                angle += cornerAnglePenalty(&shape, &cosine);
+                double value = angle * weight + 0.0 + lengthTerm + 0.0;
                 if (balanced)
                     value += balance * weight;
-                return value;
+                return value > pruneAbove;
             };
-            const double sides[4] = {inF, outF, inL, outL};
-            const int opposite[4][2] = {{fPrev, l}, {fNext, l}, {lPrev, f}, {lNext, f}};
-            for (int corner = 0; corner < 4; ++corner) {
-                const double cosine = cosineByLaw(sides[corner], chord,
-                                                  distance2(m_u, m_v, opposite[corner][0], opposite[corner][1]));
-                angle += cornerAnglePenalty(&shape, &cosine);
-                if (lowest(angle) > pruneAbove)
-                    return 0;
-            }
-            anglesTaken = true;
+            if (priced(inF, fPrev, l) || priced(outF, fNext, l) || priced(inL, lPrev, f) || priced(outL, lNext, f))
+                return 0;
         }
         const double t[2] = {0.0, 1.0};
         const double s[2] = {m_size[f], m_size[l]};
@@ -466,14 +609,14 @@ private:
         // The corners one at a time: each penalty is at least 0 (to the
         // margin) and the score grows with the penalties' sum, so once the
         // sum so far prices the pair above the best score it cannot win.
-        const double sides[4] = {inF, outF, inL, outL};
-        const int opposite[4][2] = {{fPrev, l}, {fNext, l}, {lPrev, f}, {lNext, f}};
-        for (int corner = 0; corner < 4 && !anglesTaken; ++corner) {
-            const double cosine =
-                cosineByLaw(sides[corner], chord, distance2(m_u, m_v, opposite[corner][0], opposite[corner][1]));
-            angle += cornerAnglePenalty(&shape, &cosine);
-            if (pruneCorners && corner < 3 && scoreFor(angle) > pruneAbove)
-                return 0;
+        if (!pruning) {
+            const double sides[4] = {inF, outF, inL, outL};
+            const int opposite[4][2] = {{fPrev, l}, {fNext, l}, {lPrev, f}, {lNext, f}};
+            for (int corner = 0; corner < 4; ++corner) {
+                const double cosine =
+                    cosineByLaw(sides[corner], chord, distance2(m_u, m_v, opposite[corner][0], opposite[corner][1]));
+                angle += cornerAnglePenalty(&shape, &cosine);
+            }
         }
         double score = scoreFor(angle);
 
@@ -482,13 +625,21 @@ private:
             return 0;
         bool good = score <= accept || (angle <= accept && excess <= 2.0);
         if (!m_convex) {
-            int status = 0;
-            if (!m_gridTried) {
-                m_gridTried = true;
-                m_gridReady = n >= 64 && m_grid.build(n, m_u, m_v);
+            if (m_defer) {
+                // A pair that cannot enter the short list only matters if
+                // it ends up the best: its tests wait (settlePending).
+                if (!good) {
+                    deferCandidate(f, l, score, angle, chord);
+                    return 0;
+                }
+                if (m_pendingCount > 0) {
+                    settlePending();
+                    if (!(score <= m_bestScore))
+                        return 0;
+                }
             }
-            const int admissible = m_gridReady ? m_grid.chordAdmissible(f, l, m_dmax, &status, kEps23)
-                                               : m_chords.admissible(f, l, m_dmax, &status, kEps23);
+            int status = 0;
+            const int admissible = chordAdmissible(f, l, &status);
             if (status != 0)
                 return status;
             if (admissible != 1)
@@ -516,16 +667,11 @@ private:
                     entry.score = score;
                     m_listScore = score;
                 }
-            } else if (m_gridReady ? m_grid.chordTouchesPoint(f, l, m_nodeId, touchTolerance(chord))
-                                   : chordTouchesLoopPoint(f - 1, l - 1, n, m_nodeId + 1, m_u + 1, m_v + 1,
-                                                           touchTolerance(chord))) {
+            } else if (chordTouches(f, l, chord)) {
                 return 0;
             }
         }
-        m_bestScore = score;
-        m_smallestAngle = std::min(m_smallestAngle, angle);
-        m_bestFirst = f;
-        m_bestLast = l;
+        takeBest(f, l, score, angle);
         if (m_listCount == kShortListCapacity)
             resolveShortList();
         return 0;
@@ -565,6 +711,7 @@ private:
     bool m_nearAllowed = false;
     LoopSegmentTree m_grid;
     LoopChordTest m_chords;  // the chord test without the tree
+    bool m_deferAllowed = true;
     bool m_gridTried = false;
     bool m_gridReady = false;
     double m_lo[2] = {0.0, 0.0};
@@ -575,6 +722,10 @@ private:
     double m_windowScore = -1.0;  // the best score m_keep*2 were taken for
     double m_keepAbove2 = HUGE_VAL;
     double m_keepBelow2 = 0.0;
+    double m_pruneAbove = kNoScore;  // the best score and its rounding margin, with the window
+    bool m_segmentsMeasured = false;  // no segment of length 0
+    double m_balance = 0.0;           // the imbalance of the offset's pairs
+    bool m_balanced = false;          // whether it is priced
     double m_listScore = kNoScore;
     double m_smallestAngle = kNoScore;
     int m_bestFirst = 0;
@@ -582,6 +733,10 @@ private:
     SplitCandidate m_list[kShortListCapacity];
     int m_listCount = 0;
     bool m_resolved = false;
+    bool m_defer = false;       // chord tests of candidates outside the short list deferred
+    bool m_angleExact = true;   // m_smallestAngle covers every best taken in this pass
+    PendingCandidate m_pending[kPendingCapacity];
+    int m_pendingCount = 0;
 };
 
 // The last position other than p that holds the node of p, or 0.
@@ -627,7 +782,7 @@ int adjustPinchedEnds(int* f, int* l, int n, const double* u, const double* v, c
 }
 
 int selectSplit(Mesh2DContext* context, int n, double* u, double* v, double* size, double* segLength,
-                double* cosAngle, double* sinAngle, int* nodeId, int* secondEnd)
+                double* cosAngle, double* sinAngle, int* nodeId, int* secondEnd, bool deferTests)
 {
     const int faceId = context->faceId;
     if (n < 4) {
@@ -639,7 +794,7 @@ int selectSplit(Mesh2DContext* context, int n, double* u, double* v, double* siz
     copy.reals.reset(static_cast<double*>(SM_alloc(6 * count * sizeof(double))));
     copy.ids.reset(static_cast<int*>(SM_alloc(count * sizeof(int))));
 
-    SplitSearch search(context, n, u, v, size, segLength, nodeId);
+    SplitSearch search(context, n, u, v, size, segLength, nodeId, deferTests);
     if (search.measureOpposites() != 0) {
         REPORT_FATAL_ERROR(kModule, kSplitFailed, faceId, 1);
         return kSplitFailed;
@@ -714,7 +869,21 @@ int qor_split(Mesh2DContext* context, int* n, double* u, double* v, double* size
 {
     *secondEnd = -1;
     try {
-        return selectSplit(context, *n, u, v, size, segLength, cosAngle, sinAngle, nodeId, secondEnd);
+        return selectSplit(context, *n, u, v, size, segLength, cosAngle, sinAngle, nodeId, secondEnd, true);
+    } catch (const qor_TeGeneralErrorType& code) {
+        return static_cast<int>(code);
+    } catch (const std::bad_alloc&) {
+        return 28;
+    }
+}
+
+int qor_splitTestingEveryCandidate(Mesh2DContext* context, int* n, double* u, double* v, double* size,
+                                   double* segLength, double* cosAngle, double* sinAngle, int* nodeId,
+                                   int* secondEnd)
+{
+    *secondEnd = -1;
+    try {
+        return selectSplit(context, *n, u, v, size, segLength, cosAngle, sinAngle, nodeId, secondEnd, false);
     } catch (const qor_TeGeneralErrorType& code) {
         return static_cast<int>(code);
     } catch (const std::bad_alloc&) {

@@ -108,48 +108,9 @@ bool mutIsPolygonConvex(int n, const double* x, const double* y)
 
 int mutPointInPolygonEdge2D(double a, double b, int j, int n, const double* x, const double* y, double tol)
 {
-    const double tol2 = tol * tol;
     const int j1 = (j + 1) % n;
     const int jm = (j + n - 1) % n;
-    const double ex = x[j], ey = y[j], fx = x[j1], fy = y[j1];
-    // Squared distance from the point to the edge.
-    const double d = (a - ex) * (a - ex) + (b - ey) * (b - ey);
-    const double m = (a - fx) * (a - fx) + (b - fy) * (b - fy);
-    const double o = (fx - ex) * (fx - ex) + (fy - ey) * (fy - ey);
-    double dist;
-    if (d - m > o)
-        dist = m;
-    else if (m - d > o || o == 0.0)
-        dist = d;
-    else if (m > d)
-        dist = d - (d - m + o) * (d - m + o) / (4.0 * o);
-    else
-        dist = m - (m - d + o) * (m - d + o) / (4.0 * o);
-    if (tol2 > dist)
-        return -1;
-
-    int k = 0;
-    if ((ex < a - tol && fx > a + tol) || (fx < a - tol && ex > a + tol)) {
-        const double yy = fy + (ey - fy) * (a - fx) / (ex - fx);
-        if (std::fabs(b - yy) <= tol)
-            return -1;
-        if (b - yy > tol)
-            ++k;
-    }
-    if (std::fabs(ex - a) <= tol) {
-        if (std::fabs(b - ey) <= tol)
-            return -1;
-        const bool vertical = std::fabs(fx - a) <= tol;
-        if (vertical && ((ey < b - tol && fy > b + tol) || (fy < b - tol && ey > b + tol)))
-            return -1;
-        if (b - ey > tol) {
-            if (!vertical && fx - a > tol)
-                ++k;
-            if (x[jm] - a > tol)
-                ++k;
-        }
-    }
-    return k;
+    return mutPointInPolygonEdgeAt2D(a, b, x[j], y[j], x[j1], y[j1], x[jm], tol);
 }
 
 int mutPointInPolygon2D(double a, double b, int n, const double* x, const double* y, double tol, int* status)

@@ -7,6 +7,8 @@
 #ifndef MUT_POLYGON_ORIENTATION_H
 #define MUT_POLYGON_ORIENTATION_H
 
+#include <cmath>
+
 // False only for a clearly clockwise polygon (area below -2^-23).
 bool mutIsPolygonCCW(int n, const double* x, const double* y);
 
@@ -28,6 +30,53 @@ int mutPointInPolygon2D(double a, double b, int n, const double* x, const double
 // it counts (0, 1 or 2).  An edge whose points both lie farther than tol
 // from x = a on one side adds 0 unless the point is within tol of it.
 int mutPointInPolygonEdge2D(double a, double b, int j, int n, const double* x, const double* y, double tol);
+
+// The same for the edge from (ex, ey) to (fx, fy), xm the x of the point
+// before (ex, ey): for loops that step through their edges without the
+// index arithmetic.
+inline int mutPointInPolygonEdgeAt2D(double a, double b, double ex, double ey, double fx, double fy, double xm,
+                                     double tol)
+{
+    const double tol2 = tol * tol;
+    // Squared distance from the point to the edge.
+    const double d = (a - ex) * (a - ex) + (b - ey) * (b - ey);
+    const double m = (a - fx) * (a - fx) + (b - fy) * (b - fy);
+    const double o = (fx - ex) * (fx - ex) + (fy - ey) * (fy - ey);
+    double dist;
+    if (d - m > o)
+        dist = m;
+    else if (m - d > o || o == 0.0)
+        dist = d;
+    else if (m > d)
+        dist = d - (d - m + o) * (d - m + o) / (4.0 * o);
+    else
+        dist = m - (m - d + o) * (m - d + o) / (4.0 * o);
+    if (tol2 > dist)
+        return -1;
+
+    int k = 0;
+    if ((ex < a - tol && fx > a + tol) || (fx < a - tol && ex > a + tol)) {
+        const double yy = fy + (ey - fy) * (a - fx) / (ex - fx);
+        if (std::fabs(b - yy) <= tol)
+            return -1;
+        if (b - yy > tol)
+            ++k;
+    }
+    if (std::fabs(ex - a) <= tol) {
+        if (std::fabs(b - ey) <= tol)
+            return -1;
+        const bool vertical = std::fabs(fx - a) <= tol;
+        if (vertical && ((ey < b - tol && fy > b + tol) || (fy < b - tol && ey > b + tol)))
+            return -1;
+        if (b - ey > tol) {
+            if (!vertical && fx - a > tol)
+                ++k;
+            if (xm - a > tol)
+                ++k;
+        }
+    }
+    return k;
+}
 
 // By vertex tests: 1 A inside B, 2 B inside A, 3 A partly inside B, 0 apart.
 int mutPolygonInPolygon2D(int nA, const double* xA, const double* yA, int nB, const double* xB, const double* yB,

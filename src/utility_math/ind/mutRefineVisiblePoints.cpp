@@ -107,7 +107,10 @@ int mutRefineVisiblePoints(int s, int n, const double* x, const double* y, int* 
                 if (t < F)
                     continue;
                 const double along = (x[j] - au) * du + (y[j] - av) * dv;
-                if (!(along > 0.0))
+                // p < 1 exactly when along < length2 (both positive: the
+                // rounded quotient of a smaller one stays below 1), so the
+                // division waits for a foot short of the end.
+                if (!(along > 0.0) || !(along < length2))
                     continue;
                 const double p = along / length2;
                 if (!(p > 0.0 && p < 1.0))
