@@ -33,6 +33,7 @@ const std::vector<std::string>& CallLog::sequence() const
 void CallLog::clearCalls()
 {
     m_zCounts.clear();
+    m_zLast = LastCount();
     // The record of a long run is large: its storage goes too.
     std::vector<const char*>().swap(m_apSequence);
     std::vector<std::string>().swap(m_zSequenceText);
@@ -66,7 +67,11 @@ void CallLog::logCall(const char* operation)
 {
     {
         std::lock_guard<std::mutex> zLock(recordMutex());
-        ++m_zCounts[operation];
+        if (operation != m_zLast.operation || m_zLast.count == nullptr) {
+            m_zLast.count = &m_zCounts[operation];
+            m_zLast.operation = operation;
+        }
+        ++*m_zLast.count;
         m_apSequence.push_back(operation);
     }
     if (const std::function<void(const char*)>& zObserver = callObserver())

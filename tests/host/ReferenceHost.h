@@ -58,6 +58,22 @@ private:
     // Operation names are string literals: a long run keeps one pointer per
     // call and one count per literal, not a string per call.
     std::unordered_map<const char*, int> m_zCounts;
+    // The count of the operation logged last: a run asks the same switch
+    // many times in a row (the timing and display switches).  A copied or
+    // moved log starts without it (it points into this log's table).
+    struct LastCount {
+        const char* operation = nullptr;
+        int* count = nullptr;
+        LastCount() = default;
+        LastCount(const LastCount&) {}
+        LastCount& operator=(const LastCount&)
+        {
+            operation = nullptr;
+            count = nullptr;
+            return *this;
+        }
+    };
+    LastCount m_zLast;
     std::vector<const char*> m_apSequence;
     mutable std::vector<std::string> m_zSequenceText;
 };

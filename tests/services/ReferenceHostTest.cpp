@@ -132,3 +132,32 @@ TEST(ReferenceHost, LongCallLogKeepsOrderCountsAndClears)
     EXPECT_TRUE(host.sequence().empty());
     EXPECT_EQ(host.calls("isDebugDisplayOn"), 0);
 }
+
+// Runs of one operation are counted through the last operation's count; it
+// must start afresh after a clear and in a copy of the log.
+TEST(ReferenceHost, RunsOfOneOperationCountAcrossClearsAndCopies)
+{
+    qorhost::HostDebugSupport host;
+    IDebugSupport& debug = host;
+    for (int k = 0; k < 5; ++k)
+        debug.queryReportTiming();
+    host.clearCalls();
+    for (int k = 0; k < 3; ++k)
+        debug.queryReportTiming();
+    debug.isDebugDisplayOn();
+    debug.queryReportTiming();
+    EXPECT_EQ(host.calls("queryReportTiming"), 4);
+    EXPECT_EQ(host.calls("isDebugDisplayOn"), 1);
+
+    qorhost::HostDebugSupport copy(host);
+    IDebugSupport& copied = copy;
+    copied.queryReportTiming();
+    copied.queryReportTiming();
+    EXPECT_EQ(copy.calls("queryReportTiming"), 6);
+    EXPECT_EQ(host.calls("queryReportTiming"), 4);
+    debug.queryReportTiming();
+    EXPECT_EQ(host.calls("queryReportTiming"), 5);
+    EXPECT_EQ(copy.calls("queryReportTiming"), 6);
+    EXPECT_EQ(host.totalCalls(), 6);
+    EXPECT_EQ(copy.totalCalls(), 7);
+}

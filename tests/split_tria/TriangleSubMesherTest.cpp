@@ -267,8 +267,8 @@ namespace {
 
 TEST_F(TriangleSubMesherTest, FailedSizeFitGivesOutCodeOneAndTwoReportsOf23)
 {
-    // The allocations of the first call: two of the split choice, the size
-    // grid, then the size-field fit's first work array, which fails.
+    // The allocations of the first call: two of the split choice, then the
+    // size-field fit's first two work arrays, of which the second fails.
     const double h = std::sqrt(3.0) / 2.0;
     SplitRegion r = regionOf({0.0, 0.5, 1.4, 1.9, 1.4, 0.5}, {0.0, -h, -h, 0.0, h, h}, {0.5});
     int error = -7;

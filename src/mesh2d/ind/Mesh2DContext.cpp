@@ -575,9 +575,13 @@ int Mesh2DContext::triangulateLoop(int* n, double* u, double* v, double* w, doub
         }
         const double boxDiagonal = std::hypot(maxU - minU, maxV - minV);
         // The diagonal test reads its points 1-based: copies with one leading
-        // slot, filled only for a corner that reaches the test.
-        std::vector<double> u1(static_cast<std::size_t>(*n) + 1);
-        std::vector<double> v1(static_cast<std::size_t>(*n) + 1);
+        // slot, filled only for a corner that reaches the test.  Kept per
+        // thread between calls (every region of a decomposition comes here;
+        // nothing in the loop below calls this again).
+        thread_local std::vector<double> u1;
+        thread_local std::vector<double> v1;
+        u1.assign(static_cast<std::size_t>(*n) + 1, 0.0);
+        v1.assign(static_cast<std::size_t>(*n) + 1, 0.0);
 
         bool cutting = true;
         for (;;) {

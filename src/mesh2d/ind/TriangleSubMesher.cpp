@@ -45,7 +45,7 @@ std::unique_ptr<T[], SMRelease> allocBlock(std::size_t count)
 struct SubRegion {
     int n = 0;
     std::unique_ptr<double[], SMRelease> reals;
-    std::unique_ptr<int[], SMRelease> ids;
+    int* idsAt = nullptr;
     double* u = nullptr;
     double* v = nullptr;
     double* size = nullptr;
@@ -53,13 +53,14 @@ struct SubRegion {
     double* cosAngle = nullptr;
     double* sinAngle = nullptr;
 
+    // The six real arrays and the ids in one block (the ids after the reals).
     explicit SubRegion(int count) : n(count)
     {
         const std::size_t stride = static_cast<std::size_t>(count) + 1;
-        reals = allocBlock<double>(6 * stride);
-        ids = allocBlock<int>(stride);
+        reals = allocBlock<double>(6 * stride + (stride * sizeof(int) + sizeof(double) - 1) / sizeof(double));
         std::fill(reals.get(), reals.get() + 6 * stride, 0.0);
-        std::fill(ids.get(), ids.get() + stride, 0);
+        idsAt = reinterpret_cast<int*>(reals.get() + 6 * stride);
+        std::fill(idsAt, idsAt + stride, 0);
         u = reals.get();
         v = u + stride;
         size = v + stride;
@@ -78,7 +79,7 @@ struct SubRegion {
         segLength[to] = pl[from];
         cosAngle[to] = pc[from];
         sinAngle[to] = pn[from];
-        ids[to] = pid[from];
+        idsAt[to] = pid[from];
     }
 
     // New corner at position p between its two neighbours in this region.
@@ -90,13 +91,27 @@ struct SubRegion {
     }
 };
 
-// The interior nodes of the split line: parameters and node data.
+// The interior nodes of the split line: parameters and node data, in one
+// block (t, u, v, size, then the ids).
 struct LinePoints {
     int count = 0;
     double length = 0.0;
-    std::unique_ptr<double[], SMRelease> t;      // t[0..count-1]
-    std::unique_ptr<double[], SMRelease> u, v, size;
-    std::unique_ptr<int[], SMRelease> ids;
+    std::unique_ptr<double[], SMRelease> block;
+    double* t = nullptr;  // t[0..count-1]
+    double* u = nullptr;
+    double* v = nullptr;
+    double* size = nullptr;
+    int* ids = nullptr;
+
+    void allocate(std::size_t slots)
+    {
+        block = allocBlock<double>(4 * slots + (slots * sizeof(int) + sizeof(double) - 1) / sizeof(double));
+        t = block.get();
+        u = t + slots;
+        v = u + slots;
+        size = v + slots;
+        ids = reinterpret_cast<int*>(size + slots);
+    }
 };
 
 // Restores the nesting level on every way out.
@@ -112,13 +127,13 @@ int placeLinePoints(Mesh2DContext* context, int n, int m, const double* u, const
                     const double* segLength, const double* cosAngle, LinePoints& line)
 {
     Mesh2DContext& c = *context;
-    // Size polynomial of the region around the line.
-    const std::size_t gridCount = static_cast<std::size_t>(std::max(2 * n + 2, 100));
-    auto grid = allocBlock<double>(gridCount);
-    std::fill(grid.get(), grid.get() + kSizePolynomialCells, 0.0);
+    // Size polynomial of the region around the line: the fit and its
+    // readers use its first kSizePolynomialCells cells only.
+    double grid[kSizePolynomialCells];
+    std::fill(grid, grid + kSizePolynomialCells, 0.0);
     int degree = -1;
     if (c.sizeMapOn == 0 &&
-        fitSplitSizeField(c.sizeFunction, n, u + 1, v + 1, size + 1, segLength + 1, 1, m, 1, &degree, grid.get()) !=
+        fitSplitSizeField(c.sizeFunction, n, u + 1, v + 1, size + 1, segLength + 1, 1, m, 1, &degree, grid) !=
             0) {
         REPORT_FATAL_ERROR(kModule, kGradingNotFound, c.faceId, 1);
         throw kGradingNotFound;
@@ -141,7 +156,7 @@ int placeLinePoints(Mesh2DContext* context, int n, int m, const double* u, const
                               sampleS, &k) != 0)
             throw kSplitFailed;
     } else {
-        if (qor_GetInfoPtsOnSplitLine(record, context, &degree, grid.get(), &length, &lineDegree,
+        if (qor_GetInfoPtsOnSplitLine(record, context, &degree, grid, &length, &lineDegree,
                                       lineCoefficients, &k) != 0)
             throw kSplitFailed;
         if (k == 0 && std::fabs(size[1] - size[m]) <= 1e-10 && 1.1 * length > size[1] + size[m])
@@ -156,19 +171,15 @@ int placeLinePoints(Mesh2DContext* context, int n, int m, const double* u, const
     line.count = k;
     line.length = length;
     const std::size_t slots = static_cast<std::size_t>(k) + 1;
-    line.t = allocBlock<double>(slots);
-    line.u = allocBlock<double>(slots);
-    line.v = allocBlock<double>(slots);
-    line.size = allocBlock<double>(slots);
-    line.ids = allocBlock<int>(slots);
+    line.allocate(slots);
     if (k == 0)
         return 0;
     if (c.sizeMapOn != 0) {
-        if (gradePointsOnLine(c.sizeFunction, &k, &samples, record, &c.elementSize, sampleT, sampleS, line.t.get(),
-                              line.size.get()) != 0)
+        if (gradePointsOnLine(c.sizeFunction, &k, &samples, record, &c.elementSize, sampleT, sampleS, line.t,
+                              line.size) != 0)
             throw kSplitFailed;
     } else {
-        if (distributeSplitPoints(&lineDegree, lineCoefficients, line.t.get(), &k) != 0)
+        if (distributeSplitPoints(&lineDegree, lineCoefficients, line.t, &k) != 0)
             throw kSplitFailed;
         for (int j = 0; j < k; ++j)
             line.size[j] = evaluatePolynomial(lineDegree, lineCoefficients, nullptr, line.t[j]);
@@ -208,7 +219,10 @@ double twiceLobeArea(const double* u, const double* v, int n, int from, int coun
 // pinch: its loop runs clockwise and belongs to the region around it.
 bool findPinchPoint(int n, const int* nodeId, const double* u, const double* v, int* first, int* second)
 {
-    std::vector<std::pair<int, int>> byId;
+    // One list per thread, kept between calls: every region of the
+    // decomposition is looked at, and the call does not recurse.
+    thread_local std::vector<std::pair<int, int>> byId;
+    byId.clear();
     byId.reserve(static_cast<std::size_t>(n));
     for (int i = 1; i <= n; ++i)
         byId.emplace_back(nodeId[i], i);
@@ -305,7 +319,7 @@ int meshTriangleRegion(Mesh2DContext* context, int* n, double* u, double* v, dou
             r1.u[p] = line.u[j - 1];
             r1.v[p] = line.v[j - 1];
             r1.size[p] = line.size[j - 1];
-            r1.ids[p] = line.ids[j - 1];
+            r1.idsAt[p] = line.ids[j - 1];
             r1.segLength[p] = (tAt(j) - tAt(j - 1)) * L;
             r1.cosAngle[p] = -1.0;
             r1.sinAngle[p] = 0.0;
@@ -316,7 +330,7 @@ int meshTriangleRegion(Mesh2DContext* context, int* n, double* u, double* v, dou
         r1.corner(1);
         r1.corner(k + 2);
         const int result = qor_mgtria(context, &n1, r1.u, r1.v, r1.size, r1.segLength, r1.cosAngle, r1.sinAngle,
-                                      r1.ids.get(), error);
+                                      r1.idsAt, error);
         if (*error != 0)
             return result;
     }
@@ -330,7 +344,7 @@ int meshTriangleRegion(Mesh2DContext* context, int* n, double* u, double* v, dou
         r2.u[p] = line.u[j - 1];
         r2.v[p] = line.v[j - 1];
         r2.size[p] = line.size[j - 1];
-        r2.ids[p] = line.ids[j - 1];
+        r2.idsAt[p] = line.ids[j - 1];
         r2.segLength[p] = (tAt(j + 1) - tAt(j)) * L;
         r2.cosAngle[p] = -1.0;
         r2.sinAngle[p] = 0.0;
@@ -338,7 +352,7 @@ int meshTriangleRegion(Mesh2DContext* context, int* n, double* u, double* v, dou
     r2.segLength[1] = tAt(1) * L;
     r2.corner(1);
     r2.corner(m);
-    return qor_mgtria(context, n, r2.u, r2.v, r2.size, r2.segLength, r2.cosAngle, r2.sinAngle, r2.ids.get(), error);
+    return qor_mgtria(context, n, r2.u, r2.v, r2.size, r2.segLength, r2.cosAngle, r2.sinAngle, r2.idsAt, error);
 }
 
 // An error raised inside the call: out code 1 and a report of the code.
@@ -375,11 +389,11 @@ int meshPinchedLobes(Mesh2DContext* context, int* n, const double* u, const doub
     *n = nb;
     int lobe = na;
     const int result = qor_mgtria(context, &lobe, a->u, a->v, a->size, a->segLength, a->cosAngle, a->sinAngle,
-                                  a->ids.get(), error);
+                                  a->idsAt, error);
     a.reset();
     if (*error != 0)
         return result;
-    return qor_mgtria(context, n, b->u, b->v, b->size, b->segLength, b->cosAngle, b->sinAngle, b->ids.get(), error);
+    return qor_mgtria(context, n, b->u, b->v, b->size, b->segLength, b->cosAngle, b->sinAngle, b->idsAt, error);
 }
 
 }  // namespace
