@@ -407,7 +407,7 @@ int qorSurfaceMapMesher::meshMappedFaces(int count, IMeshFace** faces)
             if (result != 0)
                 return result;
         }
-        result = blocks ? processFaceGroups(count, faces) : processSpecialFaces(count, faces);
+        result = processFaceGroups(count, faces);
         if (result != 0)
             return result;
         if (!blocks)
