@@ -156,6 +156,8 @@ public:
     // that the counting pass keeps them (sides with a meshed, frozen or
     // slave edge keep theirs).  The list is emptied.
     void holdWalkCounts();
+    // The walks' counts wait in the list until holdWalkCounts.
+    void holdSideCount(ISuperMeshEdge* side, int total) override;
 
     // ---- sweep layer intervals (hex-sweep meshing, meshing mode 5).  The
     // steps do nothing (0) in any other mode or without a sweep volume.
