@@ -261,6 +261,10 @@ void qorSurfaceMapMesher::holdSideCount(ISuperMeshEdge* side, int total)
 
 void qorSurfaceMapMesher::holdWalkCounts()
 {
+    // Where two counted sides run over one edge (the rim two stacked
+    // cylinders share) the larger count is held: it goes first.
+    std::stable_sort(m_zWalkCounts.begin(), m_zWalkCounts.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
     for (const auto& [side, total] : m_zWalkCounts)
         holdCountOnEdges(side, total);
     m_zWalkCounts.clear();
