@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "CMeshGeomFactory.h"
+#include "FaceAdapter.h"
+#include "MeshFaceAdapter.h"
+#include "SuperMeshEdgeAdapter.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "ISuperMeshEdge.h"
@@ -271,6 +274,111 @@ TEST_F(CylinderCounts, TheHostsQuarterCountSetsTheRingThroughTheMapEntry)
             EXPECT_EQ(qorWasFaceMappedMeshed(id), 1);
             stop();
         }
+}
+
+// A cone's or cylinder's side for the arc test: a length and a radius, no
+// edges, no constraint.
+class ConeSide : public qorhost::SuperMeshEdgeAdapter {
+public:
+    ConeSide(double sideLength, double sideRadius) : length(sideLength), radius(sideRadius) {}
+    int queryId() const override { return 1; }
+    double queryLength() override { return length; }
+    double queryMeanCurveRadius() override { return radius; }
+    int queryMaxIntervals() override { return 1000000; }
+    int queryIntervalStatus(bool /*recompute*/) override { return 0; }
+    int queryNumEdges() override { return 0; }
+    int getEdges(IMeshEdge** /*out*/) override { return 0; }
+    double length, radius;
+};
+
+class ConeGeometry : public qorhost::FaceAdapter {
+public:
+    int isCylindrical() override { return geometric ? 1 : 0; }
+    bool geometric = true;
+};
+
+class ConeFace : public qorhost::MeshFaceAdapter {
+public:
+    int queryId() const override { return 9; }
+    int queryAppId() const override { return 9; }
+    IFace* queryGeomFace() override { return &geometry; }
+    bool isCylinderLike() override { return !geometry.geometric; }
+    bool hasWeldRows() override { return weldRows; }
+    int queryLoopElementCount() override { return 0; }
+    double queryLoopElementSize() override { return 0.0; }
+    bool isFillet() override { return false; }
+    int queryFilletElementCount(int* whole) override
+    {
+        if (whole)
+            *whole = 0;
+        return 0;
+    }
+    int queryElementSize(double* value) override
+    {
+        *value = size;
+        return 0;
+    }
+    int queryHostSideValue(double* value) override
+    {
+        *value = 0.0;
+        return 0;
+    }
+    ConeGeometry geometry;
+    bool weldRows = false;
+    double size = 0.5;
+};
+
+TEST(CylinderCountArcs, ArcsMoreThanTwiceUnequalDoNotMapOutsideTheMapModes)
+{
+    // Rims of radii 1 and r around an axis of length 2 (the axial sides
+    // straight), element size 0.5, at three scales.
+    struct Case {
+        const char* name;
+        double otherRadius;
+        bool weldRows, geometric, mapMode, maps;
+    };
+    const Case cases[] = {
+        {"radii 1 and 1.9", 1.9, false, true, false, true},
+        {"radii 1 and 2.5", 2.5, false, true, false, false},
+        {"radii 1 and 2.5 with weld rows", 2.5, true, true, false, true},
+        {"radii 1 and 2.5, a patch by the host's values", 2.5, false, false, false, true},
+        {"radii 1 and 2.5 in a map mode", 2.5, false, true, true, true},
+    };
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    ASSERT_NE(tools, nullptr);
+    const int mode = tools->getMeshingMode();
+    for (double scale : {1e-6, 1.0, 1e6})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " at scale " << scale);
+            const double straight = 1e30;
+            ConeSide axis0(2.0 * scale, straight), axis2(2.0 * scale, straight);
+            ConeSide rim1(2.0 * M_PI * scale, scale), rim3(2.0 * M_PI * c.otherRadius * scale, c.otherRadius * scale);
+            ISuperMeshEdge* sides[4] = {&axis0, &rim1, &axis2, &rim3};
+            ConeFace face;
+            face.geometry.geometric = c.geometric;
+            face.weldRows = c.weldRows;
+            face.size = 0.5 * scale;
+            tools->setMeshingMode(c.mapMode ? 5 : 3);
+            int counts[4] = {-1, -1, -1, -1};
+            const bool maps =
+                qorSurfaceFreeMapMesher::getInstance()->countCylinderSides(&face, sides, 1, true, true, counts);
+            tools->setMeshingMode(mode);
+            EXPECT_EQ(maps, c.maps);
+            if (maps) {
+                // The longer rim's 2 pi r / 0.5 comes from the floor given
+                // (1) only through the curvature rule, which is off: 6 at
+                // least on a geometric cylinder.
+                EXPECT_EQ(counts[1], counts[3]);
+                EXPECT_GE(counts[1], c.geometric ? 6 : 1);
+                EXPECT_EQ(counts[0], 0);
+            }
+        }
+    // An arc of no length cannot be counted.
+    ConeSide axis0(2.0, 1e30), axis2(2.0, 1e30), rim1(0.0, 1.0), rim3(2.0 * M_PI, 1.0);
+    ISuperMeshEdge* sides[4] = {&axis0, &rim1, &axis2, &rim3};
+    ConeFace face;
+    int counts[4];
+    EXPECT_FALSE(qorSurfaceFreeMapMesher::getInstance()->countCylinderSides(&face, sides, 1, true, true, counts));
 }
 
 }  // namespace

@@ -232,9 +232,9 @@ public:
     // The rule of assignCylinderCounts on given sides, nothing set: counts
     // per side (0 for a side left alone) around the axis (arcsOpen; from
     // arcFloor, the count the arcs ask for already) and along it
-    // (axialOpen).  False when the face cannot be mapped: outside the map
-    // modes, arcs of a geometric cylinder more than twice unequal, unless
-    // the face carries weld rows.
+    // (axialOpen).  False when the face cannot be mapped: an arc of no
+    // length; outside the map modes, arcs of a geometric cylinder more than
+    // twice unequal, unless the face carries weld rows.
     bool countCylinderSides(IMeshFace* face, ISuperMeshEdge* const sides[4], int arcFloor, bool arcsOpen,
                             bool axialOpen, int counts[4]);
     // A count a rule decided for a side: fixed on its open edges.

@@ -98,11 +98,13 @@ bool qorSurfaceFreeMapMesher::countCylinderSides(IMeshFace* face, ISuperMeshEdge
     ISuperMeshEdge* b = sides[p + 2];
     const double fa = a->queryLength(), gb = b->queryLength();
     const int mode = cylinderMeshingMode();
+    // Arcs of no length give no elements.
+    if (!(fa > 0.0) || !(gb > 0.0) || !std::isfinite(fa) || !std::isfinite(gb))
+        return false;
 
     // Arcs of very different lengths (a cone's rims) do not map outside the
     // map modes, unless the face carries weld rows.
-    if (!isMapMode(mode) && !patch && !face->hasWeldRows() && fa > 0.0 && gb > 0.0 && std::isfinite(fa) &&
-        std::isfinite(gb) && std::max(fa, gb) > kLargestArcRatio * std::min(fa, gb))
+    if (!isMapMode(mode) && !patch && !face->hasWeldRows() && std::max(fa, gb) > kLargestArcRatio * std::min(fa, gb))
         return false;
 
     // Around the axis: the host's ring (a count around the full circle,
