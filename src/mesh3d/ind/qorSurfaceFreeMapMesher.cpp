@@ -44,8 +44,6 @@ constexpr double kLargestFilletRadiusRatio = 200.0;
 // Most elements of one face's grid.
 constexpr double kMostGridElements = 1e8;
 constexpr int kSurfaceMeshingMode = 3;
-// Fewest elements around a cylinder without a host ring.
-constexpr int kLeastCylinderArcCount = 6;
 constexpr int kHexSweepMode = 5;
 
 int meshingMode()
@@ -725,16 +723,16 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
         for (size_t f = 0; f < sided.size(); ++f)
             radialPair[f] = verifyFillet(sided[f]);
         // The free-map mesher's fillets take the counts of their own rule,
-        // reported so that their clans decide with them; a fillet the rule
-        // cannot count fails its assignment.
+        // reported so that their clans decide with them; a face its own
+        // rule (fillet, cylinder) cannot count fails its assignment.
         std::vector<std::array<int, 4>> filletCounts(sided.size(), std::array<int, 4>{0, 0, 0, 0});
-        std::vector<bool> filletFailed(sided.size(), false);
+        std::vector<bool> ruleFailed(sided.size(), false);
         const bool perFaceFillets = countsFilletsPerFace();
         for (size_t f = 0; f < sided.size() && perFaceFillets; ++f) {
             if (radialPair[f] < 0 || sides[4 * f + 3] == nullptr)
                 continue;
             assignFilletCounts(sided[f], true, filletCounts[f].data());
-            filletFailed[f] = sided[f]->queryMeshType() == kAssignmentFailed;
+            ruleFailed[f] = sided[f]->queryMeshType() == kAssignmentFailed;
         }
 
         // One count per clan: a meshed side decides, else (map meshing) the
@@ -835,86 +833,21 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
             const int p = cylinderArcPair(face, &sides[4 * f]);
             if (p < 0)
                 continue;
-            const bool patch = isCylinderPatch(face);
-            ISuperMeshEdge* a = sides[4 * f + static_cast<size_t>(p)];
-            ISuperMeshEdge* b = sides[4 * f + static_cast<size_t>(p) + 2];
+            // The arcs are counted when their clan is open and holds both;
+            // the axial pair when its clan is open.
             const int clan = clans.find(static_cast<int>(4 * f) + p);
-            const auto pairLimit = [](ISuperMeshEdge* x, ISuperMeshEdge* y) {
-                const int lx = x->queryMaxIntervals(), ly = y->queryMaxIntervals();
-                return lx >= 1 && ly >= 1 ? std::min(lx, ly) : std::max(lx, ly);
-            };
-
-            // Around the axis: the host's ring (a count around the full
-            // circle, else an element size around it), else the host's count
-            // per quarter circle.
-            if (fixed.count(clan) == 0 && clans.find(static_cast<int>(4 * f) + p + 2) == clan) {
-                const double fa = a->queryLength(), gb = b->queryLength();
-                int quarter = std::max(face->queryLoopElementCount(), 0) / 4;
-                const double ringSize = face->queryLoopElementSize();
-                const bool sizedRing = ringSize > 0.0 && std::isfinite(ringSize);
-                const bool ringGiven = (quarter > 0 || sizedRing) && !face->isFillet();
-                int ringCount = 0;  // a patch's arc count from the ring size
-                if (quarter < 1) {
-                    if (sizedRing) {
-                        const int around = countForLength(0.5 * (fa + gb), ringSize);
-                        if (patch)
-                            ringCount = around;
-                        else
-                            quarter = around / 4;
-                    } else {
-                        int whole = 0;
-                        const int hostCount = face->queryFilletElementCount(&whole);
-                        quarter = std::max(whole > 0 ? hostCount / 4 : hostCount, 0);
-                    }
-                }
-                const int limit = pairLimit(a, b);
-                // Under curvature size control each arc's size follows the
-                // deviation allowed on a circle of the other arc's length (a
-                // patch: the other arc taken as half a circle).
-                if (qorOptionCache::getSizeControlOption() >= 2) {
-                    double size = 0.0;
-                    face->queryElementSize(&size);
-                    const double alpha = qorOptionCache::getCircleDeviationAlpha();
-                    const double ratio = qorOptionCache::getMinElementSizeRatio();
-                    const double turn = patch ? 2.0 : 1.0;
-                    const int own = std::max(countForLength(fa, cylinderArcSize(size, turn * gb, alpha, ratio)),
-                                             countForLength(gb, cylinderArcSize(size, turn * fa, alpha, ratio)));
-                    wanted[clan] = std::max(wanted[clan], own);
-                }
-                if (patch) {
-                    // The arcs' turn in quarter circles gives the ring's
-                    // count; without a ring at least two per host quarter.
-                    const double radius = 0.5 * (arcRadius(a) + arcRadius(b));
-                    int n = std::max(wanted[clan], ringCount);
-                    if (ringGiven)
-                        n = cylinderPatchArcCount(n, 0.5 * (fa + gb), radius, quarter, limit);
-                    else if (quarter >= 1)
-                        n = std::max(n, static_cast<int>(std::min(2LL * quarter, 1000000LL)));
-                    if (limit >= 1)
-                        n = std::min(n, limit);
-                    wanted[clan] = std::max(n, 1);
-                } else {
-                    // At least 6 around without a host ring (raising only),
-                    // four per quarter count, capped by this pair's limit.
-                    int n = wanted[clan];
-                    if (!ringGiven)
-                        n = std::max(n, kLeastCylinderArcCount);
-                    wanted[clan] = cylinderCircumferentialCount(n, n, quarter, limit);
-                }
-            }
-
-            // Along the axis: the host's count, else its size.
-            ISuperMeshEdge* c = sides[4 * f + static_cast<size_t>(1 - p)];
-            ISuperMeshEdge* d = sides[4 * f + static_cast<size_t>(3 - p)];
             const int axialClan = clans.find(static_cast<int>(4 * f) + 1 - p);
-            if (fixed.count(axialClan) == 0) {
-                double axialSize = 0.0;
-                const int axialCount = face->queryHostSideValue(&axialSize);
-                const int n = cylinderAxialCount(axialCount, axialSize, std::max(c->queryLength(), d->queryLength()),
-                                                 std::max(sideCount(c), sideCount(d)), pairLimit(c, d));
-                if (n >= 1)
-                    wanted[axialClan] = face->isFillet() ? std::max(n, queryFilletArcCount(face, c)) : n;
+            const bool arcsOpen = fixed.count(clan) == 0 && clans.find(static_cast<int>(4 * f) + p + 2) == clan;
+            const bool axialOpen = fixed.count(axialClan) == 0;
+            int counts[4];
+            if (!countCylinderSides(face, &sides[4 * f], wanted[clan], arcsOpen, axialOpen, counts)) {
+                ruleFailed[f] = true;
+                continue;
             }
+            if (counts[p] > 0)
+                wanted[clan] = counts[p];
+            if (counts[1 - p] > 0)
+                wanted[axialClan] = counts[1 - p];
         }
 
         const auto clanTotal = [&](int clan) {
@@ -1129,7 +1062,7 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
                 ok = ok && c[0] == c[2] && c[1] == c[3];
             // A grid beyond what one face can hold is not made.
             ok = ok && static_cast<double>(c[0]) * static_cast<double>(c[1]) <= kMostGridElements;
-            ok = ok && !stretched[f] && !filletFailed[f];
+            ok = ok && !stretched[f] && !ruleFailed[f];
             face->setMeshType(ok ? kCanBeMapMeshed : kAssignmentFailed);
             // Its edges lie on a mapped face (a sweep target's are the
             // sweep's to set).
@@ -1143,7 +1076,7 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
         // A fillet given its counts is then analysed as a narrow face (the
         // analysis decides whether it applies).
         for (size_t f = 0; f < sided.size(); ++f)
-            if (radialPair[f] >= 0 && sides[4 * f + 3] != nullptr && !filletFailed[f])
+            if (radialPair[f] >= 0 && sides[4 * f + 3] != nullptr && !ruleFailed[f])
                 analyseNarrowFace(sided[f]);
 
         analyseNarrowFillets();

@@ -222,6 +222,27 @@ public:
     virtual int adjustAnnularLoopCounts(int count, IMeshFace** faces);
 
     // ---- cylindrical faces
+    // The counts of a cylindrical face (a geometric cylinder or one the
+    // face's own test calls so) with four sides: counts decided here are
+    // held on its sides (holdSideCount); a pair held already (meshed,
+    // frozen, or fixed on every edge where such sides govern) keeps its
+    // count.  A face without side 1, or whose arcs cannot map, takes
+    // free-map status 5.
+    virtual void assignCylinderCounts(IMeshFace* face);
+    // The rule of assignCylinderCounts on given sides, nothing set: counts
+    // per side (0 for a side left alone) around the axis (arcsOpen; from
+    // arcFloor, the count the arcs ask for already) and along it
+    // (axialOpen).  False when the face cannot be mapped: an arc of no
+    // length; outside the map modes, arcs of a geometric cylinder more than
+    // twice unequal, unless the face carries weld rows.
+    bool countCylinderSides(IMeshFace* face, ISuperMeshEdge* const sides[4], int arcFloor, bool arcsOpen,
+                            bool axialOpen, int counts[4]);
+    // A count a rule decided for a side: fixed on its open edges.
+    virtual void holdSideCount(ISuperMeshEdge* side, int total);
+    // The count fixed on the side's edges without a mesh, split by length
+    // (counts the host fixed stay, the rest shares what is left); false,
+    // with nothing set, for a side with a meshed, frozen or slave edge.
+    static bool holdCountOnEdges(ISuperMeshEdge* side, int total);
     // The four sides of a one-loop face on a cylinder whose loop runs over
     // its seam edge twice: the seam's first use, the run to its second use,
     // the second use, the run back.  0, 1 (no such face or seam), 18, 29.

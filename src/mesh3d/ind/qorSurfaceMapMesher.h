@@ -152,10 +152,13 @@ public:
     // status they had (those still of status 4).
     void restoreSidedFaces();
     // The counts the walks gave sides (fillet arcs, sides of three-sided
-    // fillets) held as fixed counts on their edges, split by length, so
-    // that the counting pass keeps them (sides with a meshed, frozen or
-    // slave edge keep theirs).  The list is emptied.
+    // fillets, cylinders' rings and axes) held as fixed counts on their
+    // edges, split by length, so that the counting pass keeps them (sides
+    // with a meshed, frozen or slave edge keep theirs; of two counts over
+    // one edge the larger).  The list is emptied.
     void holdWalkCounts();
+    // The walks' counts wait in the list until holdWalkCounts.
+    void holdSideCount(ISuperMeshEdge* side, int total) override;
 
     // ---- sweep layer intervals (hex-sweep meshing, meshing mode 5).  The
     // steps do nothing (0) in any other mode or without a sweep volume.

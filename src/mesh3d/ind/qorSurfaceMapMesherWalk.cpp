@@ -206,8 +206,8 @@ int qorSurfaceMapMesher::walkFaceGroups(int count, IMeshFace** faces)
             face->set2DMesherType(kMappedGenerator);
         });
 
-    // Cylindrical faces, the most constrained first; their counts come
-    // with the cylinder rules of the counting pass.
+    // Cylindrical faces, the most constrained first: their ring and axial
+    // counts.
     if (select(kCylinderGroup) > 0) {
         const int n = static_cast<int>(group.size());
         IMeshFace* last = nullptr;
@@ -216,6 +216,7 @@ int qorSurfaceMapMesher::walkFaceGroups(int count, IMeshFace** faces)
             if (face == nullptr || face == last)
                 break;
             last = face;
+            assignCylinderCounts(face);
             if (sweep)
                 clan(face);
         }
@@ -252,39 +253,19 @@ int qorSurfaceMapMesher::walkFaceGroups(int count, IMeshFace** faces)
     return 0;
 }
 
+void qorSurfaceMapMesher::holdSideCount(ISuperMeshEdge* side, int total)
+{
+    if (side != nullptr && total >= 1)
+        m_zWalkCounts.emplace_back(side, total);
+}
+
 void qorSurfaceMapMesher::holdWalkCounts()
 {
-    std::vector<IMeshEdge*> edges;
-    std::vector<double> lengths;
-    std::vector<int> counts;
-    for (const auto& [side, total] : m_zWalkCounts) {
-        if (side == nullptr || total < 1)
-            continue;
-        const int n = std::max(side->queryNumEdges(), 0);
-        edges.assign(static_cast<size_t>(n), nullptr);
-        edges.resize(static_cast<size_t>(std::clamp(side->getEdges(edges.data()), 0, n)));
-        // A side with a meshed, frozen or slave edge keeps what it has;
-        // counts the host fixed stay and the rest shares what is left.
-        int left = total;
-        bool held = !edges.empty();
-        std::vector<IMeshEdge*> open;
-        lengths.clear();
-        for (IMeshEdge* edge : edges) {
-            if (edge == nullptr || edge->isFrozen() || edge->queryNumElements() > 0 || edge->hasMasterEdge()) {
-                held = false;
-                break;
-            }
-            if (edge->hasFixedIntervals()) {
-                left -= std::max(edge->queryIntervals(), 0);
-                continue;
-            }
-            open.push_back(edge);
-            lengths.push_back(edge->queryLength());
-        }
-        if (!held || open.empty() || !splitCount(left, lengths, counts))
-            continue;
-        for (size_t e = 0; e < open.size(); ++e)
-            open[e]->setFixedIntervals(&counts[e]);
-    }
+    // Where two counted sides run over one edge (the rim two stacked
+    // cylinders share) the larger count is held: it goes first.
+    std::stable_sort(m_zWalkCounts.begin(), m_zWalkCounts.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    for (const auto& [side, total] : m_zWalkCounts)
+        holdCountOnEdges(side, total);
     m_zWalkCounts.clear();
 }
