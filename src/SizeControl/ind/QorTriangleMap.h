@@ -248,9 +248,7 @@ private:
         double smallest, largest;
         int triangle;
     };
-    std::vector<WalkCandidate> walkCandidates;     // near misses of the walk, in walk order
-    std::vector<WalkCandidate> orderedCandidates;  // the same as an ordered set
-    int firstOrderedCandidate();
+    std::vector<WalkCandidate> walkCandidates;
     std::vector<char> boundaryNodeFlags;
     // Triangles by the cells of the parameter plane they overlap: where a
     // walk that cannot go on towards the point starts again.

@@ -220,26 +220,6 @@ int QorTriangleMap::nextSeedTriangle()
     }
 }
 
-// The near misses of the walk, in walk order, entered into an ordered set
-// under "a before b when a is better in both weights" (each at the first
-// record not before it, unless that record is equivalent to it): the set's
-// first record.
-int QorTriangleMap::firstOrderedCandidate()
-{
-    auto before = [](const WalkCandidate& a, const WalkCandidate& b) {
-        return a.smallest > b.smallest && a.largest < b.largest;
-    };
-    orderedCandidates.clear();
-    for (const WalkCandidate& c : walkCandidates) {
-        auto at = orderedCandidates.begin();
-        while (at != orderedCandidates.end() && before(*at, c))
-            ++at;
-        if (at == orderedCandidates.end() || before(c, *at))
-            orderedCandidates.insert(at, c);
-    }
-    return orderedCandidates.front().triangle;
-}
-
 // A walk across neighbours towards the point: each step crosses a side the
 // point lies beyond.  A walk that cannot go on (the map's boundary, a hole,
 // triangles already seen) starts again from the triangles of the cells
@@ -281,9 +261,20 @@ int QorTriangleMap::walkToTriangle(double u, double v, int first, bool strict, b
                 std::copy(w, w + 3, lastWalkWeights);
                 break;
             }
-            // Near misses in walk order; ordered only if the walk finds none.
-            if (m >= -0.1 && M <= 1.1)
-                walkCandidates.push_back(WalkCandidate{m, M, t});
+            if (m >= -0.1 && M <= 1.1) {
+                // An ordered set under "a before b when a is better in both
+                // weights": insert at the first record not before the new
+                // one, unless that record is equivalent to it.
+                const WalkCandidate c{m, M, t};
+                auto before = [](const WalkCandidate& a, const WalkCandidate& b) {
+                    return a.smallest > b.smallest && a.largest < b.largest;
+                };
+                auto at = walkCandidates.begin();
+                while (at != walkCandidates.end() && before(*at, c))
+                    ++at;
+                if (at == walkCandidates.end() || before(c, *at))
+                    walkCandidates.insert(at, c);
+            }
             if (m > bestMin && M < bestMax) {
                 best = t;
                 bestMin = m;
@@ -327,7 +318,7 @@ int QorTriangleMap::walkToTriangle(double u, double v, int first, bool strict, b
             if (strict)
                 answer = -1;
             else if (!walkCandidates.empty())
-                answer = firstOrderedCandidate();
+                answer = walkCandidates.front().triangle;
             else if (best >= 0) {
                 answer = best;
                 nearestOnly = true;
