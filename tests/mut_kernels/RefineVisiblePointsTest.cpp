@@ -163,4 +163,58 @@ TEST(RefineVisiblePoints, DecompositionNameIsTheSameRefinement)
         EXPECT_EQ(a.vertices[k], b.vertices[k]);
 }
 
+
+// 32 vertices: vertex 1 at the origin, target vertex 12 at distance 1 in
+// direction `angle`, vertex 20 on that line of sight at parameter `foot`,
+// the rest of its run (17..24) just beyond the line's end, every other vertex
+// 2 to the side.  Everything scaled by `scale` and moved off the origin.
+struct RunContour {
+    std::vector<double> x, y;
+    RunContour(double angle, double foot, double scale)
+    {
+        const int n = 32;
+        x.assign(n + 1, 0.0);
+        y.assign(n + 1, 0.0);
+        const double cu = std::cos(angle), cv = std::sin(angle);
+        auto place = [&](int k, double along, double side) {
+            x[k] = scale * (3.0 + along * cu - side * cv);
+            y[k] = scale * (-2.0 + along * cv + side * cu);
+        };
+        place(1, 0.0, 0.0);
+        for (int k = 2; k <= n; ++k)
+            place(k, -1.0 + 0.1 * k, 2.0 + 0.01 * k);
+        place(12, 1.0, 0.0);
+        for (int k = 17; k <= 24; ++k)
+            place(k, 1.02 + 0.01 * (k - 17), 0.02 * (k - 20));
+        place(20, foot, 0.0);
+    }
+};
+
+TEST(RefineVisiblePoints, ARunOfVerticesMostlyBeyondTheLineStillBlocksIt)
+{
+    // The run holding vertex 20 lies mostly beyond the end of the line of
+    // sight to vertex 12: only vertex 20 (foot inside) may block it.  In
+    // every direction (each sign of the line's components) and at three
+    // scales.
+    const double pi = std::acos(-1.0);
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        for (int turn = 0; turn < 8; ++turn) {
+            for (double foot : {0.999, 1.001}) {
+                SCOPED_TRACE(testing::Message() << "scale " << scale << " turn " << turn << " foot " << foot);
+                RunContour c(0.25 * pi * turn + 0.1, foot, scale);
+                std::vector<int> vertices = {5, 12, 28};
+                std::vector<double> distances, cosines = {0.1, 0.2, 0.3}, sines = {0.0, 0.0, 0.0};
+                for (int v : vertices)
+                    distances.push_back(std::hypot(c.x[v] - c.x[1], c.y[v] - c.y[1]));
+                int m = 3;
+                ASSERT_EQ(mutRefineVisiblePoints(1, 32, c.x.data(), c.y.data(), &m, distances.data(),
+                                                 cosines.data(), sines.data(), vertices.data()),
+                          0);
+                const bool kept = std::find(vertices.begin(), vertices.begin() + m, 12) != vertices.begin() + m;
+                EXPECT_EQ(kept, foot > 1.0);
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -344,10 +344,23 @@ TEST(LoopChordTest, KeptForManyChordsAnswersAsTheTreeAndAFreshTest)
             LoopChordTest kept(n, u.data(), v.data());
             int admissible = 0, refused = 0;
             for (int a = 1; a <= n; ++a) {
+                // Chords from a fixed origin, and now and then one from
+                // another point through the same test.
+                LoopChordTest fixedAt(n, u.data(), v.data());
+                fixedAt.fixOrigin(a);
                 for (int b = 1; b <= n; ++b) {
                     for (double tolerance : {1e-10, 1e-3}) {
-                        int keptStatus = 0, treeStatus = 0, freshStatus = 0;
+                        int keptStatus = 0, treeStatus = 0, freshStatus = 0, fixedStatus = 0;
                         const int answer = kept.admissible(a, b, scale, &keptStatus, tolerance);
+                        ASSERT_EQ(fixedAt.admissible(a, b, scale, &fixedStatus, tolerance), answer) << a << " " << b;
+                        EXPECT_EQ(fixedStatus, keptStatus);
+                        if (b % 5 == 0) {
+                            int otherStatus = 0, freshOtherStatus = 0;
+                            LoopChordTest freshOther(n, u.data(), v.data());
+                            ASSERT_EQ(fixedAt.admissible(b, a, scale, &otherStatus, tolerance),
+                                      freshOther.admissible(b, a, scale, &freshOtherStatus, tolerance))
+                                << b << " " << a;
+                        }
                         LoopChordTest fresh(n, u.data(), v.data());
                         ASSERT_EQ(fresh.admissible(a, b, scale, &freshStatus, tolerance), answer) << a << " " << b;
                         ASSERT_EQ(tree.chordAdmissible(a, b, scale, &treeStatus, tolerance), answer)

@@ -274,6 +274,14 @@ private:
     // triangle with the best weights of a point outside the map (returned
     // as a non-negative index), -1 when there is no triangle at all.
     int walkToTriangle(double u, double v, int first, bool strict, bool& nearestOnly);
+    // The triangle the last walk found holding the point (-1: none) and the
+    // point's barycentric weights in it.
+    int lastWalkFound = -1;
+    double lastWalkWeights[3] = {0.0, 0.0, 0.0};
+    // InterpolateInTriangle2d at the given weights of (u, v) in triangle t
+    // (null: computed here).
+    int interpolateAtWeights(int t, double u, double v, const double* weights, int type, double* values,
+                             int curvedType);
     // Corner points and unit corner normals of triangle t; false when the
     // normals are missing or one vanishes.
     bool curvedCorners(int t, double corners[9], double normals[9]);

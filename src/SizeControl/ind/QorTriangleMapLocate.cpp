@@ -228,6 +228,7 @@ int QorTriangleMap::walkToTriangle(double u, double v, int first, bool strict, b
 {
     nearestOnly = false;
     lastWalkVisits = 0;
+    lastWalkFound = -1;
     if (paramCoords == nullptr || triangles == nullptr || numTriangles <= 0)
         return -1;
     const size_t n = static_cast<size_t>(numTriangles);
@@ -256,6 +257,8 @@ int QorTriangleMap::walkToTriangle(double u, double v, int first, bool strict, b
             if (m >= -1e-6 && M <= 1.000001) {
                 answer = t;
                 found = true;
+                lastWalkFound = t;
+                std::copy(w, w + 3, lastWalkWeights);
                 break;
             }
             if (m >= -0.1 && M <= 1.1) {
@@ -457,6 +460,12 @@ bool QorTriangleMap::curvedPoint(int t, const double weights[3], double point[3]
 
 int QorTriangleMap::InterpolateInTriangle2d(int t, double u, double v, int type, double* values, int curvedType)
 {
+    return interpolateAtWeights(t, u, v, nullptr, type, values, curvedType);
+}
+
+int QorTriangleMap::interpolateAtWeights(int t, double u, double v, const double* weights, int type, double* values,
+                                         int curvedType)
+{
     if (paramCoords == nullptr)
         return 1;
     if (triangles == nullptr)
@@ -466,8 +475,12 @@ int QorTriangleMap::InterpolateInTriangle2d(int t, double u, double v, int type,
     try {
         const int* tri = triangles + 3 * static_cast<size_t>(t);
         double w[3];
-        barycentric2d(paramCoords + 2 * static_cast<size_t>(tri[0]), paramCoords + 2 * static_cast<size_t>(tri[1]),
-                      paramCoords + 2 * static_cast<size_t>(tri[2]), u, v, w);
+        if (weights != nullptr)
+            std::copy(weights, weights + 3, w);
+        else
+            barycentric2d(paramCoords + 2 * static_cast<size_t>(tri[0]),
+                          paramCoords + 2 * static_cast<size_t>(tri[1]),
+                          paramCoords + 2 * static_cast<size_t>(tri[2]), u, v, w);
         if (type == 5)
             for (double& wk : w)
                 wk = std::clamp(wk, 0.0, 1.0);
@@ -515,8 +528,10 @@ int QorTriangleMap::Interpolate2d(double u, double v, int type, double* values, 
     if (t < 0)
         return -1;
     lastTriangle = t;
+    // A triangle the walk stopped in comes with the point's weights there.
     if (!outside)
-        return InterpolateInTriangle2d(t, u, v, type, values, curvedType);
+        return interpolateAtWeights(t, u, v, lastWalkFound == t ? lastWalkWeights : nullptr, type, values,
+                                    curvedType);
     // Outside the map: coordinates still come from the nearest triangle,
     // also when that is triangle 0.
     if (type == 1)

@@ -344,6 +344,12 @@ void CSizeMap::barycentric(int t, double u, double v, double& l0, double& l1, do
 
 int CSizeMap::locateTriangle(double u, double v, int start)
 {
+    double weights[3];
+    return locateWithWeights(u, v, start, weights);
+}
+
+int CSizeMap::locateWithWeights(double u, double v, int start, double weights[3])
+{
     if (nElem <= 0 || !std::isfinite(u) || !std::isfinite(v))
         return -1;
     if (start < 0 || start >= nElem)
@@ -357,8 +363,12 @@ int CSizeMap::locateTriangle(double u, double v, int start)
     for (int moves = 0; moves < nElem; ++moves) {
         double l0 = 0.0, l1 = 0.0, l2 = 0.0;
         barycentric(current, u, v, l0, l1, l2);
-        if (std::min({l0, l1, l2}) >= -kInsideTolerance && std::max({l0, l1, l2}) <= 1.0 + kInsideTolerance)
+        if (std::min({l0, l1, l2}) >= -kInsideTolerance && std::max({l0, l1, l2}) <= 1.0 + kInsideTolerance) {
+            weights[0] = l0;
+            weights[1] = l1;
+            weights[2] = l2;
             return current;
+        }
         m_visit[static_cast<size_t>(current)] = m_stamp;
         const int k = (l2 < l0 && l2 < l1) ? 2 : (l1 < l0 ? 1 : 0);
         int next = -1;
@@ -384,7 +394,10 @@ int CSizeMap::locateTriangle(double u, double v, int start)
 
 double CSizeMap::get2DGrading(double u, double v, double /*extra*/, double /*defaultSize*/)
 {
-    int found = locateTriangle(u, v, m_lastFound);
+    // The walk's weights in the triangle it found are the ones computed
+    // again below for a triangle the whole scan finds.
+    double weights[3] = {0.0, 0.0, 0.0};
+    int found = locateWithWeights(u, v, m_lastFound, weights);
     if (found < 0 && nElem > 0 && std::isfinite(u) && std::isfinite(v)) {
         // The walk stops at a boundary edge or at a triangle it passed, which
         // happens for points inside a non-convex triangulation: look at
@@ -394,6 +407,9 @@ double CSizeMap::get2DGrading(double u, double v, double /*extra*/, double /*def
             barycentric(t, u, v, l0, l1, l2);
             if (std::min({l0, l1, l2}) >= -kInsideTolerance && std::max({l0, l1, l2}) <= 1.0 + kInsideTolerance) {
                 found = t;
+                weights[0] = l0;
+                weights[1] = l1;
+                weights[2] = l2;
                 break;
             }
         }
@@ -404,8 +420,7 @@ double CSizeMap::get2DGrading(double u, double v, double /*extra*/, double /*def
         return -1.0;
     }
     m_lastFound = found;
-    double l0 = 0.0, l1 = 0.0, l2 = 0.0;
-    barycentric(found, u, v, l0, l1, l2);
+    const double l1 = weights[1], l2 = weights[2];
     const int* tri = &m_triangles[3 * static_cast<size_t>(found)];
     return (1.0 - l1 - l2) * m_values[static_cast<size_t>(tri[0])] + l1 * m_values[static_cast<size_t>(tri[1])] +
            l2 * m_values[static_cast<size_t>(tri[2])];

@@ -59,6 +59,9 @@ public:
 private:
     // Barycentric coordinates of (u, v) in triangle t.
     void barycentric(int t, double u, double v, double& l0, double& l1, double& l2) const;
+    // locateTriangle, also handing back the point's barycentric coordinates
+    // in the triangle found.
+    int locateWithWeights(double u, double v, int start, double weights[3]);
     // Takes the nodes and elements of a finished background mesh.
     int storeMesh(int nodeCount, const double* uv, const double* values, int elementCount, const int* nodes);
     void buildTopology();

@@ -164,6 +164,18 @@ LoopChordTest::LoopChordTest(int n, const double* u, const double* v) : m_n(n), 
         std::fill(m_lengths, m_lengths + n + 1, -1.0);
 }
 
+void LoopChordTest::fixOrigin(int a)
+{
+    m_origin = 0;
+    if (m_lengths == nullptr || a < 1 || a > m_n)
+        return;
+    for (int i = 1; i <= m_n; ++i) {
+        m_ru[i] = m_u[i] - m_u[a];
+        m_rv[i] = m_v[i] - m_v[a];
+    }
+    m_origin = a;
+}
+
 double LoopChordTest::diagonal()
 {
     if (!m_diagonalTaken) {
@@ -203,8 +215,13 @@ int LoopChordTest::admissible(int a, int b, double scale, int* status, double to
         // expression), not once for each of its two segments.
         double side[kInline + 2];
         const double du = B[0] - A[0], dv = B[1] - A[1];
-        for (int i = 1; i <= n; ++i)
-            side[i] = du * (v[i] - A[1]) - dv * (u[i] - A[0]);
+        if (a == m_origin) {
+            for (int i = 1; i <= n; ++i)
+                side[i] = du * m_rv[i] - dv * m_ru[i];
+        } else {
+            for (int i = 1; i <= n; ++i)
+                side[i] = du * (v[i] - A[1]) - dv * (u[i] - A[0]);
+        }
         side[n + 1] = side[1];
         for (int i = 1; i <= n; ++i) {
             // The sides first: most segments have both ends on one side.
@@ -240,6 +257,27 @@ int LoopChordTest::admissible(int a, int b, double scale, int* status, double to
     const double reach = 2.0 * kInsideTolerance + 1e-7 * extent;
     const double right = mu + reach, left = mu - reach;
     int crossings = 0;
+    if (m_lengths != nullptr) {
+        if (!m_rangesTaken) {
+            for (int i = 1; i <= n; ++i) {
+                const int j = i < n ? i + 1 : 1;
+                m_segmentLo[i] = std::min(u[i], u[j]);
+                m_segmentHi[i] = std::max(u[i], u[j]);
+            }
+            m_rangesTaken = true;
+        }
+        for (int i = 1; i <= n; ++i) {
+            if (m_segmentLo[i] > right || m_segmentHi[i] < left)
+                continue;
+            const int j = i < n ? i + 1 : 1;
+            const int counted =
+                mutPointInPolygonEdgeAt2D(mu, mv, u[i], v[i], u[j], v[j], u[prev(i)], kInsideTolerance);
+            if (counted < 0)
+                return 0;
+            crossings += counted;
+        }
+        return crossings > 0 && crossings % 2 == 1 ? 1 : 0;
+    }
     for (int i = 1; i <= n; ++i) {
         const int j = i < n ? i + 1 : 1;
         if (std::min(u[i], u[j]) > right || std::max(u[i], u[j]) < left)

@@ -42,6 +42,9 @@ class LoopChordTest {
 public:
     LoopChordTest(int n, const double* u, const double* v);
     int admissible(int a, int b, double scale, int* status, double tolerance);
+    // For many chords from point a (a loop of up to 64 points): each point's
+    // offset from a is taken once, not once per chord.
+    void fixOrigin(int a);
     // Whether admissible can answer with a status other than 0 (only for a
     // loop whose extent is not a finite number).
     bool mayReportStatus() { return !std::isfinite(diagonal()); }
@@ -68,6 +71,14 @@ private:
     const double* m_v;
     double* m_lengths;  // below 0 until taken; null for a larger loop
     double m_inline[kInline + 1];
+    // Offsets from the fixed origin (0: none) and each segment's u range
+    // (taken once, on the first midpoint test).
+    int m_origin = 0;
+    double m_ru[kInline + 1];
+    double m_rv[kInline + 1];
+    bool m_rangesTaken = false;
+    double m_segmentLo[kInline + 1];
+    double m_segmentHi[kInline + 1];
     double m_diagonal = 0.0;
     bool m_diagonalTaken = false;
 };

@@ -329,6 +329,22 @@ void fitPolynomialSizeField(int N, const double* su, const double* sv, const dou
     }
 }
 
+// The distances computeTargetDirections gives the listed targets of origin
+// a (the fit reads no direction).
+namespace {
+void listedDistances(int a, int m, const double* u, const double* v, const double* segLength, const int* point,
+                     double* length)
+{
+    if (m <= 0)
+        return;
+    length[0] = segLength[point[0]];
+    for (int k = 1; k < m; ++k) {
+        const int t = point[k];
+        length[k] = std::hypot(u[t] - u[a], v[t] - v[a]);
+    }
+}
+}  // namespace
+
 double evalPolynomialSizeField(int d, double u, double v, const double* grid)
 {
     if (d < 1)
@@ -371,14 +387,10 @@ int fitSplitSizeFieldFromTargets(SizeCallback sizeFunction, int n, const double*
         std::copy(segLength, segLength + count, s1 + 1);
 
         // Target lists of both ends: distances, directions and points.
-        SMArray<double> lists = allocArray<double>(6 * count);
+        SMArray<double> lists = allocArray<double>(2 * count);
         SMArray<int> points = allocArray<int>(2 * count);
         double* lengthA = lists.get();
-        double* cosA = lengthA + count;
-        double* sinA = cosA + count;
-        double* lengthB = sinA + count;
-        double* cosB = lengthB + count;
-        double* sinB = cosB + count;
+        double* lengthB = lengthA + count;
         int* pointA = points.get();
         int* pointB = pointA + count;
 
@@ -388,15 +400,17 @@ int fitSplitSizeFieldFromTargets(SizeCallback sizeFunction, int n, const double*
             std::copy(listedLength, listedLength + mA, lengthA);
             std::copy(listedPoint, listedPoint + mA, pointA);
         } else {
-            collectVisibleTargets(&a, &n, u1, v1, s1, &mA, lengthA, cosA, sinA, pointA, &error);
+            collectVisibleTargets(&a, &n, u1, v1, s1, &mA, nullptr, nullptr, nullptr, pointA, &error);
             if (error != 0)
                 return error;
+            listedDistances(a, mA, u1, v1, s1, pointA, lengthA);
         }
         const double Q = std::hypot(u1[b] - u1[a], v1[b] - v1[a]);
         if (flag == 0) {
-            collectVisibleTargets(&b, &n, u1, v1, s1, &mB, lengthB, cosB, sinB, pointB, &error);
+            collectVisibleTargets(&b, &n, u1, v1, s1, &mB, nullptr, nullptr, nullptr, pointB, &error);
             if (error != 0)
                 return error;
+            listedDistances(b, mB, u1, v1, s1, pointB, lengthB);
             SMArray<unsigned char> inA = allocArray<unsigned char>(count + 1);
             std::fill(inA.get(), inA.get() + count + 1, 0);
             for (int k = 0; k < mA; ++k)

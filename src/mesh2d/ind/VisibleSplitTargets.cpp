@@ -53,6 +53,8 @@ int collectVisibleTargets(const int* p, const int* n, const double* u, const dou
             LoopSegmentTree tree;
             const bool treeReady = count >= 64 && tree.build(count, u, v);
             LoopChordTest chords(treeReady ? 0 : count, u, v);
+            if (!treeReady)
+                chords.fixOrigin(origin);
             int listed = 1;
             for (int step = 2; step <= count - 2; ++step) {
                 qorDebugAbortPoll();

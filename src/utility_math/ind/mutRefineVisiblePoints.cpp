@@ -1,5 +1,6 @@
 #include "mutRefineVisiblePoints.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -14,6 +15,8 @@ namespace {
 constexpr double kEps52 = 2.220446049250313e-16;
 // A line of sight closer than this to another vertex is blocked for good.
 constexpr double kBlocked = 1e-6;
+// Vertices per run of the bounding test that skips runs off a line of sight.
+constexpr int kRun = 8;
 
 enum Mark : int { kNone = 0, kBlockedMark = 1, kPruned = 2 };
 
@@ -69,8 +72,30 @@ int mutRefineVisiblePoints(int s, int n, const double* x, const double* y, int* 
         }
 
         // Each vertex's mean edge length, taken once for all lines of sight.
-        work.spacing = static_cast<double*>(SM_alloc(sizeof(double) * (static_cast<size_t>(n) + 1)));
+        // The same block holds, per run of kRun consecutive vertices, their
+        // bounding box (lo u, hi u, lo v, hi v), or NaN for a run with a
+        // vertex that is not finite.
+        const size_t runs = (static_cast<size_t>(n) + kRun - 1) / kRun;
+        work.spacing = static_cast<double*>(SM_alloc(sizeof(double) * (static_cast<size_t>(n) + 1 + 4 * runs)));
         double* spacing = work.spacing;
+        double* runBox = spacing + n + 1;
+        for (size_t r = 0; r < runs; ++r) {
+            double* box = runBox + 4 * r;
+            const int first = static_cast<int>(r * kRun) + 1;
+            const int last = std::min(first + kRun - 1, n);
+            box[0] = box[1] = x[first];
+            box[2] = box[3] = y[first];
+            bool finite = true;
+            for (int j = first; j <= last; ++j) {
+                finite = finite && std::isfinite(x[j]) && std::isfinite(y[j]);
+                box[0] = std::min(box[0], x[j]);
+                box[1] = std::max(box[1], x[j]);
+                box[2] = std::min(box[2], y[j]);
+                box[3] = std::max(box[3], y[j]);
+            }
+            if (!finite)
+                box[0] = box[1] = box[2] = box[3] = std::numeric_limits<double>::quiet_NaN();
+        }
         {
             double* edgeIn = spacing;  // edgeIn[j]: |x[j] - x[j - 1]|, held until spacing[j] is written
             for (int j = 1; j <= n; ++j) {
@@ -100,7 +125,24 @@ int mutRefineVisiblePoints(int s, int n, const double* x, const double* y, int* 
             if (!(length2 >= kEps52))
                 continue;
             const double length = std::sqrt(length2);
+            // A run whose vertices' feet all lie before the line's start or
+            // beyond its end adds nothing.  The rounded `along` below only
+            // grows with u when du >= 0 (falls when du < 0), likewise with v,
+            // so its value at the box corner picked by the signs bounds every
+            // vertex's of the run.
+            int runEnd = 0;
             for (int j = 1; j <= n; ++j) {
+                if (j > runEnd) {
+                    const size_t r = static_cast<size_t>(j - 1) / kRun;
+                    runEnd = std::min(static_cast<int>(r * kRun) + kRun, n);
+                    const double* box = runBox + 4 * r;
+                    const double hiAlong = (box[du >= 0.0 ? 1 : 0] - au) * du + (box[dv >= 0.0 ? 3 : 2] - av) * dv;
+                    const double loAlong = (box[du >= 0.0 ? 0 : 1] - au) * du + (box[dv >= 0.0 ? 2 : 3] - av) * dv;
+                    if (hiAlong <= 0.0 || loAlong >= length2) {
+                        j = runEnd;
+                        continue;
+                    }
+                }
                 if (j == s || j == v)
                     continue;
                 const double F = spacing[j];
