@@ -332,6 +332,49 @@ TEST_F(CylinderCounts, AHostCountOnOneRimLeadsTheOtherThroughTheFlatEntries)
                 }
 }
 
+TEST_F(CylinderCounts, TheSeamsOwnCountLeadsTheHostsAxialCountThroughTheFlatEntries)
+{
+    // The host's axial count 5 sets the seam's count; a count the host
+    // gives the seam's edge (7) leads it, off the map entry and on it.
+    // (Before the axial sides' own counts were read, qorMeshFaces gave 5.)
+    const CylinderCountFacets facets;
+    for (bool mapEntry : {false, true})
+        for (double scale : {1e-6, 1.0, 1e6})
+            for (int given : {0, 7}) {
+                SCOPED_TRACE(testing::Message() << "map entry " << mapEntry << " seam count " << given << " scale "
+                                                << scale);
+                const auto hostCount = [&](qorhost::ReferenceHost& host) {
+                    const int seam = m_zModel.faces().front().loops.front().edges[1];
+                    if (!mapEntry)
+                        host.meshOptions.on_queryAttemptMapping = [] { return true; };
+                    if (given < 1)
+                        return;
+                    const qorhost::HostMeshControl control{3, static_cast<double>(given), {0.0, 0.0, 1.0}};
+                    host.meshEdge.on_queryMeshControl = [seam, control](int id, void* record) {
+                        if (id != seam)
+                            return false;
+                        if (record)
+                            std::memcpy(record, &control, sizeof(control));
+                        return true;
+                    };
+                };
+                CylinderCountHost axial;
+                axial.axialCount = 5;
+                ASSERT_EQ(start(2.0, 0.5, scale, axial, hostCount), 0);
+                const qorhost::ReferenceGeometry::Face& f = m_zModel.faces().front();
+                int id = f.id;
+                ASSERT_EQ(mapEntry ? qorMapMeshFaces(1, &id) : qorMeshFaces(1, &id), 0);
+                const int along = given > 0 ? given : 5;
+                const std::vector<int>& loop = f.loops.front().edges;
+                EXPECT_EQ(qorQueryNumEdgeNodes(loop[0]) - 1, 13);
+                EXPECT_EQ(qorQueryNumEdgeNodes(loop[2]) - 1, 13);
+                EXPECT_EQ(qorQueryNumEdgeNodes(loop[1]) - 1, along);
+                EXPECT_EQ(qorQueryNumFaceElements(id), 13 * along);
+                EXPECT_EQ(qorWasFaceMappedMeshed(id), 1);
+                stop();
+            }
+}
+
 // A cone's or cylinder's side for the arc test: a length and a radius, no
 // edges, no constraint.
 class ConeSide : public qorhost::SuperMeshEdgeAdapter {
