@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -657,6 +658,8 @@ TEST(CylinderCountSides, TheArcsFollowTheSidesHostAndNeighbourCounts)
     CylRuleSides sizedRim;
     sizedRim.sized[1] = true;
     CylRuleSides rim1Twelve = fixedOn(1, 12);
+    CylRuleSides hostNegative;
+    hostNegative.hostCount[1] = -10;
     const Case cases[] = {
         {"nothing given: the size's 13", true, 13, {}, {}, 13, 0},
         {"rim 1 fixed 9 (at least 6)", true, 13, {}, fixedOn(1, 9), 9, 0},
@@ -689,6 +692,9 @@ TEST(CylinderCountSides, TheArcsFollowTheSidesHostAndNeighbourCounts)
         // Along the axis the sides' own fixed counts lead the host's.
         {"axial count 5, side 0 fixed 7: 7 along", true, 13, {0, 0, 5, 0.0, false}, fixedOn(0, 7), 13, 7},
         {"axial size 0.4: 5 along", true, 13, {0, 0, 0, 0.4, false}, {}, 13, 5},
+        // What a host should not give.
+        {"a NaN axial size is not given", true, 13, {0, 0, 0, std::nan(""), false}, {}, 13, 0},
+        {"coarse, a negative host count on rim 1: none", true, 3, {}, hostNegative, 6, 0},
     };
     for (double scale : {1e-6, 1.0, 1e6})
         for (const Case& c : cases) {
@@ -723,6 +729,17 @@ TEST(CylinderCountSides, ArcsOfVanishingElementsAgainstTheFaceAreNotCounted)
             int counts[4];
             EXPECT_EQ(qorSurfaceFreeMapMesher::getInstance()->countCylinderSides(&face, sides, 1, true, true, counts),
                       r > 1e-5);
+            // So does a count fixed on a rim that leaves its elements that
+            // short.
+            if (r > 1e-5) {
+                rim3.edge.fixed = 2000000000;
+                EXPECT_FALSE(
+                    qorSurfaceFreeMapMesher::getInstance()->countCylinderSides(&face, sides, 1, true, true, counts));
+                rim3.edge.fixed = 20;
+                EXPECT_TRUE(
+                    qorSurfaceFreeMapMesher::getInstance()->countCylinderSides(&face, sides, 1, true, true, counts));
+                EXPECT_EQ(counts[1], 20);
+            }
         }
 }
 

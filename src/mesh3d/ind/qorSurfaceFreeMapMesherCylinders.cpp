@@ -25,6 +25,8 @@ constexpr int kFewestAroundCylinder = 6;
 // Arcs of one cylinder whose lengths differ more than this factor do not
 // map outside the map modes.
 constexpr double kLargestArcRatio = 2.0;
+// Counts summed over a side's edges stay within this.
+constexpr long long kLargestSideCount = 1000000000LL;
 
 int cylinderMeshingMode()
 {
@@ -46,7 +48,7 @@ std::vector<IMeshEdge*> cylinderSideEdges(ISuperMeshEdge* side)
 // edge is meshed or frozen (a slave edge by its master's), else 0.
 int heldSideCount(ISuperMeshEdge* side)
 {
-    int sum = 0;
+    long long sum = 0;
     const std::vector<IMeshEdge*> edges = cylinderSideEdges(side);
     if (edges.empty())
         return 0;
@@ -57,14 +59,14 @@ int heldSideCount(ISuperMeshEdge* side)
             return 0;
         sum += std::max(edge->queryNumNodes() - 1, 0);
     }
-    return sum;
+    return static_cast<int>(std::min(sum, kLargestSideCount));
 }
 
 // The count every edge of a side fixes (none meshed, frozen or slaved),
 // else 0.
 int fixedSideCount(ISuperMeshEdge* side)
 {
-    int sum = 0;
+    long long sum = 0;
     const std::vector<IMeshEdge*> edges = cylinderSideEdges(side);
     if (edges.empty())
         return 0;
@@ -74,7 +76,7 @@ int fixedSideCount(ISuperMeshEdge* side)
             return 0;
         sum += edge->queryIntervals();
     }
-    return sum;
+    return static_cast<int>(std::min(sum, kLargestSideCount));
 }
 
 // The smaller largest count of a pair's two sides (the one given when only
@@ -165,7 +167,7 @@ int hostSideEdgeCount(ISuperMeshEdge* side)
     for (IMeshEdge* edge : cylinderSideEdges(side))
         if (edge != nullptr)
             sum += std::max(edge->queryHostIntervals(), 0);
-    return static_cast<int>(std::min(sum, 1000000LL));
+    return static_cast<int>(std::min(sum, kLargestSideCount));
 }
 
 // The seam's chain (its opposite, then across twins and opposites) reads
