@@ -286,7 +286,7 @@ bool qorSurfaceFreeMapMesher::countCylinderSides(IMeshFace* face, ISuperMeshEdge
             n = std::max(n, kFewestAroundCylinder);
         if (patch)
             n = std::max(n, ringCount);
-        // Counts the host fixed on every edge of an arc: the larger, when
+        // Counts fixed on every edge of an arc already: the larger, when
         // at least 6, is the count.
         const int fixedA = fixedSideCount(a), fixedB = fixedSideCount(b);
         if (std::max(fixedA, fixedB) >= kFewestAroundCylinder)
@@ -342,10 +342,10 @@ bool qorSurfaceFreeMapMesher::countCylinderSides(IMeshFace* face, ISuperMeshEdge
                 const int largest = std::max({n, presentSideCount(a), presentSideCount(b)});
                 if (ringGiven)
                     n = largest;
+                else if (patch && std::max(fixedA, fixedB) > 0)
+                    n = std::max(fixedA, fixedB);
                 else if (patch)
-                    n = std::max(fixedA, fixedB) > 0                    ? std::max(fixedA, fixedB)
-                        : (hostQuarter < 1 || 2LL * q < largest) ? largest
-                                                                         : 2 * q;
+                    n = hostQuarter < 1 || 2LL * q < largest ? largest : static_cast<int>(std::min(2LL * q, 1000000LL));
                 else
                     n = std::max(static_cast<int>(std::min(4LL * q, 1000000LL)), largest);
             }
