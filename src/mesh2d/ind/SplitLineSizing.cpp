@@ -368,9 +368,13 @@ int fitSplitSizeField(SizeCallback sizeFunction, int n, const double* u, const d
                                         degree, grid);
 }
 
-int fitSplitSizeFieldFromTargets(SizeCallback sizeFunction, int n, const double* u, const double* v, const double* size,
-                                 const double* segLength, int a, int b, int flag, int listedCount,
-                                 const double* listedLength, const int* listedPoint, int* degree, double* grid)
+namespace {
+
+// everyTarget: both ends' visible targets listed in full (each chord
+// tested), the plain way the near listing must agree with.
+int fitSizeFieldAroundLine(SizeCallback sizeFunction, int n, const double* u, const double* v, const double* size,
+                           const double* segLength, int a, int b, int flag, int listedCount, const double* listedLength,
+                           const int* listedPoint, int* degree, double* grid, bool everyTarget)
 {
     try {
         if (n <= 2 || a < 1 || a > n || b < 1 || b > n)
@@ -399,15 +403,31 @@ int fitSplitSizeFieldFromTargets(SizeCallback sizeFunction, int n, const double*
             mA = listedCount;
             std::copy(listedLength, listedLength + mA, lengthA);
             std::copy(listedPoint, listedPoint + mA, pointA);
-        } else {
+        } else if (everyTarget) {
             collectVisibleTargets(&a, &n, u1, v1, s1, &mA, nullptr, nullptr, nullptr, pointA, &error);
+            if (error != 0)
+                return error;
+            listedDistances(a, mA, u1, v1, s1, pointA, lengthA);
+        } else {
+            // Only the targets in the ellipse around the line and b itself
+            // are read below, and with both ends' lists b's first target too
+            // (read with its segment's length, not its distance): the other
+            // targets' chord tests are left out where the listing allows.
+            const double reach = kEllipseFactor * std::hypot(u1[b] - u1[a], v1[b] - v1[a]);
+            const int bNext = flag != 0 ? 0 : (b == n ? 1 : b + 1);
+            collectVisibleTargetsNear(a, b, bNext, reach, n, u1, v1, &mA, pointA, &error);
             if (error != 0)
                 return error;
             listedDistances(a, mA, u1, v1, s1, pointA, lengthA);
         }
         const double Q = std::hypot(u1[b] - u1[a], v1[b] - v1[a]);
         if (flag == 0) {
-            collectVisibleTargets(&b, &n, u1, v1, s1, &mB, nullptr, nullptr, nullptr, pointB, &error);
+            // b's targets that a lists are dropped; those a's list may leave
+            // out lie outside the ellipse for b's test too.
+            if (everyTarget)
+                collectVisibleTargets(&b, &n, u1, v1, s1, &mB, nullptr, nullptr, nullptr, pointB, &error);
+            else
+                collectVisibleTargetsNear(b, a, 0, kEllipseFactor * Q, n, u1, v1, &mB, pointB, &error);
             if (error != 0)
                 return error;
             listedDistances(b, mB, u1, v1, s1, pointB, lengthB);
@@ -532,6 +552,24 @@ int fitSplitSizeFieldFromTargets(SizeCallback sizeFunction, int n, const double*
         qorRethrowIfNotBuilt();
         return qorCodeOfCurrentException();
     }
+}
+
+}  // namespace
+
+int fitSplitSizeFieldFromTargets(SizeCallback sizeFunction, int n, const double* u, const double* v, const double* size,
+                                 const double* segLength, int a, int b, int flag, int listedCount,
+                                 const double* listedLength, const int* listedPoint, int* degree, double* grid)
+{
+    return fitSizeFieldAroundLine(sizeFunction, n, u, v, size, segLength, a, b, flag, listedCount, listedLength,
+                                  listedPoint, degree, grid, false);
+}
+
+int fitSplitSizeFieldListingEveryTarget(SizeCallback sizeFunction, int n, const double* u, const double* v,
+                                        const double* size, const double* segLength, int a, int b, int flag,
+                                        int* degree, double* grid)
+{
+    return fitSizeFieldAroundLine(sizeFunction, n, u, v, size, segLength, a, b, flag, -1, nullptr, nullptr, degree,
+                                  grid, true);
 }
 
 int binomialCoefficient(Mesh2DContext* context, const int* n, const int* k)
