@@ -20,10 +20,21 @@ constexpr int kRun = 8;
 
 enum Mark : int { kNone = 0, kBlockedMark = 1, kPruned = 2 };
 
-// The work arrays, one block of the system allocator freed on every exit.
+// Work arrays of the system allocator, freed on every exit.
 struct WorkArrays {
-    void* block = nullptr;
-    ~WorkArrays() { SM_free(block); }
+    double* score = nullptr;
+    int* mark = nullptr;
+    int* order = nullptr;
+    int* number = nullptr;
+    double* spacing = nullptr;
+    ~WorkArrays()
+    {
+        SM_free(spacing);
+        SM_free(number);
+        SM_free(order);
+        SM_free(mark);
+        SM_free(score);
+    }
 };
 
 }  // namespace
@@ -42,18 +53,16 @@ int mutRefineVisiblePoints(int s, int n, const double* x, const double* y, int* 
     try {
         WorkArrays work;
         const size_t size = static_cast<size_t>(count);
-        // Doubles: the scores, each vertex's mean edge length and the runs'
-        // boxes; then ints: the marks, the order and the vertex numbers,
-        // hidden (negated) in a copy so that a failure leaves the caller's
-        // list as it was.
-        const size_t runs = (static_cast<size_t>(n) + kRun - 1) / kRun;
-        const size_t doubles = size + static_cast<size_t>(n) + 1 + 4 * runs;
-        work.block = SM_alloc(sizeof(double) * doubles + sizeof(int) * 3 * size);
-        double* score = static_cast<double*>(work.block);
-        double* spacing = score + size;
-        int* mark = reinterpret_cast<int*>(score + doubles);
-        int* order = mark + size;
-        int* number = order + size;
+        work.score = static_cast<double*>(SM_alloc(sizeof(double) * size));
+        work.mark = static_cast<int*>(SM_alloc(sizeof(int) * size));
+        work.order = static_cast<int*>(SM_alloc(sizeof(int) * size));
+        // The vertex numbers are hidden (negated) in a copy, so that a failure
+        // leaves the caller's list as it was.
+        work.number = static_cast<int*>(SM_alloc(sizeof(int) * size));
+        double* score = work.score;
+        int* mark = work.mark;
+        int* order = work.order;
+        int* number = work.number;
 
         for (int o = 0; o < count; ++o) {
             score[o] = std::numeric_limits<double>::max();
@@ -66,6 +75,9 @@ int mutRefineVisiblePoints(int s, int n, const double* x, const double* y, int* 
         // The same block holds, per run of kRun consecutive vertices, their
         // bounding box (lo u, hi u, lo v, hi v), or NaN for a run with a
         // vertex that is not finite.
+        const size_t runs = (static_cast<size_t>(n) + kRun - 1) / kRun;
+        work.spacing = static_cast<double*>(SM_alloc(sizeof(double) * (static_cast<size_t>(n) + 1 + 4 * runs)));
+        double* spacing = work.spacing;
         double* runBox = spacing + n + 1;
         for (size_t r = 0; r < runs; ++r) {
             double* box = runBox + 4 * r;
