@@ -41,6 +41,9 @@ public:
     // the opposite-side length ratio limit, read from the free-map parameter
     // block.
     virtual void getCornerAngleWindow(double limits[2], double* sideRatio = nullptr);
+    // Corner-angle limits for one face: (50, 130) for a strip face, (30,
+    // 150) for a fillet, else (and for a null face) the block's window.
+    virtual void getCornerAngleLimits(IMeshFace* face, double limits[2]);
 
     // Four corners of a closed counter-clockwise (u, v) loop of n points:
     // 1 with corners (point indices, loop order) written, else 0.
