@@ -1552,15 +1552,18 @@ TEST_F(MapMeshFaces, AFilletsArcsTakeTheHostsCountPerQuarterCircleThroughTheFlat
 
 // A host count given for the whole circle is a quarter of it per quarter
 // circle for every caller of the run, not only for the first that asks:
-// 16 around gives arcs of 4, 48 around arcs of 12.
+// 16 around gives arcs of 4, 48 around arcs of 12, by the map entry and by
+// the face road with attempt mapping.
 TEST_F(MapMeshFaces, AFilletsWholeCircleCountIsAQuarterPerArcForEveryCaller)
 {
     const QuarterCountRow rows[] = {{16, 4}, {48, 12}};
     for (double scale : {1e-6, 1.0, 1e6}) {
         for (const QuarterCountRow& row : rows) {
-            SCOPED_TRACE(testing::Message() << "scale " << scale << " whole count " << row.quarterCount);
+          for (bool faceRoad : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " whole count " << row.quarterCount
+                                            << (faceRoad ? " face road" : " map entry"));
             use(qorhost::ReferenceGeometry::quarterAnnulus().scaled(scale));
-            ASSERT_EQ(start(m_zGeometry, 0.2 * scale), 0);
+            ASSERT_EQ(start(m_zGeometry, 0.2 * scale, faceRoad), 0);
             int face = m_zGeometry.faces().front().id;
             m_pzRun->host().face.on_isFillet = [face](int id) { return id == face; };
             const int around = row.quarterCount;
@@ -1571,7 +1574,7 @@ TEST_F(MapMeshFaces, AFilletsWholeCircleCountIsAQuarterPerArcForEveryCaller)
                     *whole = id == face ? 1 : 0;
                 return id == face ? around : 0;
             };
-            ASSERT_EQ(qorMapMeshFaces(1, &face), 0);
+            ASSERT_EQ(faceRoad ? qorMeshFaces(1, &face) : qorMapMeshFaces(1, &face), 0);
             const MappedGridReading r = read(face);
             ASSERT_EQ(r.edgeSegments.size(), 4u);
             expectMappedGrid(face, 0.75 * M_PI * scale * scale, 0.03);
@@ -1582,6 +1585,7 @@ TEST_F(MapMeshFaces, AFilletsWholeCircleCountIsAQuarterPerArcForEveryCaller)
             EXPECT_EQ(asked, 1);  // asked once, kept with its whole-circle answer
             qorEnd();
             m_bStarted = false;
+          }
         }
     }
 }
