@@ -15,6 +15,7 @@
 #include "ReferenceFlatRun.h"
 #include "qor/qor.h"
 #include "qorMeshToolFactory.h"
+#include "qorRunState.h"
 #include "qorSurfaceFreeMapMesher.h"
 #include "qorSurfaceMapMesher.h"
 
@@ -118,6 +119,50 @@ TEST_F(FreeMapCornerLimits, TheLimitsOfAFaceAndOfNone)
     map.getCornerAngleLimits(face, limits);
     EXPECT_EQ(limits[0], window[0]);
     EXPECT_EQ(limits[1], window[1]);
+}
+
+}  // namespace
+
+namespace {
+
+// The block's own operations: switches set by 1, cleared by 0 and left by
+// any other value; the side-ratio pair; a reset brings the defaults back.
+TEST(FreeMapParameterBlock, SwitchesRatiosAndResetActOnTheBlockOnly)
+{
+    WindowFreeMapMesher mesher;
+    mesher.resetParameters();
+    double ratios[2] = {0.0, 0.0};
+    mesher.getSideRatioLimits(ratios);
+    EXPECT_EQ(ratios[0], 5.0);
+    EXPECT_EQ(ratios[1], 160.0);
+    EXPECT_EQ(mesher.getParameterSwitchA(), 0);
+    EXPECT_EQ(mesher.getParameterSwitchB(), 0);
+    struct Step {
+        int value;
+        int a, b;
+    };
+    const Step steps[] = {{1, 1, 1}, {7, 1, 1}, {-1, 1, 1}, {0, 0, 0}, {2, 0, 0}, {1, 1, 1}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.value);
+        mesher.setParameterSwitchA(s.value);
+        mesher.setParameterSwitchB(s.value);
+        EXPECT_EQ(mesher.getParameterSwitchA(), s.a);
+        EXPECT_EQ(mesher.getParameterSwitchB(), s.b);
+    }
+    qorFreeMapParameterBlock block;
+    qorRunState::getFreeMapParameterBlock(block);
+    block.zEntry2.d1 = 2.5;
+    block.zEntry2.d2 = 360.0;
+    qorRunState::setFreeMapParameterBlock(block);
+    mesher.getSideRatioLimits(ratios);
+    EXPECT_EQ(ratios[0], 2.5);
+    EXPECT_EQ(ratios[1], 360.0);
+    mesher.resetParameters();
+    mesher.getSideRatioLimits(ratios);
+    EXPECT_EQ(ratios[0], 5.0);
+    EXPECT_EQ(ratios[1], 160.0);
+    EXPECT_EQ(mesher.getParameterSwitchA(), 0);
+    EXPECT_EQ(mesher.getParameterSwitchB(), 0);
 }
 
 }  // namespace

@@ -180,6 +180,41 @@ void qorSurfaceFreeMapMesher::getCornerAngleWindow(double limits[2], double* sid
         *sideRatio = block.zEntry2.d1 > 1.0 ? block.zEntry2.d1 : 5.0;
 }
 
+void qorSurfaceFreeMapMesher::resetParameters() { qorRunState::resetFreeMapParameterBlock(); }
+
+void qorSurfaceFreeMapMesher::getSideRatioLimits(double limits[2])
+{
+    qorFreeMapParameterBlock block;
+    qorRunState::getFreeMapParameterBlock(block);
+    limits[0] = block.zEntry2.d1;
+    limits[1] = block.zEntry2.d2;
+}
+
+void qorSurfaceFreeMapMesher::setParameterSwitchA(int value)
+{
+    if (value == 1)
+        qorRunState::setFreeMapSwitchA();
+    else if (value == 0)
+        qorRunState::clearFreeMapSwitchA();
+}
+
+int qorSurfaceFreeMapMesher::getParameterSwitchA() { return qorRunState::getFreeMapSwitchA(); }
+
+void qorSurfaceFreeMapMesher::setParameterSwitchB(int value)
+{
+    if (value == 1)
+        qorRunState::setFreeMapSwitchB();
+    else if (value == 0)
+        qorRunState::clearFreeMapSwitchB();
+}
+
+int qorSurfaceFreeMapMesher::getParameterSwitchB()
+{
+    qorFreeMapParameterBlock block;
+    qorRunState::getFreeMapParameterBlock(block);
+    return block.zEntry5.i1;
+}
+
 void qorSurfaceFreeMapMesher::getCornerAngleLimits(IMeshFace* face, double limits[2])
 {
     getCornerAngleWindow(limits, nullptr);
