@@ -11,6 +11,7 @@
 #include "CMeshGeomFactory.h"
 #include "CSuperMeshEdgeClan.h"
 #include "CUtilMeshEdge.h"
+#include "IFace.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "IMeshVertex.h"
@@ -34,12 +35,35 @@ constexpr int kSweepMode = 5;
 constexpr int kRemeshRunning = 1;
 constexpr int kLayerCountFailed = 206;
 constexpr int kTransfiniteMesher = 5;
-constexpr int kSliverSourceFlag = 0x200;
+// The face flag word's bit 0x200 (the word the repair faces read to keep
+// their edges) on a lone source face stops the layer check.
+constexpr unsigned int kSliverSourceFlag = 0x200u;
 constexpr int kCanBeMapMeshed = 4;
 constexpr int kAssignmentFailed = 5;
 constexpr int kNeverFreeMap = 6;
 
 using SideList = std::vector<ISuperMeshEdge*>;
+
+// The corner vertices of a face given sides at its corners (side k starts
+// at corner k), kept on the face; a cylinder's sides close on its seam and
+// give none.
+void storeCornerVertices(IMeshFace* face)
+{
+    IFace* geometry = face->queryGeomFace();
+    if (geometry == nullptr || geometry->isCylindrical() != 0)
+        return;
+    ISuperMeshEdge* sides[8] = {};
+    const int n = face->getMapSides(sides);
+    if (n != 3 && n != 4)
+        return;
+    IMeshVertex* corners[4] = {nullptr, nullptr, nullptr, nullptr};
+    for (int k = 0; k < n; ++k) {
+        corners[k] = sides[k] != nullptr ? sides[k]->queryStartVertex() : nullptr;
+        if (corners[k] == nullptr)
+            return;
+    }
+    face->setCorners(corners, n);
+}
 
 int sweepMeshingMode()
 {
@@ -287,6 +311,7 @@ int qorSurfaceMapMesher::assignIntervals(int count, IMeshFace** faces)
         if (face->hasMapSides() && face->queryMeshType() == status && taken.insert(face).second) {
             face->setMeshType(kCanBeMapMeshed);
             m_zSidedFaces.emplace_back(face, status);
+            storeCornerVertices(face);
         }
     if (hasMappedFaces(count, faces))
         return 0;
@@ -795,7 +820,7 @@ int qorSurfaceMapMesher::checkSweepLayers(int count, IMeshFace** faces)
         if (volume->queryNumSourceFaces() == 1) {
             IMeshFace* source = nullptr;
             if (volume->getSourceFaces(&source) == 1 && source != nullptr &&
-                (source->queryMeshFaceStatus() & kSliverSourceFlag) != 0)
+                (source->queryStateBits() & kSliverSourceFlag) != 0)
                 return 0;
         }
         bool allSources = true;
