@@ -87,9 +87,9 @@ double cosineByLaw(double side, double chord, double opposite2)
 class SplitSearch {
 public:
     SplitSearch(Mesh2DContext* context, int n, const double* u, const double* v, const double* size,
-                const double* segLength, const int* nodeId, bool deferTests)
+                const double* segLength, const int* nodeId, bool shortcuts)
         : m_context(context), m_n(n), m_u(u), m_v(v), m_size(size), m_segLength(segLength), m_nodeId(nodeId),
-          m_chords(n, u, v), m_deferAllowed(deferTests)
+          m_chords(n, u, v), m_deferAllowed(shortcuts), m_shortcuts(shortcuts)
     {
     }
 
@@ -140,6 +140,12 @@ public:
         for (int i = 1; i <= m_n; ++i)
             if (m_segLength[i] == 0.0)
                 m_segmentsMeasured = false;
+        m_pruneEvery = m_pruneExact && m_segmentsMeasured;
+        // The length term of every pair is a number of at least 0 (never
+        // 0 times infinity), so an offset whose imbalance alone prices its
+        // pairs above the best holds no pair that can win (see runPass).
+        m_offsetSkip = m_shortcuts && m_pruneEvery && c.sizeWeight > 0.0 && std::isfinite(c.sizeWeight) &&
+                       std::isfinite(m_dmin);
         // Deferring the chord tests needs tests that cannot fail with a
         // status (which the pair order would decide).
         const bool defer = m_deferAllowed && !m_convex && !m_chords.mayReportStatus();
@@ -194,12 +200,18 @@ private:
 
     // Whether another loop point lies within kGrazeFraction of the smaller
     // end size of the chord, its foot between the ends.  (The probe admits
-    // points within half the tolerance it is given.)
-    bool chordGrazesLoopPoint(int f, int l)
+    // points within half the tolerance it is given.)  *coversTouch tells
+    // whether a miss also answers chordTouches for this chord: the probe
+    // with a reach at least the touch tolerance admits every point the
+    // touch probe admits (its band, its box and its distance test all grow
+    // with the tolerance), so a chord that grazes nothing touches nothing.
+    bool chordGrazesLoopPoint(int f, int l, double chord, bool* coversTouch)
     {
+        *coversTouch = false;
         const double reach = 2.0 * kGrazeFraction * std::min(m_size[f], m_size[l]);
         if (!(reach > 0.0) || !std::isfinite(reach))
             return false;
+        *coversTouch = m_shortcuts && reach >= touchTolerance(chord);
         return m_gridReady ? m_grid.chordTouchesPoint(f, l, m_nodeId, reach)
                            : chordTouchesLoopPoint(f - 1, l - 1, m_n, m_nodeId + 1, m_u + 1, m_v + 1, reach);
     }
@@ -307,8 +319,11 @@ private:
         if (chordAdmissible(entry.first, entry.last, &status) != 1)
             return HUGE_VAL;
         double value = entry.score;
-        if (chordGrazesLoopPoint(entry.first, entry.last))
+        bool coversTouch = false;
+        if (chordGrazesLoopPoint(entry.first, entry.last, entry.chord, &coversTouch))
             value += kGrazePenalty;
+        else if (coversTouch)
+            return value;
         if (chordTouches(entry.first, entry.last, entry.chord))
             return HUGE_VAL;
         return value;
@@ -343,6 +358,22 @@ private:
                 if (radius < 0.5 * triedRadius && radius < 0.25 * m_diagonal) {
                     triedRadius = radius;
                     collectNearPairs(radius);
+                }
+            }
+            if (m_offsetSkip && m_balanced && m_bestScore < kNoScore) {
+                // Each pair's bound is its length term plus this imbalance
+                // term, and adding a term of at least 0 never lowers a
+                // floating-point sum: when the imbalance term alone exceeds
+                // the pruning bound, every pair of the offset is dropped
+                // there (or earlier), the best unchanged.
+                if (m_windowScore != m_bestScore)
+                    updateLengthWindow();
+                const double weight = m_context->elementShape == 4 ? m_context->quadAngleWeight : m_context->angleWeight;
+                if (m_balance * weight > m_pruneAbove) {
+                    settlePending();
+                    ++processed;
+                    o += 2 * o == n + 1 ? 2 : 1;
+                    continue;
                 }
             }
             if (!m_nearStart.empty()) {
@@ -512,17 +543,26 @@ private:
         const int n = m_n;
         const Mesh2DContext& c = *m_context;
         const double chord2 = distance2(m_u, m_v, f, l);
+        // The excess test below without its square root and division: a
+        // chord outside the window fails it whatever the imbalance adds.
+        // Where no segment has length 0 every pair prunes, and the window
+        // comes before the pair's neighbours are looked up.
+        const bool pruneFirst = m_pruneEvery && m_bestScore < kNoScore;
+        if (pruneFirst) {
+            if (m_windowScore != m_bestScore)
+                updateLengthWindow();
+            if (chord2 > m_keepAbove2 || chord2 < m_keepBelow2)
+                return 0;
+        }
         const int fPrev = f > 1 ? f - 1 : n, fNext = f < n ? f + 1 : 1;
         const int lPrev = l > 1 ? l - 1 : n, lNext = l < n ? l + 1 : 1;
         const double inF = m_segLength[f], outF = m_segLength[fNext];
         const double inL = m_segLength[l], outL = m_segLength[lNext];
         // A zero-length end segment still goes the full way to its error:
         // only pairs whose four end segments have lengths are pruned.
-        const bool pruning = m_pruneExact && m_bestScore < kNoScore &&
-                             (m_segmentsMeasured || (inF != 0.0 && outF != 0.0 && inL != 0.0 && outL != 0.0));
-        // The excess test below without its square root and division: a
-        // chord outside the window fails it whatever the imbalance adds.
-        if (pruning) {
+        const bool pruning = pruneFirst || (m_pruneExact && m_bestScore < kNoScore && inF != 0.0 && outF != 0.0 &&
+                                            inL != 0.0 && outL != 0.0);
+        if (pruning && !pruneFirst) {
             if (m_windowScore != m_bestScore)
                 updateLengthWindow();
             if (chord2 > m_keepAbove2 || chord2 < m_keepBelow2)
@@ -649,11 +689,13 @@ private:
             // elements between them, which no diagonal closes without a
             // sliver.  Such a chord is kept only as a last resort: it is
             // never good and pays a penalty above any sound pair's score.
-            if (chordGrazesLoopPoint(f, l)) {
+            bool touchKnown = false;
+            if (chordGrazesLoopPoint(f, l, chord, &touchKnown)) {
                 score += kGrazePenalty;
                 if (!(score <= m_bestScore))
                     return 0;
                 good = false;
+                touchKnown = false;
             }
             if (good) {
                 if (score < m_listScore) {
@@ -667,7 +709,7 @@ private:
                     entry.score = score;
                     m_listScore = score;
                 }
-            } else if (chordTouches(f, l, chord)) {
+            } else if (!touchKnown && chordTouches(f, l, chord)) {
                 return 0;
             }
         }
@@ -712,6 +754,9 @@ private:
     LoopSegmentTree m_grid;
     LoopChordTest m_chords;  // the chord test without the tree
     bool m_deferAllowed = true;
+    bool m_shortcuts = true;    // the offset skip and the touch test answered by the graze test
+    bool m_pruneEvery = false;  // every pair is pruned (no segment of length 0)
+    bool m_offsetSkip = false;  // offsets may be dropped on their imbalance alone
     bool m_gridTried = false;
     bool m_gridReady = false;
     double m_lo[2] = {0.0, 0.0};
@@ -782,7 +827,7 @@ int adjustPinchedEnds(int* f, int* l, int n, const double* u, const double* v, c
 }
 
 int selectSplit(Mesh2DContext* context, int n, double* u, double* v, double* size, double* segLength,
-                double* cosAngle, double* sinAngle, int* nodeId, int* secondEnd, bool deferTests)
+                double* cosAngle, double* sinAngle, int* nodeId, int* secondEnd, bool shortcuts)
 {
     const int faceId = context->faceId;
     if (n < 4) {
@@ -794,7 +839,7 @@ int selectSplit(Mesh2DContext* context, int n, double* u, double* v, double* siz
     copy.reals.reset(static_cast<double*>(SM_alloc(6 * count * sizeof(double))));
     copy.ids.reset(static_cast<int*>(SM_alloc(count * sizeof(int))));
 
-    SplitSearch search(context, n, u, v, size, segLength, nodeId, deferTests);
+    SplitSearch search(context, n, u, v, size, segLength, nodeId, shortcuts);
     if (search.measureOpposites() != 0) {
         REPORT_FATAL_ERROR(kModule, kSplitFailed, faceId, 1);
         return kSplitFailed;
