@@ -38,25 +38,27 @@ constexpr double kGrazeFraction = 0.25;
 constexpr double kGrazePenalty = 10.0;
 constexpr const char* kModule = "mesh2d/qor_split";
 
+// Entries are written before they are read: no initial values (the search
+// is made once per region).
 struct SplitCandidate {
-    int first = 0;
-    int last = 0;
-    int count = 0;
-    double excess = 0.0;
-    double anglePenalty = 0.0;
-    double deviation = 0.0;
-    double score = 0.0;
+    int first;
+    int last;
+    int count;
+    double excess;
+    double anglePenalty;
+    double deviation;
+    double score;
 };
 
 // A pair that scored at most the best score and would not enter the short
 // list: its chord tests are deferred (see SplitSearch::settlePending).
 struct PendingCandidate {
-    int first = 0;
-    int last = 0;
-    double score = 0.0;
-    double angle = 0.0;
-    double chord = 0.0;
-    double value = 0.0;  // the score after the chord tests, HUGE_VAL if rejected
+    int first;
+    int last;
+    double score;
+    double angle;
+    double chord;
+    double value;  // the score after the chord tests, HUGE_VAL if rejected
 };
 
 struct SMRelease {
@@ -784,14 +786,20 @@ private:
     int m_pendingCount = 0;
 };
 
-// The last position other than p that holds the node of p, or 0.
-int otherPosition(int p, int n, const int* nodeId)
+// The last positions other than p and q that hold the nodes of p and of q,
+// or 0, in one pass.
+void otherPositions(int p, int q, int n, const int* nodeId, int* otherP, int* otherQ)
 {
-    int found = 0;
-    for (int i = 1; i <= n; ++i)
-        if (i != p && nodeId[i] == nodeId[p])
-            found = i;
-    return found;
+    int foundP = 0, foundQ = 0;
+    const int idP = nodeId[p], idQ = nodeId[q];
+    for (int i = 1; i <= n; ++i) {
+        if (i != p && nodeId[i] == idP)
+            foundP = i;
+        if (i != q && nodeId[i] == idQ)
+            foundQ = i;
+    }
+    *otherP = foundP;
+    *otherQ = foundQ;
 }
 
 // Where a chosen end is a pinch point (its node met twice on the loop), the
@@ -799,8 +807,8 @@ int otherPosition(int p, int n, const int* nodeId)
 // chord-test code.
 int adjustPinchedEnds(int* f, int* l, int n, const double* u, const double* v, const int* nodeId, double scale)
 {
-    const int tF = otherPosition(*f, n, nodeId);
-    const int tL = otherPosition(*l, n, nodeId);
+    int tF = 0, tL = 0;
+    otherPositions(*f, *l, n, nodeId, &tF, &tL);
     if (tF == 0 && tL == 0)
         return 0;
     int status = 0;
