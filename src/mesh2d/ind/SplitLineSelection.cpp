@@ -388,7 +388,7 @@ private:
                     int l = f + o - 1;
                     if (l > n)
                         l -= n;
-                    const int code = scorePair(f, l, accept);
+                    const int code = scorePair(f, l, accept, 0.0, false);
                     if (code != 0)
                         return code;
                 }
@@ -397,7 +397,28 @@ private:
                     int l = f + o - 1;
                     if (l > n)
                         l -= n;
-                    const int code = scorePair(f, l, accept);
+                    if (!(m_pruneEvery && m_bestScore < kNoScore)) {
+                        const int code = scorePair(f, l, accept, 0.0, false);
+                        if (code != 0)
+                            return code;
+                        continue;
+                    }
+                    // The pairs the length window drops (about a third),
+                    // in a loop of their own with the window at hand.
+                    if (m_windowScore != m_bestScore)
+                        updateLengthWindow();
+                    const double above2 = m_keepAbove2, below2 = m_keepBelow2;
+                    double chord2 = distance2(m_u, m_v, f, l);
+                    while (chord2 > above2 || chord2 < below2) {
+                        if (++f > lastFirst)
+                            break;
+                        if (++l > n)
+                            l -= n;
+                        chord2 = distance2(m_u, m_v, f, l);
+                    }
+                    if (f > lastFirst)
+                        break;
+                    const int code = scorePair(f, l, accept, chord2, true);
                     if (code != 0)
                         return code;
                 }
@@ -540,17 +561,19 @@ private:
             m_keepBelow2 = below * below;
     }
 
-    __attribute__((always_inline)) int scorePair(int f, int l, double accept)
+    // inWindow: chord2 is the pair's squared length, which the length window
+    // (up to date, every pair pruned) keeps.
+    __attribute__((always_inline)) int scorePair(int f, int l, double accept, double knownChord2, bool inWindow)
     {
         const int n = m_n;
         const Mesh2DContext& c = *m_context;
-        const double chord2 = distance2(m_u, m_v, f, l);
+        const double chord2 = inWindow ? knownChord2 : distance2(m_u, m_v, f, l);
         // The excess test below without its square root and division: a
         // chord outside the window fails it whatever the imbalance adds.
         // Where no segment has length 0 every pair prunes, and the window
         // comes before the pair's neighbours are looked up.
-        const bool pruneFirst = m_pruneEvery && m_bestScore < kNoScore;
-        if (pruneFirst) {
+        const bool pruneFirst = inWindow || (m_pruneEvery && m_bestScore < kNoScore);
+        if (pruneFirst && !inWindow) {
             if (m_windowScore != m_bestScore)
                 updateLengthWindow();
             if (chord2 > m_keepAbove2 || chord2 < m_keepBelow2)
