@@ -886,4 +886,70 @@ TEST(SplitSelectionProbes, AGrazeProbeThatFindsNothingFindsNothingWithASmallerTo
     EXPECT_GT(checked, 50000);
 }
 
+
+TEST(SplitSelectionProbes, TouchTestsAfterAChordTestAnswerAsTheLoopScan)
+{
+    // LoopChordTest::touchesPoint takes the sides its last chord test kept.
+    // Against the plain scan: loops of 5 to 64 points with points put on
+    // chords and half a tolerance beside them, repeated nodes, every chord,
+    // right after its own chord test (from a fixed origin or not), after
+    // another chord's and with none, tolerances from the touch test's to
+    // the loop's size, at three scales.
+    RegionDraws draw(20261223);
+    int hits = 0, checked = 0;
+    for (double scale : {1e-6, 1.0, 1e6})
+        for (int n : {5, 12, 40, 64}) {
+            std::vector<double> u(static_cast<std::size_t>(n) + 1), v(u.size());
+            std::vector<int> ids(u.size());
+            for (int i = 1; i <= n; ++i) {
+                const double t = 6.283185307179586 * i / n;
+                const double r = 0.5 + 0.4 * draw.next();
+                u[i] = scale * r * std::cos(t);
+                v[i] = scale * r * std::sin(t);
+                ids[i] = i % 5 == 0 ? ids[i - 1] : i;
+            }
+            for (int i = 2; i <= n; i += 4) {
+                const int a = 1 + (i * 3) % n, b = 1 + (i * 7 + 2) % n;
+                if (a == b || a == i || b == i)
+                    continue;
+                const double t = 0.1 + 0.8 * draw.next();
+                const double off = (i % 3 == 0 ? 0.0 : 0.49e-5) * scale;
+                const double du = u[b] - u[a], dv = v[b] - v[a], length = std::hypot(du, dv);
+                u[i] = u[a] + t * du - off * dv / length;
+                v[i] = v[a] + t * dv + off * du / length;
+            }
+            const int* idLists[2] = {nullptr, ids.data()};
+            for (int mode = 0; mode < 3; ++mode)
+                for (int a = 1; a <= n; ++a) {
+                    LoopChordTest chords(n, u.data(), v.data());
+                    if (mode == 1)
+                        chords.fixOrigin(a);
+                    for (int b = 1; b <= n; ++b) {
+                        if (a == b)
+                            continue;
+                        int status = 0;
+                        if (mode < 2)
+                            chords.admissible(a, b, scale, &status, 1.1920928955078125e-07);
+                        else
+                            chords.admissible(b, a, scale, &status, 1.1920928955078125e-07);  // another chord's sides
+                        const double chord = std::hypot(u[b] - u[a], v[b] - v[a]);
+                        for (double tolerance : {100.0 * 1.1920928955078125e-07 * std::min(1.0, chord), 1e-5 * scale,
+                                                 0.1 * scale, 10.0 * scale})
+                            for (const int* idList : idLists) {
+                                const bool plain = chordTouchesLoopPoint(a - 1, b - 1, n,
+                                                                         idList ? idList + 1 : nullptr, u.data() + 1,
+                                                                         v.data() + 1, tolerance);
+                                EXPECT_EQ(chords.touchesPoint(a, b, idList, tolerance), plain)
+                                    << "chord " << a << "-" << b << " n " << n << " mode " << mode << " tolerance "
+                                    << tolerance << " scale " << scale;
+                                hits += plain ? 1 : 0;
+                                ++checked;
+                            }
+                    }
+                }
+        }
+    EXPECT_GT(hits, 1000);
+    EXPECT_GT(checked, 100000);
+}
+
 }  // namespace

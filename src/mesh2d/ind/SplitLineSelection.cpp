@@ -214,8 +214,7 @@ private:
         if (!(reach > 0.0) || !std::isfinite(reach))
             return false;
         *coversTouch = m_shortcuts && reach >= touchTolerance(chord);
-        return m_gridReady ? m_grid.chordTouchesPoint(f, l, m_nodeId, reach)
-                           : chordTouchesLoopPoint(f - 1, l - 1, m_n, m_nodeId + 1, m_u + 1, m_v + 1, reach);
+        return m_gridReady ? m_grid.chordTouchesPoint(f, l, m_nodeId, reach) : m_chords.touchesPoint(f, l, m_nodeId, reach);
     }
 
     int offsetLimit() const { return m_context->elementShape == 3 ? m_n : m_n - 1; }
@@ -243,8 +242,7 @@ private:
     bool chordTouches(int f, int l, double chord)
     {
         return m_gridReady ? m_grid.chordTouchesPoint(f, l, m_nodeId, touchTolerance(chord))
-                           : chordTouchesLoopPoint(f - 1, l - 1, m_n, m_nodeId + 1, m_u + 1, m_v + 1,
-                                                   touchTolerance(chord));
+                           : m_chords.touchesPoint(f, l, m_nodeId, touchTolerance(chord));
     }
 
     void deferCandidate(int f, int l, double score, double angle, double chord)
