@@ -73,8 +73,9 @@ int closeCornerPair(Mesh2DContext* context, int* n, const int* a, const int* b, 
 int qor_split(Mesh2DContext* context, int* n, double* u, double* v, double* size, double* segLength,
               double* cosAngle, double* sinAngle, int* nodeId, int* secondEnd);
 // qor_split with every candidate's chord tests run at once, in pair order,
-// every offset scored and every touch test run (the choice qor_split takes
-// its shortcuts for; a reference for its tests).
+// every offset and every pair scored (no grid of near pairs) and every touch
+// test run (the choice qor_split takes its shortcuts for; a reference for
+// its tests).
 int qor_splitTestingEveryCandidate(Mesh2DContext* context, int* n, double* u, double* v, double* size,
                                    double* segLength, double* cosAngle, double* sinAngle, int* nodeId,
                                    int* secondEnd);

@@ -434,7 +434,7 @@ private:
     void prepareNearPairs()
     {
         const Mesh2DContext& c = *m_context;
-        m_nearAllowed = m_pruneExact && c.sizeWeight > 0.0 && std::isfinite(c.sizeWeight) && m_n >= 64;
+        m_nearAllowed = m_shortcuts && m_pruneExact && c.sizeWeight > 0.0 && std::isfinite(c.sizeWeight) && m_n >= 64;
         double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
         for (int i = 1; i <= m_n && m_nearAllowed; ++i) {
             if (!std::isfinite(m_u[i]) || !std::isfinite(m_v[i]) || m_segLength[i] == 0.0)
@@ -496,18 +496,21 @@ private:
             for (int f = 1; f <= n; ++f) {
                 long long cx = 0, cy = 0;
                 cellOf(f, &cx, &cy);
-                for (long long dy = -1; dy <= 1; ++dy)
-                    for (long long dx = -1; dx <= 1; ++dx) {
-                        const long long key = (cy + 1 + dy) * stride + (cx + 1 + dx);
-                        auto it = std::lower_bound(keyed.begin(), keyed.end(), std::make_pair(key, 0));
-                        for (; it != keyed.end() && it->first == key; ++it) {
-                            const int l = it->second;
-                            if (l == f || distance2(m_u, m_v, f, l) > r2)
-                                continue;
-                            if (!take(l > f ? l - f + 1 : l - f + n + 1, f))
-                                return false;
-                        }
+                // The three cells of a row have consecutive keys (a point's
+                // column lies in [0, columns - 1], the row's keys span
+                // stride): one search per row, the cells' points in the
+                // order of three searches.
+                for (long long dy = -1; dy <= 1; ++dy) {
+                    const long long key = (cy + 1 + dy) * stride + (cx + 1);
+                    auto it = std::lower_bound(keyed.begin(), keyed.end(), std::make_pair(key - 1, 0));
+                    for (; it != keyed.end() && it->first <= key + 1; ++it) {
+                        const int l = it->second;
+                        if (l == f || distance2(m_u, m_v, f, l) > r2)
+                            continue;
+                        if (!take(l > f ? l - f + 1 : l - f + n + 1, f))
+                            return false;
                     }
+                }
             }
             return true;
         };
