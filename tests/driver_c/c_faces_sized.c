@@ -19,7 +19,9 @@
  * longer than 1.1 f h); sizecontrol=<n> (the host's size-control option);
  * attempt=<0 or 1> (the host's attempt-mapping answer); fillet=1 (the face
  * answers that it is a fillet); filletcount=<n> (the host's count per
- * quarter circle of the fillet); entry=map (the
+ * quarter circle of the fillet); filletwhole=1 (that count is for the whole
+ * circle); arcs=<n> (a mapped face's second and fourth edges must carry n
+ * segments); entry=map (the
  * faces go through qorMapMeshFaces instead of qorMeshFaces); mapped=1 (the
  * mesh must be a mapped grid: one loop of four edges whose opposite edges
  * carry equal segment counts m and n, m n quadrilaterals on (m + 1)(n + 1)
@@ -103,9 +105,11 @@ struct Settings {
     int gridBlocks;            /* least blocks of the decomposed model meshed as grids (-1: not checked) */
     int mapBlocks;             /* blocks of the decomposed model with free-map status 4 (-1: not checked) */
     int filletCount;           /* the host's count per quarter circle of the fillet (0: none) */
+    int filletWhole;           /* 1: the fillet count is for the whole circle */
+    int arcs;                  /* segments on a mapped face's second and fourth edges (0: any) */
 };
 
-static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1, 0.0, -1, -1, 0, 0, 0, 0, -1, NULL, 1.0, 0, -1, NULL, NULL, NULL, 0.0, 0, -1, -1, 0};
+static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1, 0.0, -1, -1, 0, 0, 0, 0, -1, NULL, 1.0, 0, -1, NULL, NULL, NULL, 0.0, 0, -1, -1, 0, 0, 0};
 
 /* The element count the mapped-hole control asks of the hole's edge (0: none). */
 static int g_mappedHoleCount = 0;
@@ -279,7 +283,7 @@ static int startModel(const struct Model* m, int shape, int option, double h, in
     if (settings.fillet)
         qorhostCSetFillet(faceId, 1);
     if (settings.filletCount > 0)
-        qorhostCSetFilletCount(faceId, settings.filletCount, 0);
+        qorhostCSetFilletCount(faceId, settings.filletCount, settings.filletWhole);
     if (settings.multiblock >= 0)
         qorhostCSetMultiblockOption(settings.multiblock);
     if (settings.mappedHole > 0 && strstr(m->name, "CircularHole") != NULL) {
@@ -587,6 +591,8 @@ static int checkModel(const struct Model* m, int shape, int option, double divis
                 fail(m->name, "segments of opposite edges differ (first pair)", counts[0], counts[2]);
             if (counts[1] != counts[3])
                 fail(m->name, "segments of opposite edges differ (second pair)", counts[1], counts[3]);
+            if (settings.arcs > 0 && counts[1] != settings.arcs)
+                fail(m->name, "segments of the second pair", counts[1], settings.arcs);
             if (quads != numElements)
                 fail(m->name, "quadrilaterals of a mapped mesh", quads, numElements);
             if (numElements != counts[0] * counts[1])
@@ -704,6 +710,10 @@ static int readSetting(const char* text)
         settings.fillet = atoi(value);
     else if (strncmp(text, "filletcount=", 12) == 0)
         settings.filletCount = atoi(value);
+    else if (strncmp(text, "filletwhole=", 12) == 0)
+        settings.filletWhole = atoi(value) != 0;
+    else if (strncmp(text, "arcs=", 5) == 0)
+        settings.arcs = atoi(value);
     else if (strncmp(text, "multiblock=", 11) == 0)
         settings.multiblock = atoi(value);
     else if (strncmp(text, "decomposed=", 11) == 0)

@@ -299,3 +299,35 @@ TEST_F(FaceMeshGateCheck, ASeamedAnnulusWithItsHoleMeshedFails)
         EXPECT_EQ(fatalReports(kGateInvalidMesh), c.expected != 0 ? 1 : 0);
     }
 }
+
+// Plates of thousands of elements (their uses counted in batches): a sound
+// one passes, a hole at the first, a middle or the last element fails, and a
+// stray node leaves the face.
+TEST_F(FaceMeshGateCheck, LargePlatesAreJudgedLikeSmallOnes)
+{
+    for (bool quads : {false, true}) {
+        for (int hole : {-1, 0, 1, 2}) {
+            SCOPED_TRACE(std::string(quads ? "quadrilaterals" : "triangles") + " hole " + std::to_string(hole));
+            restart();
+            std::vector<IElement*> made;
+            buildGatePlate(40, quads, made);
+            IMeshFace* f = theFace();
+            const int nodesBefore = f->queryNumAllNodes();
+            if (hole >= 0) {
+                const size_t at = hole == 0 ? 0 : hole == 1 ? made.size() / 2 + 7 : made.size() - 1;
+                ASSERT_EQ(f->deleteElement(made[at]), 0);
+                EXPECT_EQ(check(), kGateInvalidMesh);
+                EXPECT_EQ(f->queryNumElements(), 0);
+                EXPECT_EQ(fatalReports(kGateInvalidMesh), 1);
+                continue;
+            }
+            INode* stray = f->createNode(20.5, 20.5, 0.0);
+            ASSERT_NE(stray, nullptr);
+            stray->setParametricLocation(geometryOf(f), 20.5, 20.5);
+            EXPECT_EQ(check(), 0);
+            EXPECT_EQ(f->queryNumAllNodes(), nodesBefore);
+            EXPECT_EQ(static_cast<size_t>(f->queryNumElements()), made.size());
+            EXPECT_EQ(fatalReports(kGateInvalidMesh), 0);
+        }
+    }
+}

@@ -1450,6 +1450,37 @@ struct NarrowFilletCase {
 
 }  // namespace
 
+// Widths the face already records win over the measured ones in every
+// unit: a record of a tenth of the fillet's width (below 2^-23 in absolute
+// terms at 1e-6) is neither ignored nor overwritten by the analysis.
+TEST_F(MapMeshFaces, AWidthRecordTheFaceHoldsWinsOverTheMeasuredOneAtEveryScale)
+{
+    const std::vector<std::array<double, 2>> corners = {{0.0, 0.0}, {8.0, 0.0}, {8.5, 0.5},
+                                                        {8.0, 1.0}, {0.0, 1.0}, {-0.5, 0.5}};
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        SCOPED_TRACE(scale);
+        use(qorhost::ReferenceGeometry::planarPolygon(corners, 4).scaled(scale));
+        ASSERT_EQ(start(m_zGeometry, 0.25 * scale, true), 0);
+        int face = m_zGeometry.faces().front().id;
+        m_pzRun->host().face.on_isFillet = [face](int id) { return id == face; };
+        m_pzRun->host().meshOptions.on_queryFeatureAbstraction = [] { return 1; };
+        m_pzRun->host().meshOptions.on_queryMaxElementSize = [scale] { return 2.5 * scale; };
+        m_pzRun->host().meshOptions.on_queryTargetMELForQuadMeshing = [scale] { return 0.25 * scale; };
+        const double record[3] = {0.05 * scale, 0.1 * scale, 0.08 * scale};
+        meshFace(face)->setFeatureSizes(record);
+        ASSERT_EQ(qorMeshFaces(1, &face), 0);
+        double widths[3] = {0.0, 0.0, 0.0};
+        ASSERT_EQ(meshFace(face)->getMedialWidths(widths), 0);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_DOUBLE_EQ(widths[k], record[k]) << k;
+        const MappedGridReading r = read(face);
+        EXPECT_GT(r.elements, 0);
+        EXPECT_EQ(r.nonPositive, 0);
+        qorEnd();
+        m_bStarted = false;
+    }
+}
+
 // The width analysis of a narrow fillet runs on the host's road: the face
 // keeps its width record; an even fillet is taken (fillet mesh kind 1, its
 // medial object kept), a sliver is not.  Without feature abstraction no
@@ -1546,6 +1577,46 @@ TEST_F(MapMeshFaces, AFilletsArcsTakeTheHostsCountPerQuarterCircleThroughTheFlat
             EXPECT_EQ(qorWasFaceMappedMeshed(face), 1);
             qorEnd();
             m_bStarted = false;
+        }
+    }
+}
+
+// A host count given for the whole circle is a quarter of it per quarter
+// circle for every caller of the run, not only for the first that asks:
+// 16 around gives arcs of 4, 48 around arcs of 12, by the map entry and by
+// the face road with attempt mapping.
+TEST_F(MapMeshFaces, AFilletsWholeCircleCountIsAQuarterPerArcForEveryCaller)
+{
+    const QuarterCountRow rows[] = {{16, 4}, {48, 12}};
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        for (const QuarterCountRow& row : rows) {
+          for (bool faceRoad : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " whole count " << row.quarterCount
+                                            << (faceRoad ? " face road" : " map entry"));
+            use(qorhost::ReferenceGeometry::quarterAnnulus().scaled(scale));
+            ASSERT_EQ(start(m_zGeometry, 0.2 * scale, faceRoad), 0);
+            int face = m_zGeometry.faces().front().id;
+            m_pzRun->host().face.on_isFillet = [face](int id) { return id == face; };
+            const int around = row.quarterCount;
+            int asked = 0;
+            m_pzRun->host().meshFace.on_queryFilletElementCount = [face, around, &asked](int id, int* whole) {
+                ++asked;
+                if (whole != nullptr)
+                    *whole = id == face ? 1 : 0;
+                return id == face ? around : 0;
+            };
+            ASSERT_EQ(faceRoad ? qorMeshFaces(1, &face) : qorMapMeshFaces(1, &face), 0);
+            const MappedGridReading r = read(face);
+            ASSERT_EQ(r.edgeSegments.size(), 4u);
+            expectMappedGrid(face, 0.75 * M_PI * scale * scale, 0.03);
+            EXPECT_EQ(r.edgeSegments[1], row.arcs);
+            EXPECT_EQ(r.edgeSegments[3], row.arcs);
+            EXPECT_EQ(r.edgeSegments[0], 5);
+            EXPECT_EQ(qorWasFaceMappedMeshed(face), 1);
+            EXPECT_EQ(asked, 1);  // asked once, kept with its whole-circle answer
+            qorEnd();
+            m_bStarted = false;
+          }
         }
     }
 }

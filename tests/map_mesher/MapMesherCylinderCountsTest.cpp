@@ -7,12 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "CMeshGeomFactory.h"
+#include "CurveSizeControl.h"
 #include "FaceAdapter.h"
+#include "MeshEdgeAdapter.h"
 #include "MeshFaceAdapter.h"
 #include "SuperMeshEdgeAdapter.h"
 #include "IMeshEdge.h"
@@ -20,6 +25,7 @@
 #include "ISuperMeshEdge.h"
 #include "PolyContainerEigen.h"
 #include "ReferenceFlatRun.h"
+#include "ReferenceMeshAttributes.h"
 #include "ReportCaptureTestBase.h"
 #include "qor/qor.h"
 #include "qor/qor_driver.h"
@@ -95,7 +101,8 @@ protected:
     // A cylinder side of radius 1 and the given height at the scale; the
     // host's smallest size a tenth of the scale caps the counts (the rims'
     // 16 facets: 62 a rim).
-    int start(double height, double size, double scale, const CylinderCountHost& host)
+    int start(double height, double size, double scale, const CylinderCountHost& host,
+              const std::function<void(qorhost::ReferenceHost&)>& beforeInit = {})
     {
         m_zModel = qorhost::ReferenceGeometry();
         m_zModel.addCylinderSide(0, 0, 0, 1.0, height, 16, 4);
@@ -109,6 +116,8 @@ protected:
         const double smallest = 0.1 * scale;
         m_pzRun->host().meshFace.on_queryTargetSize = [smallest](int) { return smallest; };
         installCylinderCountHost(m_pzRun->host(), m_zModel.faces().front().id, host, scale);
+        if (beforeInit)
+            beforeInit(m_pzRun->host());
         if (m_pzRun->init() != 0)
             return -1;
         m_bStarted = true;
@@ -276,6 +285,97 @@ TEST_F(CylinderCounts, TheHostsQuarterCountSetsTheRingThroughTheMapEntry)
         }
 }
 
+TEST_F(CylinderCounts, AHostCountOnOneRimLeadsTheOtherThroughTheFlatEntries)
+{
+    // The host counts one rim's edge (9, or 4); the other rim follows it,
+    // through qorMeshFaces with mapping attempted and through
+    // qorMapMeshFaces, as a sound mapped grid; without it both take 13.
+    // (Before the rims' fixed counts were read, qorMeshFaces gave both 13.)
+    const CylinderCountFacets facets;
+    for (bool mapEntry : {false, true})
+        for (double scale : {1e-6, 1.0, 1e6})
+            for (int rim : {0, 2})
+                for (int given : {0, 9, 4}) {
+                    SCOPED_TRACE(testing::Message() << "map entry " << mapEntry << " rim edge " << rim
+                                                    << " host count " << given << " scale " << scale);
+                    int rimEdge = 0;
+                    const auto hostCount = [&](qorhost::ReferenceHost& host) {
+                        rimEdge = m_zModel.faces().front().loops.front().edges[static_cast<size_t>(rim)];
+                        if (!mapEntry)
+                            host.meshOptions.on_queryAttemptMapping = [] { return true; };
+                        if (given < 1)
+                            return;
+                        const qorhost::HostMeshControl control{3, static_cast<double>(given), {0.0, 0.0, 1.0}};
+                        host.meshEdge.on_queryMeshControl = [rimEdge, control](int id, void* record) {
+                            if (id != rimEdge)
+                                return false;
+                            if (record)
+                                std::memcpy(record, &control, sizeof(control));
+                            return true;
+                        };
+                    };
+                    ASSERT_EQ(start(2.0, 0.5, scale, {}, hostCount), 0);
+                    const qorhost::ReferenceGeometry::Face& f = m_zModel.faces().front();
+                    int id = f.id;
+                    ASSERT_EQ(mapEntry ? qorMapMeshFaces(1, &id) : qorMeshFaces(1, &id), 0);
+                    // Off the map entry a count below 6 gives way to the
+                    // size's 13 unless it is on side 1 (the rim after the
+                    // seam's first use, loop edge 2).
+                    const bool givesWay = !mapEntry && given < 6 && rim == 0;
+                    const int around = given > 0 && !givesWay ? given : 13;
+                    const std::vector<int>& loop = f.loops.front().edges;
+                    EXPECT_EQ(qorQueryNumEdgeNodes(loop[0]) - 1, around);
+                    EXPECT_EQ(qorQueryNumEdgeNodes(loop[2]) - 1, around);
+                    EXPECT_EQ(qorQueryNumEdgeNodes(loop[1]) - 1, 4);
+                    EXPECT_EQ(qorQueryNumFaceElements(id), 4 * around);
+                    EXPECT_EQ(qorWasFaceMappedMeshed(id), 1);
+                    stop();
+                }
+}
+
+TEST_F(CylinderCounts, TheSeamsOwnCountLeadsTheHostsAxialCountThroughTheFlatEntries)
+{
+    // The host's axial count 5 sets the seam's count; a count the host
+    // gives the seam's edge (7) leads it, off the map entry and on it.
+    // (Before the axial sides' own counts were read, qorMeshFaces gave 5.)
+    const CylinderCountFacets facets;
+    for (bool mapEntry : {false, true})
+        for (double scale : {1e-6, 1.0, 1e6})
+            for (int given : {0, 7}) {
+                SCOPED_TRACE(testing::Message() << "map entry " << mapEntry << " seam count " << given << " scale "
+                                                << scale);
+                const auto hostCount = [&](qorhost::ReferenceHost& host) {
+                    const int seam = m_zModel.faces().front().loops.front().edges[1];
+                    if (!mapEntry)
+                        host.meshOptions.on_queryAttemptMapping = [] { return true; };
+                    if (given < 1)
+                        return;
+                    const qorhost::HostMeshControl control{3, static_cast<double>(given), {0.0, 0.0, 1.0}};
+                    host.meshEdge.on_queryMeshControl = [seam, control](int id, void* record) {
+                        if (id != seam)
+                            return false;
+                        if (record)
+                            std::memcpy(record, &control, sizeof(control));
+                        return true;
+                    };
+                };
+                CylinderCountHost axial;
+                axial.axialCount = 5;
+                ASSERT_EQ(start(2.0, 0.5, scale, axial, hostCount), 0);
+                const qorhost::ReferenceGeometry::Face& f = m_zModel.faces().front();
+                int id = f.id;
+                ASSERT_EQ(mapEntry ? qorMapMeshFaces(1, &id) : qorMeshFaces(1, &id), 0);
+                const int along = given > 0 ? given : 5;
+                const std::vector<int>& loop = f.loops.front().edges;
+                EXPECT_EQ(qorQueryNumEdgeNodes(loop[0]) - 1, 13);
+                EXPECT_EQ(qorQueryNumEdgeNodes(loop[2]) - 1, 13);
+                EXPECT_EQ(qorQueryNumEdgeNodes(loop[1]) - 1, along);
+                EXPECT_EQ(qorQueryNumFaceElements(id), 13 * along);
+                EXPECT_EQ(qorWasFaceMappedMeshed(id), 1);
+                stop();
+            }
+}
+
 // A cone's or cylinder's side for the arc test: a length and a radius, no
 // edges, no constraint.
 class ConeSide : public qorhost::SuperMeshEdgeAdapter {
@@ -304,14 +404,15 @@ public:
     IFace* queryGeomFace() override { return &geometry; }
     bool isCylinderLike() override { return !geometry.geometric; }
     bool hasWeldRows() override { return weldRows; }
-    int queryLoopElementCount() override { return 0; }
-    double queryLoopElementSize() override { return 0.0; }
-    bool isFillet() override { return false; }
+    bool hasFlaggedLoopEdge() override { return flaggedEdges; }
+    int queryLoopElementCount() override { return ringCount; }
+    double queryLoopElementSize() override { return ringSize; }
+    bool isFillet() override { return fillet; }
     int queryFilletElementCount(int* whole) override
     {
         if (whole)
             *whole = 0;
-        return 0;
+        return quarterCount;
     }
     int queryElementSize(double* value) override
     {
@@ -320,12 +421,23 @@ public:
     }
     int queryHostSideValue(double* value) override
     {
-        *value = 0.0;
-        return 0;
+        *value = axialSize;
+        return axialCount;
     }
+    bool hasMapSides() override { return sides[0] != nullptr; }
+    int getMapSides(ISuperMeshEdge** out) override
+    {
+        std::copy(sides, sides + 4, out);
+        return 4;
+    }
+    int queryMeshType() override { return meshType; }
+    void setMeshType(int type) override { meshType = type; }
     ConeGeometry geometry;
-    bool weldRows = false;
-    double size = 0.5;
+    ISuperMeshEdge* sides[4] = {nullptr, nullptr, nullptr, nullptr};
+    int meshType = 0;
+    bool weldRows = false, fillet = false, flaggedEdges = false;
+    double size = 0.5, ringSize = 0.0, axialSize = 0.0;
+    int ringCount = 0, quarterCount = 0, axialCount = 0;
 };
 
 TEST(CylinderCountArcs, ArcsMoreThanTwiceUnequalDoNotMapOutsideTheMapModes)
@@ -379,6 +491,339 @@ TEST(CylinderCountArcs, ArcsMoreThanTwiceUnequalDoNotMapOutsideTheMapModes)
     ConeFace face;
     int counts[4];
     EXPECT_FALSE(qorSurfaceFreeMapMesher::getInstance()->countCylinderSides(&face, sides, 1, true, true, counts));
+}
+
+// The edge of a side double: a count the host fixed, a frozen mesh, the
+// faces it lies on, a size control and a host count.
+class CylRuleEdge : public qorhost::MeshEdgeAdapter {
+public:
+    int queryId() const override { return 3; }
+    int queryAppId() const override { return 3; }
+    bool isFrozen() override { return frozenNodes > 0; }
+    bool isFrozenDataLoaded() override { return false; }
+    bool hasMasterEdge() override { return false; }
+    IMeshEdge* queryMasterEdge() override { return nullptr; }
+    int queryNumNodes() override { return frozenNodes; }
+    bool hasFixedIntervals() override { return fixed > 0; }
+    int queryIntervals() override { return fixed; }
+    void queryFaces(std::vector<IMeshFace*>& out) override { out = faces; }
+    CurveSizeControl* querySizeControl() override { return sized ? &control : nullptr; }
+    int queryHostIntervals() override { return hostCount; }
+    int queryNumElements() override { return 0; }
+    double queryLength() override { return 1.0; }
+    void setFixedIntervals(int* count) override { fixed = count != nullptr ? *count : 0; }
+    int fixed = 0, frozenNodes = 0, hostCount = 0;
+    bool sized = false;
+    std::vector<IMeshFace*> faces;
+    CurveSizeControl control{nullptr};
+};
+
+// A side of one edge; neighbours share part of its edges.
+class CylRuleSide : public qorhost::SuperMeshEdgeAdapter {
+public:
+    CylRuleSide(double sideLength, double sideRadius) : length(sideLength), radius(sideRadius) {}
+    int queryId() const override { return 2; }
+    double queryLength() override { return length; }
+    double queryMeanCurveRadius() override { return radius; }
+    int queryMaxIntervals() override { return 1000000; }
+    int queryIntervalStatus(bool recompute) override
+    {
+        if (recompute)
+            ++refreshed;
+        return 0;
+    }
+    int queryNumEdges() override { return 1; }
+    int getEdges(IMeshEdge** out) override
+    {
+        out[0] = &edge;
+        return 1;
+    }
+    IMeshFace* queryFace() override { return face; }
+    int queryNumSharingSuperEdges() override { return 0; }
+    int getSharingSuperEdges(ISuperMeshEdge** /*out*/) override { return 0; }
+    int queryNumPartlySharingSuperEdges() override { return static_cast<int>(neighbours.size()); }
+    int getPartlySharingSuperEdges(ISuperMeshEdge** out) override
+    {
+        std::copy(neighbours.begin(), neighbours.end(), out);
+        return static_cast<int>(neighbours.size());
+    }
+    ISuperMeshEdge* queryOpposite() override { return opposite; }
+    int queryChainLength() override { return opposite != nullptr ? 1 : 0; }
+    int getChain(ISuperMeshEdge** out, int capacity) override
+    {
+        if (opposite == nullptr || capacity < 1)
+            return 0;
+        out[0] = opposite;
+        return 1;
+    }
+    double length, radius;
+    CylRuleEdge edge;
+    IMeshFace* face = nullptr;
+    ISuperMeshEdge* opposite = nullptr;
+    std::vector<ISuperMeshEdge*> neighbours;
+    int refreshed = 0;
+};
+
+// Per side 0 to 3 (0 and 2 along the axis, 1 and 3 the rims).
+struct CylRuleSides {
+    int fixed[4] = {0, 0, 0, 0};
+    int frozenNodes[4] = {0, 0, 0, 0};
+    int hostCount[4] = {0, 0, 0, 0};
+    bool sized[4] = {false, false, false, false};
+    bool shared[4] = {false, false, false, false};
+    int neighbourCount[4] = {0, 0, 0, 0};
+};
+
+struct CylRuleHost {
+    int ringCount = 0, quarterCount = 0, axialCount = 0;
+    double axialSize = 0.0;  // at scale 1
+    bool flaggedEdges = false;
+};
+
+// The rule on a face of radius 1 and height 2 at the scale: the counts of
+// sides 0 to 3 (arcFloor: what the element size asks of the rims).
+std::vector<int> countCylRuleFace(bool geometric, int arcFloor, const CylRuleHost& host, const CylRuleSides& given,
+                                  double scale, bool* maps)
+{
+    const double straight = 1e30;
+    CylRuleSide axis0(2.0 * scale, straight), rim1(2.0 * M_PI * scale, scale), axis2(2.0 * scale, straight),
+        rim3(2.0 * M_PI * scale, scale);
+    CylRuleSide* sides[4] = {&axis0, &rim1, &axis2, &rim3};
+    ConeFace face, other;
+    face.geometry.geometric = geometric;
+    face.ringCount = host.ringCount;
+    face.quarterCount = host.quarterCount;
+    face.axialCount = host.axialCount;
+    face.axialSize = host.axialSize * scale;
+    face.flaggedEdges = host.flaggedEdges;
+    face.size = 0.5 * scale;
+    std::vector<std::unique_ptr<CylRuleSide>> neighbours;
+    for (int k = 0; k < 4; ++k) {
+        CylRuleSide& side = *sides[k];
+        side.face = &face;
+        side.edge.fixed = given.fixed[k];
+        side.edge.frozenNodes = given.frozenNodes[k];
+        side.edge.hostCount = given.hostCount[k];
+        side.edge.sized = given.sized[k];
+        side.edge.faces = {&face};
+        if (given.shared[k])
+            side.edge.faces.push_back(&other);
+        if (given.neighbourCount[k] > 0) {
+            neighbours.push_back(std::make_unique<CylRuleSide>(side.length, side.radius));
+            neighbours.back()->edge.fixed = given.neighbourCount[k];
+            neighbours.back()->face = &other;
+            side.neighbours.push_back(neighbours.back().get());
+        }
+    }
+    ISuperMeshEdge* list[4] = {sides[0], sides[1], sides[2], sides[3]};
+    int counts[4] = {-1, -1, -1, -1};
+    *maps = qorSurfaceFreeMapMesher::getInstance()->countCylinderSides(&face, list, arcFloor, true, true, counts);
+    return {counts[0], counts[1], counts[2], counts[3]};
+}
+
+TEST(CylinderCountSides, TheArcsFollowTheSidesHostAndNeighbourCounts)
+{
+    // Rims 2 pi around, 13 by the element size 0.5 (3 on a coarse face, 1
+    // on a patch); sides 1 and 2 by position lead without a host ring.
+    struct Case {
+        const char* name;
+        bool geometric;
+        int floor;
+        CylRuleHost host;
+        CylRuleSides sides;
+        int around, along;
+    };
+    const auto fixedOn = [](int k, int n) {
+        CylRuleSides s;
+        s.fixed[k] = n;
+        return s;
+    };
+    CylRuleSides frozenSide2;
+    frozenSide2.frozenNodes[2] = 5;
+    CylRuleSides rim1And2;
+    rim1And2.fixed[1] = 9;
+    rim1And2.fixed[2] = 5;
+    CylRuleSides rim1Shared17;
+    rim1Shared17.shared[1] = true;
+    rim1Shared17.neighbourCount[1] = 17;
+    CylRuleSides rim1SharedBare;
+    rim1SharedBare.shared[1] = true;
+    CylRuleSides bothShared = rim1Shared17;
+    bothShared.shared[2] = true;
+    CylRuleSides side2Shared9;
+    side2Shared9.shared[2] = true;
+    side2Shared9.neighbourCount[2] = 9;
+    CylRuleSides hostTen;
+    hostTen.hostCount[1] = 10;
+    CylRuleSides sizedRim;
+    sizedRim.sized[1] = true;
+    CylRuleSides rim1Twelve = fixedOn(1, 12);
+    CylRuleSides hostNegative;
+    hostNegative.hostCount[1] = -10;
+    const Case cases[] = {
+        {"nothing given: the size's 13", true, 13, {}, {}, 13, 0},
+        {"rim 1 fixed 9 (at least 6)", true, 13, {}, fixedOn(1, 9), 9, 0},
+        {"rim 1 fixed 4: its count leads", true, 13, {}, fixedOn(1, 4), 4, 0},
+        {"rim 3 fixed 20 (at least 6)", true, 13, {}, fixedOn(3, 20), 20, 0},
+        {"rim 3 fixed 4: below 6, the size's 13", true, 13, {}, fixedOn(3, 4), 13, 0},
+        {"side 2 frozen with 4 elements", true, 13, {}, frozenSide2, 4, 0},
+        {"side 2 fixed 20", true, 13, {}, fixedOn(2, 20), 20, 0},
+        {"rim 1 fixed 9 and side 2 fixed 5: 9 stays", true, 13, {}, rim1And2, 9, 0},
+        {"rim 1 shared, its neighbour carries 17", true, 13, {}, rim1Shared17, 17, 0},
+        {"rim 1 shared, its neighbour carries nothing", true, 13, {}, rim1SharedBare, 13, 0},
+        {"rim 1 and side 2 shared: neither leads", true, 13, {}, bothShared, 13, 0},
+        {"side 2 shared alone, its neighbour carries 9", true, 13, {}, side2Shared9, 9, 0},
+        {"coarse, host count 10 on rim 1: 11", true, 3, {}, hostTen, 11, 0},
+        {"host count 10 below the size's 13", true, 13, {}, hostTen, 13, 0},
+        {"coarse, host count 10 with a flagged loop edge: 6", true, 3, {0, 0, 0, 0.0, true}, hostTen, 6, 0},
+        {"coarse, host count 10 with an axial count: 6", true, 3, {0, 0, 5, 0.0, false}, hostTen, 6, 5},
+        {"a patch, coarse", false, 1, {}, {}, 1, 0},
+        {"a patch with a size control on rim 1: 6", false, 1, {}, sizedRim, 6, 0},
+        // With the host's axial count the arcs take their largest count.
+        {"axial count 5, quarter count 5: 20", true, 13, {0, 5, 5, 0.0, false}, {}, 20, 5},
+        {"a patch, axial count 3, rim 3 fixed 4: the fixed count", false, 1, {0, 0, 3, 0.0, false},
+         fixedOn(3, 4), 4, 3},
+        {"a patch without axial count, rim 3 fixed 4", false, 1, {}, fixedOn(3, 4), 1, 0},
+        {"a patch, axial count 3, quarter count 5: 10", false, 1, {0, 5, 3, 0.0, false}, {}, 10, 3},
+        {"a patch, axial count 3, quarter count 5, rim 1 fixed 12", false, 1, {0, 5, 3, 0.0, false}, rim1Twelve,
+         12, 3},
+        {"ring 8 and axial count 5 on a coarse face: 8", true, 3, {8, 0, 5, 0.0, false}, {}, 8, 5},
+        {"ring 8, axial count 5, rim 3 fixed 20: 20", true, 3, {8, 0, 5, 0.0, false}, fixedOn(3, 20), 20, 5},
+        // Along the axis the sides' own fixed counts lead the host's.
+        {"axial count 5, side 0 fixed 7: 7 along", true, 13, {0, 0, 5, 0.0, false}, fixedOn(0, 7), 13, 7},
+        {"axial size 0.4: 5 along", true, 13, {0, 0, 0, 0.4, false}, {}, 13, 5},
+        // What a host should not give.
+        {"a NaN axial size is not given", true, 13, {0, 0, 0, std::nan(""), false}, {}, 13, 0},
+        {"coarse, a negative host count on rim 1: none", true, 3, {}, hostNegative, 6, 0},
+    };
+    for (double scale : {1e-6, 1.0, 1e6})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " at scale " << scale);
+            bool maps = false;
+            const std::vector<int> counts = countCylRuleFace(c.geometric, c.floor, c.host, c.sides, scale, &maps);
+            ASSERT_TRUE(maps);
+            EXPECT_EQ(counts[1], c.around);
+            EXPECT_EQ(counts[3], c.around);
+            EXPECT_EQ(counts[0], c.along);
+            EXPECT_EQ(counts[2], c.along);
+        }
+}
+
+TEST(CylinderCountSides, ArcsOfVanishingElementsAgainstTheFaceAreNotCounted)
+{
+    // Rims of radius r around an axis of length 2: an element of the rim
+    // shorter than 1e-5 of the axis fails, whatever the scale.
+    for (double scale : {1e-6, 1.0, 1e6})
+        for (double r : {1e-6, 1e-4}) {
+            SCOPED_TRACE(testing::Message() << "radius " << r << " at scale " << scale);
+            const double straight = 1e30;
+            CylRuleSide axis0(2.0 * scale, straight), axis2(2.0 * scale, straight),
+                rim1(2.0 * M_PI * r * scale, r * scale), rim3(2.0 * M_PI * r * scale, r * scale);
+            ISuperMeshEdge* sides[4] = {&axis0, &rim1, &axis2, &rim3};
+            ConeFace face;
+            face.size = 0.5 * scale;
+            for (CylRuleSide* side : {&axis0, &rim1, &axis2, &rim3}) {
+                side->face = &face;
+                side->edge.faces = {&face};
+            }
+            int counts[4];
+            EXPECT_EQ(qorSurfaceFreeMapMesher::getInstance()->countCylinderSides(&face, sides, 1, true, true, counts),
+                      r > 1e-5);
+            // So does a count fixed on a rim that leaves its elements that
+            // short.
+            if (r > 1e-5) {
+                rim3.edge.fixed = 2000000000;
+                EXPECT_FALSE(
+                    qorSurfaceFreeMapMesher::getInstance()->countCylinderSides(&face, sides, 1, true, true, counts));
+                rim3.edge.fixed = 20;
+                EXPECT_TRUE(
+                    qorSurfaceFreeMapMesher::getInstance()->countCylinderSides(&face, sides, 1, true, true, counts));
+                EXPECT_EQ(counts[1], 20);
+            }
+        }
+}
+
+TEST(CylinderCountSides, WithoutAnAxialCountTheSeamsChainReadsItsCountsAfresh)
+{
+    // Side 0 (the seam) and its chain (its opposite, side 2) read their
+    // counts again once the arcs are held; with the host's axial count the
+    // axial sides take that count instead.
+    for (int axial : {0, 5}) {
+        SCOPED_TRACE(testing::Message() << "axial count " << axial);
+        const double straight = 1e30;
+        CylRuleSide axis0(2.0, straight), axis2(2.0, straight), rim1(2.0 * M_PI, 1.0), rim3(2.0 * M_PI, 1.0);
+        axis0.opposite = &axis2;
+        ConeFace face;
+        face.axialCount = axial;
+        face.sides[0] = &axis0;
+        face.sides[1] = &rim1;
+        face.sides[2] = &axis2;
+        face.sides[3] = &rim3;
+        for (CylRuleSide* side : {&axis0, &rim1, &axis2, &rim3}) {
+            side->face = &face;
+            side->edge.faces = {&face};
+        }
+        qorSurfaceFreeMapMesher::getInstance()->assignCylinderCounts(&face);
+        EXPECT_NE(face.meshType, 5);
+        EXPECT_EQ(rim1.edge.fixed, 13);
+        EXPECT_EQ(rim3.edge.fixed, 13);
+        EXPECT_EQ(axis0.edge.fixed, axial);
+        EXPECT_EQ(axis2.edge.fixed, axial);
+        EXPECT_EQ(axis0.refreshed > 0, axial == 0);
+        EXPECT_EQ(axis2.refreshed > 0, axial == 0);
+    }
+}
+
+class CylinderCountWarnings : public ReportCaptureTest<::testing::Test> {};
+
+TEST_F(CylinderCountWarnings, AHostFilletThatCannotMapIsReportedInSurfaceMeshing)
+{
+    // Rims of radii 1 and 2.5: no map outside the map modes; a host fillet
+    // in meshing mode 3 or 0 is reported with warning 68 unless feature
+    // abstraction is on.
+    struct Case {
+        const char* name;
+        int mode;
+        bool fillet, abstraction;
+        int warnings;
+    };
+    const Case cases[] = {
+        {"fillet, mode 3", 3, true, false, 1},   {"fillet, mode 0", 0, true, false, 1},
+        {"fillet, mode 4", 4, true, false, 0},   {"not a fillet, mode 3", 3, false, false, 0},
+        {"fillet, mode 3, abstraction on", 3, true, true, 0},
+    };
+    for (double scale : {1e-6, 1.0, 1e6})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " at scale " << scale);
+            qorhost::ReferenceGeometry model = qorhost::ReferenceGeometry::unitSquare().scaled(scale);
+            qorhost::FlatRun run(model, qorhost::FlatRun::plateOptions());
+            run.host().meshOptions.on_queryFeatureAbstraction = [c]() { return c.abstraction ? 1 : 0; };
+            ASSERT_EQ(run.init(), 0);
+            qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+            ASSERT_NE(tools, nullptr);
+            const int mode = tools->getMeshingMode();
+            tools->setMeshingMode(c.mode);
+            const double straight = 1e30;
+            CylRuleSide axis0(2.0 * scale, straight), axis2(2.0 * scale, straight), rim1(2.0 * M_PI * scale, scale),
+                rim3(2.0 * M_PI * 2.5 * scale, 2.5 * scale);
+            ISuperMeshEdge* sides[4] = {&axis0, &rim1, &axis2, &rim3};
+            ConeFace face;
+            face.fillet = c.fillet;
+            face.size = 0.5 * scale;
+            int counts[4];
+            const size_t before = run.host().errorHandler.warnings.size();
+            EXPECT_FALSE(
+                qorSurfaceFreeMapMesher::getInstance()->countCylinderSides(&face, sides, 1, true, true, counts));
+            tools->setMeshingMode(mode);
+            const auto& warnings = run.host().errorHandler.warnings;
+            ASSERT_EQ(warnings.size() - before, static_cast<size_t>(c.warnings));
+            if (c.warnings > 0) {
+                EXPECT_EQ(warnings.back().code, 68);
+                EXPECT_EQ(warnings.back().entityKind, 1);
+                EXPECT_EQ(warnings.back().entityId, face.queryAppId());
+            }
+            qorEnd();
+        }
 }
 
 }  // namespace

@@ -44,9 +44,15 @@ public:
     void set2DMesherType(int value) override { mesherType = value; }
     int getMapSides(ISuperMeshEdge** /*out*/) override { return 0; }
     IFace* queryGeomFace() override { return nullptr; }
-    // No edge meshed yet: the transfinite step leaves the face to the
-    // common pipeline.
     void getEdgeVector(std::vector<IMeshEdge*>& out) override { out.clear(); }
+    // No meshing request mark: the transfinite step leaves the face to the
+    // common pipeline; a marked face is mapped (it has no loop here).
+    bool areEdgesChanged() override { return false; }
+    int needsReflatten() override { return marked ? 1 : 0; }
+    int needsReprojection() override { return 0; }
+    bool isFaceSettingChanged() override { return false; }
+    int queryNumLoops() override { return 0; }
+    int query2DMesherType() override { return mesherType; }
     bool isRepairFace() override { return true; }
     int isQuadOnlySatisfied() override { return 1; }
     bool hasMapSides() override { return false; }
@@ -60,6 +66,7 @@ public:
     int wallState;
     int state = 0;
     int mesherType = 0;
+    bool marked = false;
 };
 
 class DriverVolume : public qorhost::MeshVolumeAdapter {
@@ -365,6 +372,30 @@ TEST_F(MapMesherDriver, AnUnmappedWallOfARepairVolumeEndsTheRunWith107)
     for (const auto& error : m_zHost.errorHandler.fatalErrors)
         reported = reported || (error.code == 107 && error.entityId == 82);
     EXPECT_TRUE(reported);
+}
+
+// A wall that asks to be meshed goes to the transfinite mapping; without a
+// loop its record cannot be built: 89 for the face, then 107 for the run.
+TEST_F(MapMesherDriver, AMarkedRepairWallWithoutALoopFailsTheTransfiniteStep)
+{
+    qorMeshToolFactory::getInstance()->setMeshingMode(5);
+    DriverVolume volume;
+    volume.repair = true;
+    DriverMapMesher m;
+    m.volume = &volume;
+    m.realTransfinite = true;
+    DriverFace wall{83, 4, 1};
+    wall.marked = true;
+    IMeshFace* faces[1] = {&wall};
+    EXPECT_EQ(107, m.meshMappedFaces(1, faces));
+    EXPECT_EQ(107, wall.state);
+    bool reported89 = false, reported107 = false;
+    for (const auto& error : m_zHost.errorHandler.fatalErrors) {
+        reported89 = reported89 || (error.code == 89 && error.entityId == 83);
+        reported107 = reported107 || (error.code == 107 && error.entityId == 83);
+    }
+    EXPECT_TRUE(reported89);
+    EXPECT_TRUE(reported107);
 }
 
 // The same driver through the flat map entry on the reference host: the

@@ -765,10 +765,12 @@ TEST_F(MeshFaceHostTest, FilletElementCountFollowsFilletCylinderAndPeriodicCheck
         EXPECT_EQ(face.periodicCalls, row.periodicCalls);
         EXPECT_EQ(host.meshFace.calls("queryFilletElementCount"), row.hostCalls);
         EXPECT_EQ(host.face.calls("isFillet"), 0);
-        // A second call answers the kept count and leaves the mode at -1.
-        face.queryFilletElementCount(&mode);
+        // A second call answers the kept count with its kept whole-circle
+        // answer, so a later caller reads the count as the first did.
+        mode = 0;
+        EXPECT_EQ(face.queryFilletElementCount(&mode), row.expected);
+        EXPECT_EQ(mode, row.expectedMode);
         if (row.hostCalls == 1 && row.hostCount >= 0) {
-            EXPECT_EQ(mode, -1);
             EXPECT_EQ(host.meshFace.calls("queryFilletElementCount"), 1);
         }
         if (row.hostCount < 0) {

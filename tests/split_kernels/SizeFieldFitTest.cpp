@@ -289,16 +289,27 @@ TEST(SizeFieldFit, EveryBoundaryPointOfALargeRegionFitsTheSampleArrays)
 
 TEST(SizeFieldFit, ExhaustedMemoryAnswers28)
 {
-    Region r = square(4, 1.0, 0.0, constantSize);
-    for (long failing : {1L, 2L, 3L}) {
-        Fit f;
-        std::fill(f.grid, f.grid + kSizePolynomialCells, 7.0);
-        SM_test_fail_allocation_after(failing);
-        f.result = fitSplitSizeField(nullptr, r.n, r.u.data(), r.v.data(), r.size.data(), r.seg.data(), r.at(2, 0),
-                                     r.at(2, 4), 0, &f.degree, f.grid);
-        SM_test_fail_allocation_after(0);
-        EXPECT_EQ(f.result, 28) << failing;
-        EXPECT_EQ(f.grid[0], 7.0) << failing;
+    // Each allocation of the call fails in turn (a small loop's fit and a
+    // large one's, whose chord tests build a box tree), until the fit makes
+    // no more.
+    for (int side : {4, 20}) {
+        Region r = square(side, 1.0, 0.0, constantSize);
+        int failed = 0;
+        for (long failing = 1; failing < 50; ++failing) {
+            Fit f;
+            std::fill(f.grid, f.grid + kSizePolynomialCells, 7.0);
+            SM_test_fail_allocation_after(failing);
+            f.result = fitSplitSizeField(nullptr, r.n, r.u.data(), r.v.data(), r.size.data(), r.seg.data(),
+                                         r.at(side / 2, 0), r.at(side / 2, side), 0, &f.degree, f.grid);
+            SM_test_fail_allocation_after(0);
+            if (f.result == 0 && f.grid[0] != 7.0)
+                break;  // the failing allocation lies beyond the call
+            EXPECT_EQ(f.result, 28) << side << " " << failing;
+            EXPECT_EQ(f.grid[0], 7.0) << side << " " << failing;
+            ++failed;
+        }
+        EXPECT_GE(failed, 1) << side;
+        EXPECT_LT(failed, 49) << side;
     }
 }
 

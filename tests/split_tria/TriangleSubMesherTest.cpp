@@ -268,11 +268,11 @@ namespace {
 TEST_F(TriangleSubMesherTest, FailedSizeFitGivesOutCodeOneAndTwoReportsOf23)
 {
     // The allocations of the first call: two of the split choice, then the
-    // size-field fit's first two work arrays, of which the second fails.
+    // size-field fit's work block, which fails.
     const double h = std::sqrt(3.0) / 2.0;
     SplitRegion r = regionOf({0.0, 0.5, 1.4, 1.9, 1.4, 0.5}, {0.0, -h, -h, 0.0, h, h}, {0.5});
     int error = -7;
-    EXPECT_EQ(mesh(r, &error, 4), 23);
+    EXPECT_EQ(mesh(r, &error, 3), 23);
     EXPECT_EQ(error, 1);
     EXPECT_EQ(fatalReports(23), 2);
     EXPECT_EQ(host.errorHandler.fatalErrors.size(), 2u);

@@ -397,19 +397,53 @@ struct NodedSide : FakeSide {
 // A frozen member shorter than 2^-23 counts only against the clan's
 // longest member: a member of a tenth of a micron in a clan of such
 // members gives its value (the smallest step of its squared distances
-// over twice its length, 0.03125 of its length), not the default.
+// over twice its length, 0.03125 of its length, taken as a fraction of the
+// clan's extent), not the default.
 TEST(ClanMapping, AShortFrozenMemberCountsAgainstItsClan)
 {
-    for (double scale : {1e-6, 1.0}) {
+    for (double scale : {1e-6, 1.0, 1e6}) {
         SCOPED_TRACE(scale);
         NodedSide a(1, 0.1 * scale), b(2, 0.1 * scale);
         auto clan = clanOf({&a, &b});
-        EXPECT_NEAR(clan->computeMappingTolerance(), 0.03125 * 0.1 * scale, 1e-12 * scale);
+        EXPECT_NEAR(clan->computeMappingTolerance(), 0.03125, 1e-12);
     }
     // Beside a member ten million times longer it has no length.
     NodedSide tiny(3, 1e-8), large(4, 0.1);
     auto mixed = clanOf({&tiny, &large});
-    EXPECT_NEAR(mixed->computeMappingTolerance(), 0.03125 * 0.1, 1e-12);
+    EXPECT_NEAR(mixed->computeMappingTolerance(), 0.03125, 1e-12);
+}
+
+// The mapping tolerance is a fraction in every unit: its cap and its
+// fallback do not move with the model's size, and the fractions it merges
+// are the same at 1e-6, 1 and 1e6.
+TEST(ClanMapping, TheMappingToleranceIsTheSameFractionInEveryUnit)
+{
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        SCOPED_TRACE(scale);
+        // A frozen member of steps of a quarter beside an open member twice
+        // its length: a thirty-second of the member, over the clan's extent.
+        NodedSide frozen(1, 0.5 * scale);
+        FakeSide twice(2, {}, 1, 4);
+        twice.m_dLength = scale;
+        auto clan = clanOf({&frozen, &twice});
+        EXPECT_NEAR(clan->computeMappingTolerance(), 0.015625, 1e-12);
+
+        // A frozen member of one node has no step: the fallback.
+        NodedSide lone(3, scale);
+        lone.nodes.resize(1);
+        auto single = clanOf({&lone});
+        EXPECT_DOUBLE_EQ(single->computeMappingTolerance(), 0.0025);
+
+        // The stored tolerance (0.03125) keeps 0.5 and 0.55 apart, where a
+        // quarter interval (0.0625) would merge them.
+        NodedSide rail(4, scale);
+        FakeSide broken(5, {0.5, 0.55}, 1, 4);
+        broken.m_dLength = scale;
+        auto mapped = clanOf({&rail, &broken});
+        EXPECT_EQ(mapped->insertMappedVertices(0, nullptr), 0);
+        EXPECT_NEAR(mapped->queryMappingTolerance(), 0.03125, 1e-12);
+        EXPECT_EQ(collect(*mapped), (std::vector<double>{0.5, 0.55}));
+    }
 }
 
 // The grouping distance follows the member's length: a member of length 1

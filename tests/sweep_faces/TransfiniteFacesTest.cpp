@@ -100,17 +100,22 @@ TEST_F(TransfiniteFaces, AMeshedFaceIsLeftAlone)
 
 // The bottom's boundary and four corners give a transfinite grid: 4 x 6
 // quadrilaterals on 5 x 7 nodes in the plane z = 0 inside the face, all
-// wound one way and covering it once, mesh origin 5, at any scale.  While
-// its edges carry no mesh nothing is done.
+// wound one way and covering it once, mesh origin 5, at any scale.  A face
+// that asks for a mesh while its edges carry none cannot be mapped: 89,
+// status 1, no mesh.
 TEST_F(TransfiniteFaces, ABoundaryAndFourCornersGiveAGrid)
 {
     for (double scale : {1.0, 1e-6, 1e6}) {
         SCOPED_TRACE(scale);
         start(scale);
         IMeshFace* f = face(301);
-        EXPECT_EQ(mesher()->mesh3DTransfinite(f), 0);
+        EXPECT_EQ(mesher()->mesh3DTransfinite(f), 89);
         EXPECT_FALSE(f->isMeshed());
+        EXPECT_EQ(f->queryMeshState(), 1);
+        EXPECT_EQ(reports(89, 301), 1);
 
+        start(scale);
+        f = face(301);
         bottomWithMeshedEdges();
         ASSERT_EQ(mesher()->mesh3DTransfinite(f), 0);
         EXPECT_TRUE(f->isMeshed());

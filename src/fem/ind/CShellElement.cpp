@@ -155,12 +155,20 @@ int CShellElement::checkQuality(int metric, double* values)
     try {
         values[0] = 0.0;
         const int n = std::min(queryNumNodes(), 8);
+        const int code = n == 6 ? 3 : n == 4 ? 5 : n == 8 ? 6 : 2;
+        const bool quad = code == 5 || code == 6;
+        // The Jacobian ratio of a shell that is not a 4-node quadrilateral
+        // and the taper of a triangle read no corner.
+        if (metric == 6 && code != 5) {
+            values[0] = 1.0;
+            return 0;
+        }
+        if (metric == 4 && !quad)
+            return 0;
         double xyz[24] = {};
         for (int i = 0; i < n; ++i)
             if (m_zNodes[i])
                 m_zNodes[i]->queryCoordinates(xyz + 3 * i);
-        const int code = n == 6 ? 3 : n == 4 ? 5 : n == 8 ? 6 : 2;
-        const bool quad = code == 5 || code == 6;
         switch (metric) {
         case 1: return shellQualityGrade(code, 1, xyz, values);
         case 2:

@@ -368,17 +368,29 @@ int fitSplitSizeField(SizeCallback sizeFunction, int n, const double* u, const d
                                         degree, grid);
 }
 
-int fitSplitSizeFieldFromTargets(SizeCallback sizeFunction, int n, const double* u, const double* v, const double* size,
-                                 const double* segLength, int a, int b, int flag, int listedCount,
-                                 const double* listedLength, const int* listedPoint, int* degree, double* grid)
+namespace {
+
+// everyTarget: both ends' visible targets listed in full (each chord
+// tested), the plain way the near listing must agree with.
+int fitSizeFieldAroundLine(SizeCallback sizeFunction, int n, const double* u, const double* v, const double* size,
+                           const double* segLength, int a, int b, int flag, int listedCount, const double* listedLength,
+                           const int* listedPoint, int* degree, double* grid, bool everyTarget)
 {
     try {
         if (n <= 2 || a < 1 || a > n || b < 1 || b > n)
             return 1;
         const std::size_t count = static_cast<std::size_t>(n);
-        // 1-based copies of the loop for the visibility search.
-        SMArray<double> loop = allocArray<double>(3 * (count + 1));
-        double* u1 = loop.get();
+        // One block for the call's arrays: the loop's 1-based copies for the
+        // visibility search, the target
+        // lists, the samples (doubles), then the target points and the
+        // boundary samples taken (ints) and the marks of a's targets.
+        const std::size_t capacity = 2 * count + 2 < 100 ? std::max<std::size_t>(8 * count + 160, 1000)
+                                                          : std::max(8 * count + 160, 20 * count + 20);
+        const std::size_t doubles = 3 * (count + 1) + 2 * count + 3 * capacity;
+        const std::size_t ints = 2 * count + count;
+        SMArray<double> block =
+            allocArray<double>(doubles + (ints * sizeof(int) + (count + 1) + sizeof(double) - 1) / sizeof(double));
+        double* u1 = block.get();
         double* v1 = u1 + count + 1;
         double* s1 = v1 + count + 1;
         u1[0] = v1[0] = s1[0] = 0.0;
@@ -387,32 +399,51 @@ int fitSplitSizeFieldFromTargets(SizeCallback sizeFunction, int n, const double*
         std::copy(segLength, segLength + count, s1 + 1);
 
         // Target lists of both ends: distances, directions and points.
-        SMArray<double> lists = allocArray<double>(2 * count);
-        SMArray<int> points = allocArray<int>(2 * count);
-        double* lengthA = lists.get();
+        double* lengthA = s1 + count + 1;
         double* lengthB = lengthA + count;
-        int* pointA = points.get();
+        double* su = lengthB + count;
+        double* sv = su + capacity;
+        double* ss = sv + capacity;
+        int* pointA = reinterpret_cast<int*>(block.get() + doubles);
         int* pointB = pointA + count;
+        int* taken = pointB + count;
+        unsigned char* marks = reinterpret_cast<unsigned char*>(taken + count);
 
         int mA = 0, mB = 0, error = 0;
         if (listedLength != nullptr && listedPoint != nullptr && listedCount >= 0 && listedCount <= n) {
             mA = listedCount;
             std::copy(listedLength, listedLength + mA, lengthA);
             std::copy(listedPoint, listedPoint + mA, pointA);
-        } else {
+        } else if (everyTarget) {
             collectVisibleTargets(&a, &n, u1, v1, s1, &mA, nullptr, nullptr, nullptr, pointA, &error);
+            if (error != 0)
+                return error;
+            listedDistances(a, mA, u1, v1, s1, pointA, lengthA);
+        } else {
+            // Only the targets in the ellipse around the line and b itself
+            // are read below, and with both ends' lists b's first target too
+            // (read with its segment's length, not its distance): the other
+            // targets' chord tests are left out where the listing allows.
+            const double reach = kEllipseFactor * std::hypot(u1[b] - u1[a], v1[b] - v1[a]);
+            const int bNext = flag != 0 ? 0 : (b == n ? 1 : b + 1);
+            collectVisibleTargetsNear(a, b, bNext, reach, n, u1, v1, &mA, pointA, &error);
             if (error != 0)
                 return error;
             listedDistances(a, mA, u1, v1, s1, pointA, lengthA);
         }
         const double Q = std::hypot(u1[b] - u1[a], v1[b] - v1[a]);
         if (flag == 0) {
-            collectVisibleTargets(&b, &n, u1, v1, s1, &mB, nullptr, nullptr, nullptr, pointB, &error);
+            // b's targets that a lists are dropped; those a's list may leave
+            // out lie outside the ellipse for b's test too.
+            if (everyTarget)
+                collectVisibleTargets(&b, &n, u1, v1, s1, &mB, nullptr, nullptr, nullptr, pointB, &error);
+            else
+                collectVisibleTargetsNear(b, a, 0, kEllipseFactor * Q, n, u1, v1, &mB, pointB, &error);
             if (error != 0)
                 return error;
             listedDistances(b, mB, u1, v1, s1, pointB, lengthB);
-            SMArray<unsigned char> inA = allocArray<unsigned char>(count + 1);
-            std::fill(inA.get(), inA.get() + count + 1, 0);
+            unsigned char* inA = marks;
+            std::fill(inA, inA + count + 1, 0);
             for (int k = 0; k < mA; ++k)
                 inA[pointA[k]] = 1;
             int kept = 0;
@@ -430,15 +461,8 @@ int fitSplitSizeFieldFromTargets(SizeCallback sizeFunction, int n, const double*
             lengthB[0] = Q;
         }
 
-        // Sample arrays: boundary points, line points with their offsets and
-        // the boundary offsets.
-        const std::size_t capacity = 2 * count + 2 < 100 ? std::max<std::size_t>(8 * count + 160, 1000)
-                                                          : std::max(8 * count + 160, 20 * count + 20);
-        SMArray<double> samples = allocArray<double>(3 * capacity);
-        double* su = samples.get();
-        double* sv = su + capacity;
-        double* ss = sv + capacity;
-        SMArray<int> taken = allocArray<int>(count);
+        // Sample arrays (su, sv, ss): boundary points, line points with
+        // their offsets and the boundary offsets.
         std::size_t N = 0;
         int boundaryCount = 0;
         const double R = kEllipseFactor * Q;
@@ -532,6 +556,24 @@ int fitSplitSizeFieldFromTargets(SizeCallback sizeFunction, int n, const double*
         qorRethrowIfNotBuilt();
         return qorCodeOfCurrentException();
     }
+}
+
+}  // namespace
+
+int fitSplitSizeFieldFromTargets(SizeCallback sizeFunction, int n, const double* u, const double* v, const double* size,
+                                 const double* segLength, int a, int b, int flag, int listedCount,
+                                 const double* listedLength, const int* listedPoint, int* degree, double* grid)
+{
+    return fitSizeFieldAroundLine(sizeFunction, n, u, v, size, segLength, a, b, flag, listedCount, listedLength,
+                                  listedPoint, degree, grid, false);
+}
+
+int fitSplitSizeFieldListingEveryTarget(SizeCallback sizeFunction, int n, const double* u, const double* v,
+                                        const double* size, const double* segLength, int a, int b, int flag,
+                                        int* degree, double* grid)
+{
+    return fitSizeFieldAroundLine(sizeFunction, n, u, v, size, segLength, a, b, flag, -1, nullptr, nullptr, degree,
+                                  grid, true);
 }
 
 int binomialCoefficient(Mesh2DContext* context, const int* n, const int* k)

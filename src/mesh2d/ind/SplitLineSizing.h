@@ -24,6 +24,13 @@ int fitSplitSizeFieldFromTargets(SizeCallback sizeFunction, int n, const double*
                                  const double* segLength, int a, int b, int flag, int listedCount,
                                  const double* listedLength, const int* listedPoint, int* degree, double* grid);
 
+// fitSplitSizeField listing every visible target of both ends with its
+// chord test (the plain listing; the fit leaves out the tests it does not
+// need): the reference the tests compare it with.
+int fitSplitSizeFieldListingEveryTarget(SizeCallback sizeFunction, int n, const double* u, const double* v,
+                                        const double* size, const double* segLength, int a, int b, int flag,
+                                        int* degree, double* grid);
+
 // Restricts the field (degree e, grid) to the line from (uA, vA) to (uB, vB)
 // of length L as a polynomial in t over [0, 1] divided by L: degree *d,
 // coefficients g, and the interior point count.  1 on degenerate input, else 0.

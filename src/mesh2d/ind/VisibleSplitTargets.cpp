@@ -86,6 +86,111 @@ int collectVisibleTargets(const int* p, const int* n, const double* u, const dou
     return *error;
 }
 
+namespace {
+
+// Whether point t cannot lie in the ellipse of foci a and b of the given
+// reach as hypot measures it: the square roots below differ from hypot by
+// a few units in the last place, far inside the margin.  Not finite or
+// overflowing: not excluded.
+bool outsideEllipse(int t, int a, int b, double reach, const double* u, const double* v)
+{
+    const double au = u[t] - u[a], av = v[t] - v[a];
+    const double bu = u[t] - u[b], bv = v[t] - v[b];
+    const double sum = std::sqrt(au * au + av * av) + std::sqrt(bu * bu + bv * bv);
+    return std::isfinite(sum) && sum > reach * (1.0 + 1e-9);
+}
+
+}  // namespace
+
+int collectVisibleTargetsNear(int p, int q, int r, double reach, int n, const double* u, const double* v, int* m,
+                              int* targetPoint, int* error)
+{
+    const int count = n;
+    const int origin = p;
+    *m = 0;
+    if (count <= 3 || !std::isfinite(reach))
+        return collectVisibleTargets(&p, &n, u, v, nullptr, m, nullptr, nullptr, nullptr, targetPoint, error);
+    try {
+        LoopSegmentTree tree;
+        const bool treeReady = count >= 64 && tree.build(count, u, v);
+        LoopChordTest chords(treeReady ? 0 : count, u, v);
+        // Only when no chord test can fail: a test left out then changes no
+        // answer.
+        if (!treeReady && chords.mayReportStatus())
+            return collectVisibleTargets(&p, &n, u, v, nullptr, m, nullptr, nullptr, nullptr, targetPoint, error);
+        if (!treeReady)
+            chords.fixOrigin(origin);
+        const auto admissible = [&](int t) {
+            int status = 0;
+            const int answer = treeReady ? tree.chordAdmissible(origin, t, 1.0, &status, 1e-10)
+                                         : chords.admissible(origin, t, 1.0, &status, 1e-10);
+            if (status != 0)
+                throw status;
+            return answer == 1;
+        };
+        const auto leftOf = [&](int t, int last) {
+            const double cross =
+                (v[t] - v[origin]) * (u[last] - u[origin]) - (u[t] - u[origin]) * (v[last] - v[origin]);
+            return cross > 1e-10;
+        };
+        // The full listing's last target is `known` or the latest admissible
+        // of the pending points: each passed its ray test whichever of those
+        // was last, so it is listed exactly when its chord is admissible.
+        constexpr int kPending = 16;
+        int pending[kPending];
+        int waiting = 0;
+        int known = wrapIndex(origin + 1, count);
+        const auto settle = [&]() {
+            while (waiting > 0) {
+                const int t = pending[--waiting];
+                if (admissible(t)) {
+                    known = t;
+                    break;
+                }
+            }
+            waiting = 0;
+        };
+        targetPoint[0] = known;
+        int listed = 1;
+        for (int step = 2; step <= count - 2; ++step) {
+            qorDebugAbortPoll();
+            const int t = wrapIndex(origin + step, count);
+            const bool knownLeft = leftOf(t, known);
+            bool every = knownLeft, some = knownLeft;
+            for (int k = 0; k < waiting; ++k) {
+                const bool left = leftOf(t, pending[k]);
+                every = every && left;
+                some = some || left;
+            }
+            if (!some)
+                continue;
+            if (!every) {
+                settle();
+                if (!leftOf(t, known))
+                    continue;
+            }
+            if (t != q && t != r && outsideEllipse(t, origin, q, reach, u, v)) {
+                if (waiting == kPending)
+                    settle();
+                pending[waiting++] = t;
+                continue;
+            }
+            if (!admissible(t))
+                continue;
+            targetPoint[listed++] = t;
+            known = t;
+            waiting = 0;
+        }
+        targetPoint[listed++] = wrapIndex(origin - 1, count);
+        *m = listed;
+        *error = 0;
+    } catch (...) {
+        qorRethrowIfNotBuiltOrAborted();
+        *error = qorCodeOfCurrentException();
+    }
+    return *error;
+}
+
 void computeTargetDirections(const int* p, const int* m, const double* u, const double* v, const double* segLength,
                              double* targetLength, double* targetCosine, double* targetSine,
                              const int* targetPoint)

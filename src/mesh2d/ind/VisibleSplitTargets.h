@@ -14,6 +14,18 @@ int collectVisibleTargets(const int* p, const int* n, const double* u, const dou
                           int* m, double* targetLength, double* targetCosine, double* targetSine, int* targetPoint,
                           int* error);
 
+// The targets collectVisibleTargets lists for origin p (1-based) that can
+// lie in the ellipse of foci p and q whose distances from them sum to at
+// most `reach`: entry 0 the origin's successor, then in listing order every
+// listed point whose distances from p and q (hypot) sum to at most reach, q
+// and r (0: none) when they are listed, and the origin's predecessor last.  Some other listed
+// points may be among them; no point the full listing leaves out is.  The
+// chord tests of points that cannot lie in the ellipse are made only as far
+// as the later points' ray tests need them.  Answers as collectVisibleTargets,
+// whose listing it makes in full for a loop that is not finite.
+int collectVisibleTargetsNear(int p, int q, int r, double reach, int n, const double* u, const double* v, int* m,
+                              int* targetPoint, int* error);
+
 // Distance of every listed target from origin *p and the cosine and sine of
 // its direction measured from the origin's outgoing segment.
 void computeTargetDirections(const int* p, const int* m, const double* u, const double* v, const double* segLength,

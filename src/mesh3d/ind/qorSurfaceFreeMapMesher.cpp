@@ -26,6 +26,7 @@
 #include "qorOptionCache.h"
 #include "qorReportChannels.h"
 #include "qorRunState.h"
+#include "qorSurfaceMesherAdaptor.h"
 #include "qor_error.h"
 #include "qor/qor_records.h"
 
@@ -135,7 +136,14 @@ void qorSurfaceFreeMapMesher::releaseInstance()
     g_pzFreeMapInstance = nullptr;
 }
 
-int qorSurfaceFreeMapMesher::mesh(int count, IMeshFace** faces) { return assignAndCount(count, faces); }
+int qorSurfaceFreeMapMesher::mesh(int count, IMeshFace** faces)
+{
+    // In surface meshing every face keeps the host's fillet answer before
+    // the counts read it.
+    if (count >= 1)
+        qorSurfaceMesherAdaptor::cacheFilletFlags(count, faces);
+    return assignAndCount(count, faces);
+}
 
 int qorSurfaceFreeMapMesher::assignAndCount(int count, IMeshFace** faces)
 {
@@ -170,6 +178,55 @@ void qorSurfaceFreeMapMesher::getCornerAngleWindow(double limits[2], double* sid
     }
     if (sideRatio != nullptr)
         *sideRatio = block.zEntry2.d1 > 1.0 ? block.zEntry2.d1 : 5.0;
+}
+
+void qorSurfaceFreeMapMesher::resetParameters() { qorRunState::resetFreeMapParameterBlock(); }
+
+void qorSurfaceFreeMapMesher::getSideRatioLimits(double limits[2])
+{
+    qorFreeMapParameterBlock block;
+    qorRunState::getFreeMapParameterBlock(block);
+    limits[0] = block.zEntry2.d1;
+    limits[1] = block.zEntry2.d2;
+}
+
+void qorSurfaceFreeMapMesher::setParameterSwitchA(int value)
+{
+    if (value == 1)
+        qorRunState::setFreeMapSwitchA();
+    else if (value == 0)
+        qorRunState::clearFreeMapSwitchA();
+}
+
+int qorSurfaceFreeMapMesher::getParameterSwitchA() { return qorRunState::getFreeMapSwitchA(); }
+
+void qorSurfaceFreeMapMesher::setParameterSwitchB(int value)
+{
+    if (value == 1)
+        qorRunState::setFreeMapSwitchB();
+    else if (value == 0)
+        qorRunState::clearFreeMapSwitchB();
+}
+
+int qorSurfaceFreeMapMesher::getParameterSwitchB()
+{
+    qorFreeMapParameterBlock block;
+    qorRunState::getFreeMapParameterBlock(block);
+    return block.zEntry5.i1;
+}
+
+void qorSurfaceFreeMapMesher::getCornerAngleLimits(IMeshFace* face, double limits[2])
+{
+    getCornerAngleWindow(limits, nullptr);
+    if (face == nullptr)
+        return;
+    if (face->isStripFace()) {
+        limits[0] = 50.0;
+        limits[1] = 130.0;
+    } else if (face->isFillet()) {
+        limits[0] = 30.0;
+        limits[1] = 150.0;
+    }
 }
 
 int qorSurfaceFreeMapMesher::findFaceCorners(int n, const double* u, const double* v, const double limits[2],
@@ -588,7 +645,9 @@ int qorSurfaceFreeMapMesher::assignIntervals(int count, IMeshFace** faces)
             ISuperMeshEdge* sides[4];
             if (faceSides(face, sides) != 0)
                 continue;
-            if (createFaceSides(face, limits, sideRatio) != 0)
+            double faceLimits[2] = {limits[0], limits[1]};
+            getCornerAngleLimits(face, faceLimits);
+            if (createFaceSides(face, faceLimits, sideRatio) != 0)
                 continue;
             // With four corners the face's hard points go onto its sides.
             if (faceSides(face, sides) == 4 &&

@@ -41,6 +41,18 @@ public:
     // the opposite-side length ratio limit, read from the free-map parameter
     // block.
     virtual void getCornerAngleWindow(double limits[2], double* sideRatio = nullptr);
+    // Corner-angle limits for one face: (50, 130) for a strip face, (30,
+    // 150) for a fillet, else (and for a null face) the block's window.
+    virtual void getCornerAngleLimits(IMeshFace* face, double limits[2]);
+    // The free-map parameter block: back to its defaults; its pair (side-ratio
+    // limit, second limit); its switches A and B (1 sets, 0 clears, other
+    // values leave them).
+    virtual void resetParameters();
+    virtual void getSideRatioLimits(double limits[2]);
+    virtual void setParameterSwitchA(int value);
+    virtual int getParameterSwitchA();
+    virtual void setParameterSwitchB(int value);
+    virtual int getParameterSwitchB();
 
     // Four corners of a closed counter-clockwise (u, v) loop of n points:
     // 1 with corners (point indices, loop order) written, else 0.

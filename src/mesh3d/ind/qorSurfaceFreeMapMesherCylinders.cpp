@@ -13,6 +13,7 @@
 #include "ISuperMeshEdge.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
+#include "qorErrorReport.h"
 #include "qorSurfaceFreeMapMesher.h"
 
 namespace {
@@ -24,6 +25,8 @@ constexpr int kFewestAroundCylinder = 6;
 // Arcs of one cylinder whose lengths differ more than this factor do not
 // map outside the map modes.
 constexpr double kLargestArcRatio = 2.0;
+// Counts summed over a side's edges stay within this.
+constexpr long long kLargestSideCount = 1000000000LL;
 
 int cylinderMeshingMode()
 {
@@ -45,7 +48,7 @@ std::vector<IMeshEdge*> cylinderSideEdges(ISuperMeshEdge* side)
 // edge is meshed or frozen (a slave edge by its master's), else 0.
 int heldSideCount(ISuperMeshEdge* side)
 {
-    int sum = 0;
+    long long sum = 0;
     const std::vector<IMeshEdge*> edges = cylinderSideEdges(side);
     if (edges.empty())
         return 0;
@@ -56,14 +59,14 @@ int heldSideCount(ISuperMeshEdge* side)
             return 0;
         sum += std::max(edge->queryNumNodes() - 1, 0);
     }
-    return sum;
+    return static_cast<int>(std::min(sum, kLargestSideCount));
 }
 
 // The count every edge of a side fixes (none meshed, frozen or slaved),
 // else 0.
 int fixedSideCount(ISuperMeshEdge* side)
 {
-    int sum = 0;
+    long long sum = 0;
     const std::vector<IMeshEdge*> edges = cylinderSideEdges(side);
     if (edges.empty())
         return 0;
@@ -73,7 +76,7 @@ int fixedSideCount(ISuperMeshEdge* side)
             return 0;
         sum += edge->queryIntervals();
     }
-    return sum;
+    return static_cast<int>(std::min(sum, kLargestSideCount));
 }
 
 // The smaller largest count of a pair's two sides (the one given when only
@@ -83,6 +86,114 @@ int cylinderPairLimit(ISuperMeshEdge* x, ISuperMeshEdge* y)
     const int lx = x->queryMaxIntervals(), ly = y->queryMaxIntervals();
     return lx >= 1 && ly >= 1 ? std::min(lx, ly) : std::max(lx, ly);
 }
+
+// A side's kind for the cylinder rule: 3 when every edge holds its mesh,
+// 5 when every edge has a fixed count, 4 or 6 when only some do, else 0.
+// Counts an edge would only take from its element size do not settle it.
+int sideKind(ISuperMeshEdge* side)
+{
+    if (heldSideCount(side) > 0)
+        return 3;
+    if (fixedSideCount(side) > 0)
+        return 5;
+    int held = 0, fixed = 0;
+    for (IMeshEdge* edge : cylinderSideEdges(side)) {
+        if (edge == nullptr)
+            continue;
+        if (edge->isFrozen() || edge->isFrozenDataLoaded())
+            ++held;
+        else if (edge->hasFixedIntervals() && edge->queryIntervals() >= 1)
+            ++fixed;
+    }
+    return held > 0 ? 4 : fixed > 0 ? 6 : 0;
+}
+
+// The count a side carries now: its meshed or frozen count, else the count
+// fixed on every edge, else 0.
+int presentSideCount(ISuperMeshEdge* side)
+{
+    const int held = heldSideCount(side);
+    return held > 0 ? held : fixedSideCount(side);
+}
+
+// Every edge of the side lies on another face as well.
+bool isSideFullyShared(ISuperMeshEdge* side)
+{
+    const std::vector<IMeshEdge*> edges = cylinderSideEdges(side);
+    if (edges.empty())
+        return false;
+    IMeshFace* own = side->queryFace();
+    std::vector<IMeshFace*> faces;
+    for (IMeshEdge* edge : edges) {
+        if (edge == nullptr)
+            return false;
+        faces.clear();
+        edge->queryFaces(faces);
+        if (std::none_of(faces.begin(), faces.end(), [own](IMeshFace* f) { return f != nullptr && f != own; }))
+            return false;
+    }
+    return true;
+}
+
+// The count a side's neighbours give it: the largest count carried by the
+// other sides over its edges (0 when none carries one).
+int neighbourSideCount(ISuperMeshEdge* side)
+{
+    const int n = side->queryNumSharingSuperEdges() + side->queryNumPartlySharingSuperEdges();
+    if (n < 1)
+        return 0;
+    std::vector<ISuperMeshEdge*> others(static_cast<size_t>(n), nullptr);
+    int m = std::clamp(side->getSharingSuperEdges(others.data()), 0, n);
+    m += std::clamp(side->getPartlySharingSuperEdges(others.data() + m), 0, n - m);
+    int best = 0;
+    for (int k = 0; k < m; ++k)
+        if (others[static_cast<size_t>(k)] != nullptr && others[static_cast<size_t>(k)] != side)
+            best = std::max(best, presentSideCount(others[static_cast<size_t>(k)]));
+    return best;
+}
+
+// A side whose count follows a size control: some edge carries one.
+bool sidePassesSizeControlTest(ISuperMeshEdge* side)
+{
+    const std::vector<IMeshEdge*> edges = cylinderSideEdges(side);
+    return std::any_of(edges.begin(), edges.end(),
+                       [](IMeshEdge* e) { return e != nullptr && e->querySizeControl() != nullptr; });
+}
+
+// The element counts the host gives the side's edges, summed.
+int hostSideEdgeCount(ISuperMeshEdge* side)
+{
+    long long sum = 0;
+    for (IMeshEdge* edge : cylinderSideEdges(side))
+        if (edge != nullptr)
+            sum += std::max(edge->queryHostIntervals(), 0);
+    return static_cast<int>(std::min(sum, kLargestSideCount));
+}
+
+// The seam's chain (its opposite, then across twins and opposites) reads
+// its counts afresh once the arcs are counted.
+void updateSeamChain(ISuperMeshEdge* seam)
+{
+    if (seam == nullptr)
+        return;
+    seam->queryIntervalStatus(true);
+    const int n = seam->queryChainLength();
+    if (n < 1)
+        return;
+    std::vector<ISuperMeshEdge*> chain(static_cast<size_t>(n), nullptr);
+    const int m = std::clamp(seam->getChain(chain.data(), n), 0, n);
+    for (int k = 0; k < m; ++k)
+        if (chain[static_cast<size_t>(k)] != nullptr)
+            chain[static_cast<size_t>(k)]->queryIntervalStatus(true);
+}
+
+// Lengths below this fraction of the face's extent count as none.
+constexpr double kRelativeRadiusFloor = 1.1920928955078125e-7;
+// Arcs whose mean element would be shorter than this fraction of the
+// face's extent cannot be counted.
+constexpr double kRelativeShortestElement = 1e-5;
+// Meshing modes in which a failed fillet cylinder is reported at once.
+bool reportsFailedFillet(int mode) { return mode == 3 || mode == 0; }
 
 }  // namespace
 
@@ -96,16 +207,41 @@ bool qorSurfaceFreeMapMesher::countCylinderSides(IMeshFace* face, ISuperMeshEdge
     const bool patch = isCylinderPatch(face);
     ISuperMeshEdge* a = sides[p];
     ISuperMeshEdge* b = sides[p + 2];
+    ISuperMeshEdge* c = sides[1 - p];
+    ISuperMeshEdge* d = sides[3 - p];
     const double fa = a->queryLength(), gb = b->queryLength();
     const int mode = cylinderMeshingMode();
     // Arcs of no length give no elements.
     if (!(fa > 0.0) || !(gb > 0.0) || !std::isfinite(fa) || !std::isfinite(gb))
         return false;
+    // Thresholds are taken against the face's extent, its longest side.
+    const auto finiteLength = [](ISuperMeshEdge* side) {
+        const double l = side->queryLength();
+        return std::isfinite(l) && l > 0.0 ? l : 0.0;
+    };
+    const double extent = std::max({fa, gb, finiteLength(c), finiteLength(d)});
+    // Arcs whose elements would be vanishingly short cannot be counted.
+    const auto meanElement = [](ISuperMeshEdge* side, double length) {
+        return length / std::max(presentSideCount(side), 1);
+    };
+    if (meanElement(a, fa) < kRelativeShortestElement * extent ||
+        meanElement(b, gb) < kRelativeShortestElement * extent)
+        return false;
 
     // Arcs of very different lengths (a cone's rims) do not map outside the
-    // map modes, unless the face carries weld rows.
-    if (!isMapMode(mode) && !patch && !face->hasWeldRows() && std::max(fa, gb) > kLargestArcRatio * std::min(fa, gb))
+    // map modes, unless the face carries weld rows.  A host fillet meshed
+    // on its own is reported.
+    if (!isMapMode(mode) && !patch && !face->hasWeldRows() && std::max(fa, gb) > kLargestArcRatio * std::min(fa, gb)) {
+        if (face->isFillet() && reportsFailedFillet(mode) && qorOptionCache::getFeatureAbstraction() == 0)
+            REPORT_WARNING("mesh3d/qorSurfaceFreeMapMesher", 68, face->queryAppId(), 1);
         return false;
+    }
+
+    // The host's axial values: a count, else a size.
+    double axialSize = 0.0;
+    const int axialCount = face->queryHostSideValue(&axialSize);
+    const bool sizedAxis = axialSize > kRelativeRadiusFloor * extent && std::isfinite(axialSize);
+    const bool axialGiven = axialCount > 0 || sizedAxis;
 
     // Around the axis: the host's ring (a count around the full circle,
     // else an element size around it), else the host's count per quarter
@@ -115,7 +251,8 @@ bool qorSurfaceFreeMapMesher::countCylinderSides(IMeshFace* face, ISuperMeshEdge
         const double ringSize = face->queryLoopElementSize();
         const bool sizedRing = ringSize > 0.0 && std::isfinite(ringSize);
         const bool ringGiven = (quarter > 0 || sizedRing) && !face->isFillet();
-        int ringCount = 0;  // a patch's arc count from the ring size
+        int ringCount = 0;    // a patch's arc count from the ring size
+        int hostQuarter = 0;  // the host's own count per quarter circle
         if (quarter < 1) {
             if (sizedRing) {
                 const int around = countForLength(0.5 * (fa + gb), ringSize);
@@ -125,8 +262,8 @@ bool qorSurfaceFreeMapMesher::countCylinderSides(IMeshFace* face, ISuperMeshEdge
                     quarter = around / 4;
             } else {
                 int whole = 0;
-                const int hostCount = face->queryFilletElementCount(&whole);
-                quarter = std::max(whole > 0 ? hostCount / 4 : hostCount, 0);
+                hostQuarter = face->queryFilletElementCount(&whole);
+                quarter = std::max(whole > 0 ? hostQuarter / 4 : hostQuarter, 0);
             }
         }
         const int limit = cylinderPairLimit(a, b);
@@ -143,25 +280,80 @@ bool qorSurfaceFreeMapMesher::countCylinderSides(IMeshFace* face, ISuperMeshEdge
             n = std::max({n, countForLength(fa, cylinderArcSize(size, turn * gb, alpha, ratio)),
                           countForLength(gb, cylinderArcSize(size, turn * fa, alpha, ratio))});
         }
-        if (patch) {
-            // The arcs' turn in quarter circles gives the ring's count;
-            // without a ring at least two per host quarter.
-            const double radius = 0.5 * (arcRadius(a) + arcRadius(b));
+        // At least 6 around a geometric cylinder without a host ring
+        // (raising only).
+        if (!patch && !ringGiven)
+            n = std::max(n, kFewestAroundCylinder);
+        if (patch)
             n = std::max(n, ringCount);
-            if (ringGiven)
-                n = cylinderPatchArcCount(n, 0.5 * (fa + gb), radius, quarter, limit);
-            else if (quarter >= 1)
-                n = std::max(n, static_cast<int>(std::min(2LL * quarter, 1000000LL)));
-            if (limit >= 1)
-                n = std::min(n, limit);
-            n = std::max(n, 1);
+        // Counts fixed on every edge of an arc already: the larger, when
+        // at least 6, is the count.
+        const int fixedA = fixedSideCount(a), fixedB = fixedSideCount(b);
+        if (std::max(fixedA, fixedB) >= kFewestAroundCylinder)
+            n = std::max(fixedA, fixedB);
+        if (ringGiven) {
+            // A patch: the arcs' turn in quarter circles times the ring's
+            // quarter count; a cylinder: four per quarter count.
+            if (patch) {
+                const double radius = 0.5 * (arcRadius(a) + arcRadius(b));
+                if (radius > kRelativeRadiusFloor * extent)
+                    n = cylinderPatchArcCount(n, 0.5 * (fa + gb), radius, quarter, 0);
+            } else if (quarter >= 1) {
+                n = std::max(n, static_cast<int>(std::min(4LL * quarter, 1000000LL)));
+            }
         } else {
-            // At least 6 around without a host ring (raising only), four
-            // per quarter count, capped by this pair's own limit.
-            if (!ringGiven)
-                n = std::max(n, kFewestAroundCylinder);
-            n = cylinderCircumferentialCount(n, n, quarter, limit);
+            // Without a ring the counts of sides 1 and 2 (by position) and
+            // their neighbours lead.
+            ISuperMeshEdge* first = sides[1];
+            ISuperMeshEdge* second = sides[2];
+            const int kindFirst = sideKind(first), kindSecond = sideKind(second);
+            const int j = presentSideCount(first), k = presentSideCount(second);
+            const bool sharedFirst = kindFirst == 0 && kindSecond == 0 && isSideFullyShared(first);
+            const bool sharedSecond = kindFirst == 0 && kindSecond == 0 && isSideFullyShared(second);
+            if (kindSecond != 0) {
+                if (k >= 1 && (n < k || kindFirst == 0))
+                    n = k;
+            } else if (kindFirst == 5) {
+                if (j >= 1)
+                    n = j;
+            } else if (sharedFirst != sharedSecond) {
+                const int derived = neighbourSideCount(sharedFirst ? first : second);
+                if (derived >= 1)
+                    n = derived;
+            } else if (kindFirst == 0 && !axialGiven && !face->hasFlaggedLoopEdge()) {
+                int m = (j + k) / 2;
+                if (sidePassesSizeControlTest(first) || sidePassesSizeControlTest(second))
+                    m = std::max(m, kFewestAroundCylinder);
+                const int hostEdges = std::max(hostSideEdgeCount(first), hostSideEdgeCount(second));
+                n = hostEdges < std::max(m, n) ? std::max(m, n) : std::max(hostEdges + 1, kFewestAroundCylinder);
+            } else if (j > k && j > n) {
+                n = j;
+            }
         }
+        // The host's quarter count raises the arcs: four per quarter (two
+        // on a patch) without an axial count; with one, the arcs' largest
+        // count so far.
+        if (!face->isFillet()) {
+            const int q = std::max(quarter, 1);
+            if (!axialGiven) {
+                if (quarter >= 1)
+                    n = std::max(n, static_cast<int>(std::min((patch ? 2LL : 4LL) * quarter, 1000000LL)));
+            } else {
+                const int largest = std::max({n, presentSideCount(a), presentSideCount(b)});
+                if (ringGiven)
+                    n = largest;
+                else if (patch && std::max(fixedA, fixedB) > 0)
+                    n = std::max(fixedA, fixedB);
+                else if (patch)
+                    n = hostQuarter < 1 || 2LL * q < largest ? largest : static_cast<int>(std::min(2LL * q, 1000000LL));
+                else
+                    n = std::max(static_cast<int>(std::min(4LL * q, 1000000LL)), largest);
+            }
+        }
+        // Capped by the most this pair's own sides can take.
+        if (limit >= 1)
+            n = std::min(n, limit);
+        n = std::max(n, 1);
         // A quadrilateral-only sweep needs an even ring where the arcs are
         // free to take it.
         if (mode == kCylinderSweepMode && qorOptionCache::getEffectiveQuadOnlyOption() > 0 && n % 2 != 0 &&
@@ -171,16 +363,23 @@ bool qorSurfaceFreeMapMesher::countCylinderSides(IMeshFace* face, ISuperMeshEdge
         counts[p + 2] = n;
     }
 
-    // Along the axis: the host's count, else its size.
-    if (axialOpen) {
-        ISuperMeshEdge* c = sides[1 - p];
-        ISuperMeshEdge* d = sides[3 - p];
-        double axialSize = 0.0;
-        const int axialCount = face->queryHostSideValue(&axialSize);
-        const int n = cylinderAxialCount(axialCount, axialSize, std::max(c->queryLength(), d->queryLength()),
-                                         std::max(heldSideCount(c), heldSideCount(d)), cylinderPairLimit(c, d));
-        if (n >= 1) {
-            counts[1 - p] = face->isFillet() ? std::max(n, queryFilletArcCount(face, c)) : n;
+    // Along the axis, with a host count or size: the sides' own fixed
+    // counts, else the host's count, else its size.
+    if (axialOpen && axialGiven) {
+        const auto fixedAxial = [](ISuperMeshEdge* side) {
+            const int kind = sideKind(side);
+            return kind == 3 || kind == 5 ? presentSideCount(side) : 0;
+        };
+        int target = std::max(fixedAxial(c), fixedAxial(d));
+        if (target < 1)
+            target = cylinderAxialCount(axialCount, sizedAxis ? axialSize : 0.0,
+                                        std::max(c->queryLength(), d->queryLength()),
+                                        std::max(heldSideCount(c), heldSideCount(d)), 0);
+        if (target >= 1 && face->isFillet())
+            target = std::max(target, queryFilletArcCount(face, c));
+        if (target >= 1) {
+            const int limit = cylinderPairLimit(c, d);
+            counts[1 - p] = limit >= 1 ? std::min(target, limit) : target;
             counts[3 - p] = counts[1 - p];
         }
     }
@@ -220,9 +419,16 @@ void qorSurfaceFreeMapMesher::assignCylinderCounts(IMeshFace* face)
         face->setMeshType(kCylinderAssignmentFailed);
         return;
     }
+    // Axial sides that both carry their count already are left as they are.
+    const int along = counts[1 - p];
+    const bool axialHeld = along > 0 && presentSideCount(sides[1 - p]) == along &&
+                           presentSideCount(sides[3 - p]) == along;
     for (int k = 0; k < 4; ++k)
-        if (counts[k] > 0)
+        if (counts[k] > 0 && !(axialHeld && k % 2 != p))
             holdSideCount(sides[k], counts[k]);
+    // Without an axial count the seam's chain reads the counts afresh.
+    if (axialOpen && along < 1)
+        updateSeamChain(sides[0]);
 }
 
 void qorSurfaceFreeMapMesher::holdSideCount(ISuperMeshEdge* side, int total) { holdCountOnEdges(side, total); }

@@ -29,6 +29,8 @@ public:
     // four-sided face within the side-ratio limit of its opposite side
     // (sweep targets and faces of other side counts pass).
     int checkFilletRatios(IMeshFace* face) override;
+    // Map meshing takes its one corner window for every face.
+    void getCornerAngleLimits(IMeshFace* /*face*/, double limits[2]) override { getCornerAngleWindow(limits); }
 
     // Writes the free-map parameter block for map meshing.
     virtual void setMapMeshingParameters();

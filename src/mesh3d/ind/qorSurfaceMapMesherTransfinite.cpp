@@ -42,14 +42,12 @@ void pollAbort()
         throw TYX::CaeQor::Error(kAbort);
 }
 
-// Whether an edge of the face is missing or carries no nodes.
-bool hasUnmeshedBoundary(IMeshFace* face)
+// Whether the face asks to be meshed: its boundary changed, or one of its
+// three meshing request marks is set.
+bool needsMesh(IMeshFace* face)
 {
-    std::vector<IMeshEdge*> edges;
-    face->getEdgeVector(edges);
-    if (edges.empty())
-        return true;
-    return std::any_of(edges.begin(), edges.end(), [](IMeshEdge* e) { return e == nullptr || e->queryNumNodes() < 2; });
+    return face->areEdgesChanged() || face->needsReflatten() != 0 || face->needsReprojection() != 0 ||
+           face->isFaceSettingChanged();
 }
 
 // The face's corner vertices: the start vertices of its map sides.
@@ -193,9 +191,7 @@ int qorSurfaceMapMesher::mesh3DTransfinite(IMeshFace* face)
         REPORT_FATAL_ERROR(kTransfiniteText, kFailedToMesh, id, 1);
         return kFailedToMesh;
     }
-    // The boundary nodes are the record's boundary: a face whose boundary is
-    // not meshed is left to the common pipeline.
-    if (hasUnmeshedBoundary(face))
+    if (!needsMesh(face))
         return 0;
     FreeMapContext record;
     RecordRelease release{record};

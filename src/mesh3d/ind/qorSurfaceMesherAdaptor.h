@@ -49,6 +49,10 @@ int queryFaceNarrowRegion(int faceId, double first, double second, bool* found, 
                           int* secondCount);
 int queryFaceNarrowRegionPointData(int faceId, int* count, int* first, int* second, double* points);
 bool isFaceMapMeshable(int faceId, double* values, int count, double tolerance);
+// Asks every face of the list once whether the host marks it as a fillet,
+// so that the face keeps the answer; only in meshing mode 3 or without a
+// tool factory.
+void cacheFilletFlags(int count, IMeshFace** faces);
 int computeFaceAxis(int faceId, double* first, double* second, bool* flag);
 int computeFaceCrashDirection(int faceId, double* first, double* second);
 int evaluateUnvSurfaceMeshQuality(double threshold);

@@ -83,6 +83,10 @@ public:
         return nullptr;
     }
 
+    // Asks the memory for the line where the key's search starts (a large
+    // table misses the cache on almost every key).
+    void prefetch(uint64_t key) const { __builtin_prefetch(m_entries.data() + homeOf(key)); }
+
     template <class F>
     void forEach(F&& f) const
     {
@@ -127,6 +131,38 @@ private:
     std::vector<Entry> m_entries;
     size_t m_mask = 0;
     size_t m_count = 0;
+};
+
+// Element uses counted in a table in the order they come, a few dozen
+// behind: each key's line is asked for when it is added, so the lookups of
+// a batch do not wait for the memory one after the other.
+class GateUseBatch {
+public:
+    // The uses still held are counted by flush (not on the way out of a
+    // check that failed).
+    explicit GateUseBatch(GateKeyTable& table) : m_table(table) {}
+    GateUseBatch(const GateUseBatch&) = delete;
+    GateUseBatch& operator=(const GateUseBatch&) = delete;
+
+    void add(uint64_t key)
+    {
+        m_table.prefetch(key);
+        m_keys[m_count++] = key;
+        if (m_count == kKeys)
+            flush();
+    }
+    void flush()
+    {
+        for (int k = 0; k < m_count; ++k)
+            m_table.at(m_keys[k]).used++;
+        m_count = 0;
+    }
+
+private:
+    static constexpr int kKeys = 32;
+    GateKeyTable& m_table;
+    uint64_t m_keys[kKeys];
+    int m_count = 0;
 };
 
 uint64_t segmentKey(int a, int b)
@@ -324,6 +360,7 @@ FaceGateFindings inspectFace(IMeshFace* face, FaceGateScratch& s)
     // Corners are the element's key nodes: a second-order element's node
     // list holds its mid-nodes too, between its corners.
     s.cornerCounts.assign(s.elements.size(), 0);
+    GateUseBatch nodeUses(s.usedNodes), segmentUses(s.segments);
     for (size_t e = 0; e < s.elements.size(); ++e) {
         qorDebugAbortPoll();
         IElement* element = s.elements[e];
@@ -332,7 +369,7 @@ FaceGateFindings inspectFace(IMeshFace* face, FaceGateScratch& s)
         const ElementNodeList& nodes = element->queryNodeVector();
         for (INode* node : nodes)
             if (node != nullptr)
-                s.usedNodes.at(nodeKey(node->queryId())).used++;
+                nodeUses.add(nodeKey(node->queryId()));
         const int numKeys = element->queryNumKeyNodes();
         if (element->queryOrder() != 1 || numKeys != static_cast<int>(nodes.size()))
             firstOrder = false;
@@ -374,9 +411,11 @@ FaceGateFindings inspectFace(IMeshFace* face, FaceGateScratch& s)
             }
             INode* next = keys[(c + 1) % corners];
             if (keys[c] != next)
-                s.segments.at(segmentKey(keys[c]->queryId(), next->queryId())).used++;
+                segmentUses.add(segmentKey(keys[c]->queryId(), next->queryId()));
         }
     }
+    nodeUses.flush();
+    segmentUses.flush();
 
     // Element areas in (u, v).
     if (placed) {
@@ -514,9 +553,17 @@ FaceGateFindings inspectFace(IMeshFace* face, FaceGateScratch& s)
     const int numNodes = face->queryNumAllNodes();
     s.nodes.assign(static_cast<size_t>(std::max(numNodes, 0)), nullptr);
     s.nodes.resize(static_cast<size_t>(std::clamp(face->getAllNodes(s.nodes.data()), 0, numNodes)));
-    for (INode* node : s.nodes)
+    constexpr size_t kAhead = 16;
+    for (size_t k = 0; k < s.nodes.size() && k < kAhead; ++k)
+        if (s.nodes[k] != nullptr)
+            s.usedNodes.prefetch(nodeKey(s.nodes[k]->queryId()));
+    for (size_t k = 0; k < s.nodes.size(); ++k) {
+        if (k + kAhead < s.nodes.size() && s.nodes[k + kAhead] != nullptr)
+            s.usedNodes.prefetch(nodeKey(s.nodes[k + kAhead]->queryId()));
+        INode* node = s.nodes[k];
         if (node != nullptr && s.usedNodes.find(nodeKey(node->queryId())) == nullptr)
             ++found.orphanNodes;
+    }
     return found;
 }
 

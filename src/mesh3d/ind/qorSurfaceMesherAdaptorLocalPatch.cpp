@@ -125,4 +125,14 @@ int localPatchRemesh(int count, int* faceIds)
     return result;
 }
 
+void cacheFilletFlags(int count, IMeshFace** faces)
+{
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    if (tools != nullptr && tools->getMeshingMode() != 3)
+        return;
+    for (int i = 0; i < count && faces != nullptr; ++i)
+        if (faces[i] != nullptr)
+            faces[i]->isFillet();
+}
+
 }  // namespace qorSurfaceMesherAdaptor

@@ -764,6 +764,8 @@ protected:
     int m_iHostShapeCode = 0;
     int m_iFilletSizeOption = 0;
     int m_iFilletElementCount = -1;
+    // The host's whole-circle answer with that count, kept with it.
+    int m_iFilletElementCountMode = -1;
     // The host's element size along the second direction; -1 until asked.
     double m_dSideElementSize = -1.0;
     int m_iFilletMeshKind = -1;

@@ -589,12 +589,15 @@ int AMeshSurface::queryFilletElementCount(int* mode)
         if (iCheck == 0)
             return iCheck;
     }
+    // The whole-circle answer is kept with the count: a later caller would
+    // otherwise read a count for the whole circle as one per quarter.
     if (m_iFilletElementCount < 0 && m_pzFaceSupport != nullptr) {
         int iMode = -1;
         m_iFilletElementCount = m_pzFaceSupport->queryFilletElementCount(queryAppId(), &iMode);
-        if (mode != nullptr)
-            *mode = iMode;
+        m_iFilletElementCountMode = iMode;
     }
+    if (mode != nullptr)
+        *mode = m_iFilletElementCountMode;
     return m_iFilletElementCount;
 }
 

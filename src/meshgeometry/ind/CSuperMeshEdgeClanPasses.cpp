@@ -716,7 +716,8 @@ double CSuperMeshEdgeClan::computeMappingTolerance()
 {
     double smallest = 1.0;
     bool below = false;
-    // A member of no length is one shorter than 2^-23 of the clan's longest.
+    // A member of no length is one shorter than 2^-23 of the clan's longest;
+    // the cap 1.0 and the fallback 0.0025 are fractions of that extent.
     double extent = 0.0;
     for (ISuperMeshEdge* member : members()) {
         const double length = member->queryLength();
@@ -747,11 +748,16 @@ double CSuperMeshEdgeClan::computeMappingTolerance()
             const double d = distance(o, p);
             squared.push_back(d * d);
         }
+        // A member of fewer than two nodes has no step: it stays above the cap.
+        if (squared.size() < 2)
+            continue;
         std::sort(squared.begin(), squared.end());
-        double gap = 1e10;
-        for (size_t i = 1; i < squared.size(); ++i)
+        double gap = squared[1] - squared[0];
+        for (size_t i = 2; i < squared.size(); ++i)
             gap = std::min(gap, squared[i] - squared[i - 1]);
-        const double value = gap / (2.0 * length);
+        // The step is a length: taken as a fraction of the clan's extent it
+        // is the relative tolerance the fractions are merged with.
+        const double value = gap / (2.0 * length) / extent;
         if (value < 1.0) {
             below = true;
             smallest = std::min(smallest, value);

@@ -233,6 +233,28 @@ bool useBoundaryTriangulation(IMeshFace* face)
     return true;
 }
 
+// The largest side of the box around the face's sample nodes; 0 when the
+// face has no sample.
+double sampleExtent(IMeshFace* face)
+{
+    ITriangleMap* map = face->getTriangleMap();
+    const int numNodes = map != nullptr ? map->GetNumNodes() : 0;
+    double low[3] = {0.0, 0.0, 0.0}, high[3] = {0.0, 0.0, 0.0};
+    bool any = false;
+    for (int n = 0; n < numNodes; ++n) {
+        double p[3] = {0.0, 0.0, 0.0};
+        map->GetNodeCoords(n, p);
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
+            continue;
+        for (int k = 0; k < 3; ++k) {
+            low[k] = any ? std::min(low[k], p[k]) : p[k];
+            high[k] = any ? std::max(high[k], p[k]) : p[k];
+        }
+        any = true;
+    }
+    return std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+}
+
 // Steps after the sample mesh on the face's medial object: the widths, the
 // decision and, when the fillet is taken, what the face keeps of it.
 void analyseWidths(IMeshFace* face, IMedialObject* medial, const qorMedialWidths::FilletLimits& limits)
@@ -251,17 +273,19 @@ void analyseWidths(IMeshFace* face, IMedialObject* medial, const qorMedialWidths
     double smallest = widths.smallest;
     double largest = widths.largest;
     double mean = widths.sum / widths.count;
-    // Widths the face already records win over the measured ones.
+    // Widths the face already records win over the measured ones; a width
+    // below 2^-23 of the face's extent counts as none.
+    const double zero = kZero * sampleExtent(face);
     double stored[3] = {0.0, 0.0, 0.0};
     face->getMedialWidths(stored);
-    if (stored[0] > kZero)
+    if (stored[0] > zero)
         smallest = stored[0];
-    if (stored[1] > kZero)
+    if (stored[1] > zero)
         largest = stored[1];
-    if (stored[2] > kZero)
+    if (stored[2] > zero)
         mean = stored[2];
     const bool equalStored = stored[0] > 0.0 && stored[0] == stored[1] && stored[1] == stored[2];
-    if (stored[1] < kZero || equalStored) {
+    if (!(stored[1] >= zero) || equalStored) {
         const double record[3] = {smallest, largest, mean};
         face->setFeatureSizes(record);
     }
