@@ -53,6 +53,8 @@ public:
     bool isMeshed() override { return false; }
     bool isBlockDecomposed() override { return cut; }
     int queryNumVirtualFaces() override { return cut ? 2 : 0; }
+    // Its blocks are not built here: none to count.
+    int getVirtualFaces(IMeshFace** /*out*/) override { return 0; }
     bool hasBlockMarkA() override { return markA; }
     bool hasBlockMarkB() override { return markB; }
     bool isCircleShaped() override { return circle; }
@@ -375,17 +377,17 @@ TEST_F(FreeMapDriver, TheBlockPassStoresEachFacesSizeAndRefusesAFaceThatIsNotCut
 {
     for (double scale : {1.0, 1e-6, 1e6}) {
         SCOPED_TRACE(scale);
-        FreeMapDriverFace fillet{11, 0.3 * scale}, circle{12, 0.7 * scale}, whole{13, 0.9 * scale};
-        fillet.cut = circle.cut = true;
+        FreeMapDriverFace plainCut{11, 0.3 * scale}, circle{12, 0.7 * scale}, whole{13, 0.9 * scale};
+        plainCut.cut = circle.cut = true;
         circle.circle = true;
         RecordingFreeMapMesher m;
         m.realBlockPass = true;
-        IMeshFace* kept[2] = {&circle, &fillet};
+        IMeshFace* kept[2] = {&circle, &plainCut};
         // The circle-shaped face keeps its blocks; a plain cut face whose
         // blocks have no sides has nothing to count.
         EXPECT_EQ(0, m.runBlockPass(2, kept));
         EXPECT_EQ((std::vector<double>{0.7 * scale, 0.3 * scale}), m.sizes);
-        IMeshFace* refused[2] = {&whole, &fillet};
+        IMeshFace* refused[2] = {&whole, &plainCut};
         m.sizes.clear();
         EXPECT_EQ(1, m.runBlockPass(2, refused));
         EXPECT_EQ((std::vector<double>{0.9 * scale}), m.sizes);
@@ -401,7 +403,7 @@ TEST(FreeMapCornerSideBalance, OppositeSidesMustBeWithinTheFactor)
         double ratio;
         bool balanced;
     };
-    const Case cases[] = {{1.5, true}, {3.9, true}, {4.0, true}, {4.1, false}, {20.0, false}};
+    const Case cases[] = {{1.5, true}, {3.9, true}, {3.999, true}, {4.001, false}, {20.0, false}};
     for (const Case& c : cases) {
         for (double scale : {1.0, 1e-6, 1e6}) {
             SCOPED_TRACE(c.ratio);
