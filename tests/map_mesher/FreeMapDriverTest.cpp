@@ -17,6 +17,7 @@
 #include "ReferenceFlatRun.h"
 #include "qor/qor.h"
 #include "FaceAdapter.h"
+#include "MeshEdgeAdapter.h"
 #include "MeshFaceAdapter.h"
 #include "ReferenceHost.h"
 #include "qorMeshToolFactory.h"
@@ -392,6 +393,59 @@ TEST_F(FreeMapDriver, TheBlockPassStoresEachFacesSizeAndRefusesAFaceThatIsNotCut
         EXPECT_EQ(1, m.runBlockPass(2, refused));
         EXPECT_EQ((std::vector<double>{0.9 * scale}), m.sizes);
     }
+}
+
+// An edge with a fixed count (0: none) and a match partner.
+class FreeMapCountEdge : public qorhost::MeshEdgeAdapter {
+public:
+    explicit FreeMapCountEdge(int fixedCount, bool frozen = false) : fixed(fixedCount), frozenMesh(frozen) {}
+    int queryId() const override { return 0; }
+    int queryAppId() const override { return 0; }
+    bool hasSlaveEdge() override { return slave != nullptr; }
+    bool hasMasterEdge() override { return master != nullptr; }
+    IMeshEdge* queryMasterEdge() override { return master; }
+    IMeshEdge* querySlaveEdge() override { return slave; }
+    bool isFrozen() override { return frozenMesh; }
+    bool hasFixedIntervals() override { return fixed > 0; }
+    void setFixedIntervals(int* count) override { fixed = *count; }
+    int queryIntervals() override { return fixed > 0 ? fixed : 3; }
+    int fixed;
+    bool frozenMesh;
+    IMeshEdge* master = nullptr;
+    IMeshEdge* slave = nullptr;
+};
+
+class FreeMapEdgeFace : public FreeMapDriverFace {
+public:
+    FreeMapEdgeFace(int faceId, std::vector<IMeshEdge*> own) : FreeMapDriverFace(faceId), edges(std::move(own)) {}
+    int queryNumEdges() override { return static_cast<int>(edges.size()); }
+    int getEdges(IMeshEdge** out) override
+    {
+        std::copy(edges.begin(), edges.end(), out);
+        return static_cast<int>(edges.size());
+    }
+    std::vector<IMeshEdge*> edges;
+};
+
+// The fixed counts of the faces' edges reach their partners, once per
+// edge; a partner with a count or a frozen mesh keeps its own.
+TEST_F(FreeMapDriver, TheFixedEdgeCountsReachThePartnersOfTheFacesEdges)
+{
+    FreeMapCountEdge counted{7}, slave{0}, second{5}, ownCount{2}, unfixed{0}, unfixedPartner{0}, frozen{0, true},
+        third{9};
+    counted.slave = &slave;
+    slave.master = &counted;
+    second.slave = &ownCount;
+    unfixed.slave = &unfixedPartner;
+    third.master = &frozen;
+    FreeMapEdgeFace a{1, {&counted, &second, &unfixed}}, b{2, {&counted, &third}};
+    IMeshFace* faces[2] = {&a, &b};
+    EXPECT_EQ(0, qorSurfaceFreeMapMesher::propagateFixedEdgeCounts(2, faces));
+    EXPECT_EQ(7, slave.fixed);
+    EXPECT_EQ(2, ownCount.fixed);
+    EXPECT_EQ(0, unfixedPartner.fixed);
+    EXPECT_EQ(0, frozen.fixed);
+    EXPECT_EQ(0, qorSurfaceFreeMapMesher::propagateFixedEdgeCounts(0, nullptr));
 }
 
 // The side balance of corners on a loop: opposite sides within the factor.

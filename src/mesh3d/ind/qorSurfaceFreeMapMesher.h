@@ -2,8 +2,8 @@
 // one-loop face, one interval count for each group of sides that must agree
 // (opposite sides of a face and sides over the same edges of neighbouring
 // faces), the side edges meshed with those counts; then, unless the general
-// mesher asked for interval assignment only, the sample and final stages of
-// the free mesher, whose hooks it keeps.
+// mesher asked for interval assignment only, the surface sampler and the
+// common final-mesh pipeline, with the free mesher's hooks.
 #ifndef QOR_QOR_SURFACE_FREE_MAP_MESHER_H
 #define QOR_QOR_SURFACE_FREE_MAP_MESHER_H
 
