@@ -17,17 +17,20 @@
 #include <utility>
 #include <vector>
 
+#include "CFeWorkSpace.h"
 #include "CMeshGeomFactory.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "PolyContainerEigen.h"
 #include "ISuperMeshEdge.h"
+#include "ISuperMeshEdgeClan.h"
 #include "ReferenceFlatRun.h"
 #include "ReferenceHardPoints.h"
 #include "ReferenceLayerEdges.h"
 #include "qor/qor.h"
 #include "qor/qor_driver.h"
 #include "qorFaceEntityLists.h"
+#include "qorRunState.h"
 #include "qorSurfaceFreeMapMesher.h"
 #include "qorSurfaceMesherAdaptor.h"
 
@@ -370,6 +373,34 @@ TEST_F(MapMeshFaces, AnEdgeHardPointIsANodeOfTheMappedGridAndOfTheFreeMesh)
         EXPECT_TRUE(found);
         qorEnd();
         m_bStarted = false;
+    }
+}
+
+// The clans bound their counts against the run's free-map face size
+// (length x 10 / size at most), which the first face of a map request gives:
+// the block's default of 25 would hold a side of 4 to 2 elements where its
+// size asks for 16.
+TEST_F(MapMeshFaces, TheFirstFaceOfAMapRequestGivesTheRunsFreeMapFaceSize)
+{
+    for (double scale : {1.0, 1e-6, 1e6}) {
+        SCOPED_TRACE(scale);
+        use(qorhost::ReferenceGeometry::planarPolygon({{0.0, 0.0}, {4.0, 0.0}, {4.0, 1.0}, {0.0, 1.0}}, 4)
+                .scaled(scale));
+        ASSERT_EQ(start(m_zGeometry, 0.25 * scale), 0);
+        const int first = m_zGeometry.faces().front().id;
+        m_pzRun->host().meshFace.on_queryElementSize = [first, scale](int id, double* size) {
+            if (size != nullptr)
+                *size = (id == first ? 0.25 : 0.5) * scale;
+            return 0;
+        };
+        int face = first;
+        ASSERT_EQ(qorMapMeshFaces(1, &face), 0);
+        EXPECT_DOUBLE_EQ(qorRunState::getFreeMapFaceSize(), 0.25 * scale);
+        const MappedGridReading r = read(face);
+        EXPECT_EQ(r.elements, 16 * 4);
+        qorEnd();
+        m_bStarted = false;
+        m_pzRun.reset();
     }
 }
 

@@ -3,9 +3,13 @@
 // queries, the meshing-mode gate and the threshold table in effect.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cfloat>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -443,5 +447,89 @@ TEST_F(QualityReport, HexVolumeChecksTheElementsOfItsFaces)
         EXPECT_EQ(qorCheckElementsQuality(volume), 0);
         // The thin quad is too small: one failing element when checked.
         EXPECT_EQ(qorQualityStatsTotals(nullptr), shape == 8 ? 1 : 0);
+    }
+}
+
+namespace {
+
+// A shell whose checkQuality is its own override (here the base's): the
+// checks ask it through the interface, metric by metric.
+class ForwardingShell : public CShellElement {
+public:
+    ForwardingShell(int nodeCount, INode* const* nodes) : CShellElement(1, nullptr, nodeCount, nodes) {}
+    int checkQuality(int metric, double* values) override { return CShellElement::checkQuality(metric, values); }
+};
+
+// Everything the checks record of one element list: the extremes by code,
+// the size failures and the report's lines.
+struct GatherStats {
+    double extremes[14] = {};
+    int minSizeFailures = 0;
+    int maxSizeFailures = 0;
+    std::string report;
+};
+
+bool sameGatherBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+// Plain shells have their coordinates gathered once for all metrics; the
+// statistics are those of the interface road, bit for bit, on random,
+// warped, folded and degenerate quadrilaterals and triangles at three scales.
+TEST_F(QualityReport, ShellsGatheredOnceRecordWhatTheInterfaceRoadRecords)
+{
+    std::mt19937_64 rng(1351);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const double scale : {1e-6, 1.0, 1e6}) {
+        SCOPED_TRACE(scale);
+        std::vector<std::array<double, 12>> corners;
+        for (int k = 0; k < 300; ++k) {
+            const double jitter = k % 3 == 0 ? 0.9 : 0.2;
+            const double lift = k % 4 == 0 ? 0.5 : 0.0;
+            const double square[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            std::array<double, 12> c{};
+            for (int i = 0; i < 4; ++i) {
+                c[3 * i] = scale * (square[i][0] + jitter * unit(rng));
+                c[3 * i + 1] = scale * (square[i][1] + jitter * unit(rng));
+                c[3 * i + 2] = scale * lift * unit(rng);
+            }
+            corners.push_back(c);
+        }
+        const double s = scale;
+        corners.push_back({0, 0, 0, s, 0, 0, 0, s, 0, s, s, 0});         // bow tie
+        corners.push_back({0, 0, 0, 0, 0, 0, s, s, 0, 0, s, 0});         // collapsed edge
+        corners.push_back({s, s, s, s, s, s, s, s, s, s, s, s});         // one point
+        corners.push_back({0, 0, 0, s, 0, 0, 2 * s, 0, 0, 3 * s, 0, 0}); // collinear
+        corners.push_back({0, 0, 0, s, 0, 0, nan, s, 0, 0, s, 0});       // not finite
+        for (size_t k = 0; k < corners.size(); ++k) {
+            for (const int count : {4, 3}) {
+                SCOPED_TRACE(testing::Message() << "element " << k << " nodes " << count);
+                std::vector<INode*> nodes;
+                for (int i = 0; i < count; ++i)
+                    nodes.push_back(face->createNode(corners[k][3 * i], corners[k][3 * i + 1], corners[k][3 * i + 2]));
+                CShellElement plain(1, nullptr, count, nodes.data());
+                ForwardingShell forwarding(count, nodes.data());
+                GatherStats stats[2];
+                IElement* lists[2] = {&plain, &forwarding};
+                for (int road = 0; road < 2; ++road) {
+                    qorQualityStatsReset();
+                    const std::string before = channel1();
+                    ASSERT_EQ(qorCheckElementQuality(1, &lists[road], scale), 0);
+                    for (int code = 1; code < 14; ++code)
+                        stats[road].extremes[code] = qorQualityStatsValue(code);
+                    stats[road].minSizeFailures = qorQualityStatsTotals(nullptr);
+                    stats[road].maxSizeFailures = qorQualityStatsMaxSizeTotals(nullptr);
+                    qorPrintQualityStatistics(scale);
+                    stats[road].report = channel1().substr(before.size());
+                }
+                for (int code = 1; code < 14; ++code)
+                    EXPECT_TRUE(sameGatherBits(stats[0].extremes[code], stats[1].extremes[code]))
+                        << "code " << code << ": " << stats[0].extremes[code] << " vs " << stats[1].extremes[code];
+                EXPECT_EQ(stats[0].minSizeFailures, stats[1].minSizeFailures);
+                EXPECT_EQ(stats[0].maxSizeFailures, stats[1].maxSizeFailures);
+                EXPECT_EQ(stats[0].report, stats[1].report);
+            }
+        }
     }
 }

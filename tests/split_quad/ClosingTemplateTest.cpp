@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <random>
 #include <vector>
 
 #include "ClosingTemplates.h"
 #include "DecompositionMesher.h"
 #include "Mesh2DContext.h"
+#include "PlanarLoopHelpers.h"
 #include "PointDistribution.h"
 #include "SplitRegionArrays.h"
 #include "mutAngles.h"
@@ -244,4 +247,57 @@ TEST(ClosingTemplates, StallCheckRunsBeyondTheRecursionLimit)
                                          six.sinAngle.data(), six.nodeId.data()),
               132);
     EXPECT_TRUE(context.elements.empty());
+}
+
+// The six-point template tests a diagonal's length before its chord test:
+// the chord test has no effect of its own and never reports a status on a
+// six-point loop (random, star-shaped, flat, repeated and non-finite points
+// at three scales), and the regions it cuts are still meshed exactly.
+TEST(SixPointTemplate, ChordTestOfADiagonalNeverStopsTheTemplate)
+{
+    std::mt19937_64 rng(1356);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        SCOPED_TRACE(scale);
+        for (int k = 0; k < 400; ++k) {
+            std::vector<std::pair<double, double>> points;
+            for (int i = 0; i < 6; ++i) {
+                const double a = 2.0 * M_PI * (i + 0.3 * unit(rng)) / 6.0;
+                const double r = k % 2 == 0 ? 0.2 + unit(rng) : (i % 2 == 0 ? 1.0 : 0.1 + 0.5 * unit(rng));
+                points.emplace_back(scale * r * std::cos(a), scale * r * std::sin(a));
+            }
+            if (k % 50 == 7)
+                points[3] = points[2];
+            if (k % 50 == 11)
+                points[4] = {points[3].first + scale * 1e-9, points[3].second};
+            if (k % 100 == 13)
+                points[1].first = nan;
+            if (k % 100 == 17)
+                points[5].second = inf;
+            std::vector<double> u(7), v(7);
+            for (int i = 0; i < 6; ++i) {
+                u[i + 1] = points[i].first;
+                v[i + 1] = points[i].second;
+            }
+            for (int j = 1; j <= 3; ++j) {
+                int status = -1;
+                loopSegmentsIntersect(j, j + 3, 6, u.data(), v.data(), scale, &status, 1e-10, 1);
+                EXPECT_EQ(status, 0) << "case " << k << " diagonal " << j;
+            }
+            bool finite = true;
+            for (const auto& p : points)
+                finite = finite && std::isfinite(p.first) && std::isfinite(p.second);
+            if (!finite || k % 50 == 7 || k % 50 == 11)
+                continue;
+            SplitRegion region(points, {0.8 * scale});
+            Mesh2DContext context;
+            context = Mesh2DContext();
+            qorhost::loadSplitRegion(context, region, 4, 0);
+            if (context.meshSixPointRegion(region.u.data(), region.v.data(), region.size.data(),
+                                           region.cosAngle.data(), region.sinAngle.data(), region.nodeId.data()) == 0)
+                qorhost::expectSplitMeshFills(context, region, true);
+        }
+    }
 }

@@ -13,6 +13,7 @@
 #include "DecompositionMesher.h"
 #include "Mesh2DContext.h"
 #include "MeshGeometryTestBase.h"
+#include "PlanarLoopHelpers.h"
 #include "SM_alloc.h"
 #include "SplitRegionArrays.h"
 
@@ -738,6 +739,217 @@ TEST_F(SplitSelectionTest, DeferredChordTestsKeepTheSecondPassAndTheGrazeOfTheEa
         EXPECT_EQ(mDeferred, mEager);
         EXPECT_TRUE(sameRegion(deferred, eager));
     }
+}
+
+
+TEST_F(SplitSelectionTest, OffsetSkipsAndAnsweredTouchTestsChooseAsScoringEveryPair)
+{
+    // The search drops an offset whose imbalance alone prices every pair
+    // above the best, and takes a graze test that found nothing for the
+    // touch test.  Against the search without either (and without deferred
+    // tests): regions deep in the recursion (every offset's imbalance
+    // priced) and not, angle weights from 0.01 to infinity, size weights
+    // from 1e-3 to 1e3, sizes far below the touch tolerance, both shapes,
+    // at three scales.
+    const int sizes[] = {10, 24, 47, 63, 64, 90, 150};
+    const double inf = std::numeric_limits<double>::infinity();
+    const double weights[][3] = {{10.0, 2.0, 5.0}, {1e6, 1e6, 5.0},  {0.01, 0.01, 5.0},
+                                 {10.0, 2.0, 1e-3}, {10.0, 2.0, 1e3}, {inf, inf, 5.0}};
+    const double scales[] = {1e-6, 1.0, 1e6};
+    RegionDraws draw(20261221);
+    int compared = 0;
+    auto compare = [&](const SplitRegion& r) {
+        SplitRegion fast = r, plain = r;
+        int mFast = 0, mPlain = 0;
+        const int codeFast = split(fast, &mFast);
+        const int codePlain = qor_splitTestingEveryCandidate(&ctx, &plain.n, plain.U(), plain.V(), plain.S(),
+                                                             plain.L(), plain.C(), plain.Sn(), plain.I(), &mPlain);
+        ASSERT_EQ(codeFast, codePlain);
+        EXPECT_EQ(mFast, mPlain);
+        EXPECT_TRUE(sameRegion(fast, plain));
+        ++compared;
+    };
+    for (int shape : {3, 4})
+        for (const auto& weight : weights)
+            for (double scale : scales)
+                for (int depth : {0, 201})
+                    for (int n : sizes) {
+                        useShape(shape);
+                        ctx.angleWeight = weight[0];
+                        ctx.quadAngleWeight = weight[1];
+                        ctx.sizeWeight = weight[2];
+                        ctx.recursionDepth = depth;
+                        // No early stop in every other region: the search runs to the last offsets.
+                        if (n % 2 == 0)
+                            ctx.acceptRatio = 0.0;
+                        SplitRegion r = wavyRegion(draw, n, scale, -scale, 5.0 * scale, 0.3);
+                        if (n == 47)
+                            for (int i = 1; i <= r.n; ++i)
+                                r.size[i] *= 1e-9;  // a graze reach below the touch tolerance
+                        SCOPED_TRACE(testing::Message() << "shape " << shape << " weights " << weight[0] << " "
+                                                        << weight[2] << " scale " << scale << " depth " << depth
+                                                        << " n " << n);
+                        compare(r);
+                    }
+    // Chords that graze or touch a hole's points or pass through a reflex
+    // corner of a shape on a grid, the sizes as they are and far below the
+    // touch tolerance.
+    std::vector<SplitRegion> touching;
+    touching.push_back(bridgedHoleRegion(3.0, 3.0, 0.25, 1.6, 1.5, 0.2, 8));
+    touching.push_back(bridgedHoleRegion(3.0, 6.0, 0.25, 1.34, 1.8, 0.2, 16));
+    for (double h : {0.25, 0.5, 1.0 / 3.0}) {
+        touching.push_back(lShape(h));
+        touching.push_back(qorhost::subdividedPolygon({{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}}, h, h));
+        touching.push_back(qorhost::subdividedPolygon(
+            {{1, 0}, {2, 0}, {2, 1}, {3, 1}, {3, 2}, {2, 2}, {2, 3}, {1, 3}, {1, 2}, {0, 2}, {0, 1}, {1, 1}}, h, h));
+    }
+    for (int shape : {3, 4})
+        for (int depth : {0, 201})
+            for (double shrink : {1.0, 1e-9})
+                for (double scale : scales)
+                    for (std::size_t k = 0; k < touching.size(); ++k) {
+                        useShape(shape);
+                        ctx.recursionDepth = depth;
+                        SplitRegion r = touching[k];
+                        r.scale(scale);
+                        for (int i = 1; i <= r.n; ++i)
+                            r.size[i] *= shrink;
+                        SCOPED_TRACE(testing::Message() << "region " << k << " shape " << shape << " depth "
+                                                        << depth << " shrink " << shrink << " scale " << scale);
+                        compare(r);
+                    }
+    EXPECT_EQ(compared, 2 * 6 * 3 * 2 * 7 + 2 * 2 * 2 * 3 * 11);
+}
+
+
+TEST(SplitSelectionProbes, AGrazeProbeThatFindsNothingFindsNothingWithASmallerTolerance)
+{
+    // The search skips the touch test of a chord whose graze test (the same
+    // probe with a reach at least the touch tolerance) found no point.  That
+    // holds when the probe's answer can only grow with its tolerance: loose
+    // loops of 12 and 80 points (the scan and the box tree), some points put
+    // on a chord or at the probe's edge, every chord, tolerances in steps of
+    // one rounding and far apart, at three scales.
+    RegionDraws draw(20261222);
+    int hits = 0, checked = 0;
+    for (double scale : {1e-6, 1.0, 1e6})
+        for (int n : {12, 80}) {
+            std::vector<double> u(static_cast<std::size_t>(n) + 1), v(u.size());
+            std::vector<int> ids(u.size());
+            for (int i = 1; i <= n; ++i) {
+                u[i] = scale * (draw.next() - 0.5);
+                v[i] = scale * (draw.next() - 0.5);
+                ids[i] = i % 7 == 0 ? ids[i - 1] : i;  // a few repeated nodes
+            }
+            // Points on chords and half a tolerance beside them.
+            for (int i = 3; i <= n; i += 3) {
+                const int a = 1 + (i * 5) % n, b = 1 + (i * 11) % n;
+                if (a == b || a == i || b == i)
+                    continue;
+                const double t = draw.next();
+                const double du = u[b] - u[a], dv = v[b] - v[a];
+                const double off = (i % 2 == 0 ? 0.0 : 0.5e-4) * scale;
+                const double length = std::hypot(du, dv);
+                u[i] = u[a] + t * du - off * dv / length;
+                v[i] = v[a] + t * dv + off * du / length;
+            }
+            LoopSegmentTree tree;
+            ASSERT_TRUE(tree.build(n, u.data(), v.data()));
+            for (int a = 1; a <= n; ++a)
+                for (int b = 1; b <= n; ++b) {
+                    if (a == b)
+                        continue;
+                    const double chord = std::hypot(u[b] - u[a], v[b] - v[a]);
+                    const double small = 100.0 * 1.1920928955078125e-07 * std::min(1.0, chord);
+                    for (double large : {small, std::nextafter(small, HUGE_VAL), 2.0 * small, 1e-4 * scale,
+                                         0.5 * scale, 1e3 * scale}) {
+                        if (large < small)
+                            continue;
+                        const int* idLists[2] = {nullptr, ids.data()};
+                        for (const int* idList : idLists) {
+                            const bool touch = chordTouchesLoopPoint(a - 1, b - 1, n, idList ? idList + 1 : nullptr,
+                                                                     u.data() + 1, v.data() + 1, small);
+                            const bool graze = chordTouchesLoopPoint(a - 1, b - 1, n, idList ? idList + 1 : nullptr,
+                                                                     u.data() + 1, v.data() + 1, large);
+                            EXPECT_TRUE(graze || !touch) << "chord " << a << "-" << b << " tolerances " << small
+                                                         << " " << large << " scale " << scale;
+                            EXPECT_TRUE(tree.chordTouchesPoint(a, b, idList, large) ||
+                                        !tree.chordTouchesPoint(a, b, idList, small))
+                                << "tree, chord " << a << "-" << b << " scale " << scale;
+                            hits += touch ? 1 : 0;
+                            ++checked;
+                        }
+                    }
+                }
+        }
+    EXPECT_GT(hits, 100);
+    EXPECT_GT(checked, 50000);
+}
+
+
+TEST(SplitSelectionProbes, TouchTestsAfterAChordTestAnswerAsTheLoopScan)
+{
+    // LoopChordTest::touchesPoint takes the sides its last chord test kept.
+    // Against the plain scan: loops of 5 to 64 points with points put on
+    // chords and half a tolerance beside them, repeated nodes, every chord,
+    // right after its own chord test (from a fixed origin or not), after
+    // another chord's and with none, tolerances from the touch test's to
+    // the loop's size, at three scales.
+    RegionDraws draw(20261223);
+    int hits = 0, checked = 0;
+    for (double scale : {1e-6, 1.0, 1e6})
+        for (int n : {5, 12, 40, 64}) {
+            std::vector<double> u(static_cast<std::size_t>(n) + 1), v(u.size());
+            std::vector<int> ids(u.size());
+            for (int i = 1; i <= n; ++i) {
+                const double t = 6.283185307179586 * i / n;
+                const double r = 0.5 + 0.4 * draw.next();
+                u[i] = scale * r * std::cos(t);
+                v[i] = scale * r * std::sin(t);
+                ids[i] = i % 5 == 0 ? ids[i - 1] : i;
+            }
+            for (int i = 2; i <= n; i += 4) {
+                const int a = 1 + (i * 3) % n, b = 1 + (i * 7 + 2) % n;
+                if (a == b || a == i || b == i)
+                    continue;
+                const double t = 0.1 + 0.8 * draw.next();
+                const double off = (i % 3 == 0 ? 0.0 : 0.49e-5) * scale;
+                const double du = u[b] - u[a], dv = v[b] - v[a], length = std::hypot(du, dv);
+                u[i] = u[a] + t * du - off * dv / length;
+                v[i] = v[a] + t * dv + off * du / length;
+            }
+            const int* idLists[2] = {nullptr, ids.data()};
+            for (int mode = 0; mode < 3; ++mode)
+                for (int a = 1; a <= n; ++a) {
+                    LoopChordTest chords(n, u.data(), v.data());
+                    if (mode == 1)
+                        chords.fixOrigin(a);
+                    for (int b = 1; b <= n; ++b) {
+                        if (a == b)
+                            continue;
+                        int status = 0;
+                        if (mode < 2)
+                            chords.admissible(a, b, scale, &status, 1.1920928955078125e-07);
+                        else
+                            chords.admissible(b, a, scale, &status, 1.1920928955078125e-07);  // another chord's sides
+                        const double chord = std::hypot(u[b] - u[a], v[b] - v[a]);
+                        for (double tolerance : {100.0 * 1.1920928955078125e-07 * std::min(1.0, chord), 1e-5 * scale,
+                                                 0.1 * scale, 10.0 * scale})
+                            for (const int* idList : idLists) {
+                                const bool plain = chordTouchesLoopPoint(a - 1, b - 1, n,
+                                                                         idList ? idList + 1 : nullptr, u.data() + 1,
+                                                                         v.data() + 1, tolerance);
+                                EXPECT_EQ(chords.touchesPoint(a, b, idList, tolerance), plain)
+                                    << "chord " << a << "-" << b << " n " << n << " mode " << mode << " tolerance "
+                                    << tolerance << " scale " << scale;
+                                hits += plain ? 1 : 0;
+                                ++checked;
+                            }
+                    }
+                }
+        }
+    EXPECT_GT(hits, 1000);
+    EXPECT_GT(checked, 100000);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <vector>
 
 #include "sizeGeometryRoutines.h"
@@ -248,3 +251,45 @@ TEST(GeometryRoutines, PointOnSegmentAndPerpendicularAxes)
 }
 
 }  // namespace
+
+// Scaling by a power of two multiplies where the factor is a normal number:
+// the same bits as ldexp for every exponent the part scale can take (and
+// beyond), on normal, subnormal, huge, signed-zero, infinite and NaN values.
+TEST(ScalePointsByPowerOfTwo, GivesTheBitsOfLdexpAtEveryExponent)
+{
+    std::mt19937_64 rng(13577);
+    std::uniform_real_distribution<double> mantissa(0.5, 1.0);
+    std::uniform_int_distribution<int> binade(-1074, 1023);
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1.0,
+                                  -1.0,
+                                  std::numeric_limits<double>::min(),
+                                  std::numeric_limits<double>::denorm_min(),
+                                  -std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::max(),
+                                  -std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN(),
+                                  0x1.8p-1074,
+                                  0x1.fffffffffffffp-1023,
+                                  0x1.0000000000001p-1022,
+                                  3.0 * 0x1p-1060};
+    for (int k = 0; k < 600; ++k) {
+        const double sign = k % 2 == 0 ? 1.0 : -1.0;
+        values.push_back(sign * std::ldexp(mantissa(rng), binade(rng)));
+    }
+    while (values.size() % 3 != 0)
+        values.push_back(1.0);
+    const int count = static_cast<int>(values.size() / 3);
+    for (int exponent = -1100; exponent <= 1100; ++exponent) {
+        std::vector<double> scaled = values;
+        scalePointsByPowerOfTwo(scaled.data(), count, exponent);
+        for (size_t i = 0; i < values.size(); ++i) {
+            const double expected = std::ldexp(values[i], -exponent);
+            ASSERT_EQ(std::memcmp(&scaled[i], &expected, sizeof expected), 0)
+                << "value " << values[i] << " exponent " << exponent << ": " << scaled[i] << " vs " << expected;
+        }
+    }
+}

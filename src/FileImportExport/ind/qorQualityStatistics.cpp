@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstdio>
+#include <typeinfo>
 #include <vector>
 
 #include "CFeWorkSpace.h"
+#include "CShellElement.h"
 #include "CUtilMeshFace.h"
 #include "IElement.h"
 #include "IMeshFace.h"
@@ -164,6 +166,37 @@ struct SizeThresholds {
     double maxSize = 0.0;
 };
 
+// The metrics of one element for the checks below.  A plain shell element
+// has its coordinates gathered once for all of them; any other element (one
+// that answers checkQuality its own way) is asked each time.
+class ElementMetrics {
+public:
+    explicit ElementMetrics(IElement* element) : m_pzElement(element)
+    {
+        if (typeid(*element) != typeid(CShellElement))
+            return;
+        try {
+            m_iNodes = static_cast<CShellElement*>(element)->gatherCoordinates(m_adXyz);
+            m_bGathered = true;
+        } catch (...) {
+            // Left to the element, which answers a failure of its own.
+        }
+    }
+    void check(int metric, double* values)
+    {
+        if (m_bGathered)
+            CShellElement::checkQualityAt(metric, m_iNodes, m_adXyz, values);
+        else
+            m_pzElement->checkQuality(metric, values);
+    }
+
+private:
+    IElement* m_pzElement;
+    double m_adXyz[24] = {};
+    int m_iNodes = 0;
+    bool m_bGathered = false;
+};
+
 // Runs every check on one element; answers whether it failed one that
 // marks it.
 bool checkOneElement(IElement* element, const double* t, const SizeThresholds& sizes, bool patchMode,
@@ -178,8 +211,9 @@ bool checkOneElement(IElement* element, const double* t, const SizeThresholds& s
         bMarked = true;
     };
 
+    ElementMetrics metrics(element);
     double adAspect[4] = {};
-    element->checkQuality(5, adAspect);
+    metrics.check(5, adAspect);
     const double dMinEdge = adAspect[1];
     const double dMaxEdge = adAspect[2];
 
@@ -209,7 +243,7 @@ bool checkOneElement(IElement* element, const double* t, const SizeThresholds& s
 
     // Minimum and maximum corner angle.
     double adAngles[4] = {};
-    element->checkQuality(7, adAngles);
+    metrics.check(7, adAngles);
     const double dMinAngle = adAngles[0];
     const double dMaxAngle = adAngles[3];
     if (bTri) {
@@ -234,14 +268,14 @@ bool checkOneElement(IElement* element, const double* t, const SizeThresholds& s
 
     // Quadrilateral Jacobian ratio: a 4-node quadrilateral never fails it.
     double adValue[4] = {};
-    element->checkQuality(6, adValue);
+    metrics.check(6, adValue);
     record(kSQuadJacobian, adValue[0]);
     if (adValue[0] < t[kTQuadJacobian] && nNodes != 4)
         fail(kFailQuadJacobian);
 
     // Warp.
     std::fill(adValue, adValue + 4, 0.0);
-    element->checkQuality(3, adValue);
+    metrics.check(3, adValue);
     g_zStats.adSums[kSumWarp] += adValue[0];
     record(kLWarp, adValue[0]);
     if (adValue[0] > t[kTWarp])
@@ -255,7 +289,7 @@ bool checkOneElement(IElement* element, const double* t, const SizeThresholds& s
 
     // Taper: counted, but it does not mark the element.
     std::fill(adValue, adValue + 4, 0.0);
-    element->checkQuality(4, adValue);
+    metrics.check(4, adValue);
     g_zStats.adSums[kSumTaper] += adValue[0];
     record(kLTaper, adValue[0]);
     if (!patchMode && adValue[0] > t[kTTaper])
@@ -264,7 +298,7 @@ bool checkOneElement(IElement* element, const double* t, const SizeThresholds& s
     // Quadrilateral skew.
     if (bQuad) {
         std::fill(adValue, adValue + 4, 0.0);
-        element->checkQuality(2, adValue);
+        metrics.check(2, adValue);
         g_zStats.adSums[kSumQuadSkew] += adValue[0];
         record(kSQuadSkew, adValue[0]);
         if (adValue[0] < t[kTQuadSkew])

@@ -150,25 +150,21 @@ IElementEdge* CShellElement::queryCommonElementEdge(const IElement* other) const
     return nullptr;
 }
 
-int CShellElement::checkQuality(int metric, double* values)
+int CShellElement::gatherCoordinates(double xyz[24]) const
+{
+    const int n = std::min(queryNumNodes(), 8);
+    for (int i = 0; i < n; ++i)
+        if (m_zNodes[i])
+            m_zNodes[i]->queryCoordinates(xyz + 3 * i);
+    return n;
+}
+
+int CShellElement::checkQualityAt(int metric, int n, const double* xyz, double* values)
 {
     try {
         values[0] = 0.0;
-        const int n = std::min(queryNumNodes(), 8);
         const int code = n == 6 ? 3 : n == 4 ? 5 : n == 8 ? 6 : 2;
         const bool quad = code == 5 || code == 6;
-        // The Jacobian ratio of a shell that is not a 4-node quadrilateral
-        // and the taper of a triangle read no corner.
-        if (metric == 6 && code != 5) {
-            values[0] = 1.0;
-            return 0;
-        }
-        if (metric == 4 && !quad)
-            return 0;
-        double xyz[24] = {};
-        for (int i = 0; i < n; ++i)
-            if (m_zNodes[i])
-                m_zNodes[i]->queryCoordinates(xyz + 3 * i);
         switch (metric) {
         case 1: return shellQualityGrade(code, 1, xyz, values);
         case 2:
@@ -203,6 +199,32 @@ int CShellElement::checkQuality(int metric, double* values)
         }
         default: return 0;
         }
+    } catch (std::bad_alloc& e) {
+        std::printf("Error: in CShellElement::checkQuality..\n");
+        std::printf("... catch(bad_alloc&) ...\n");
+        std::printf("... exception: %s\n", e.what());
+        return 1;
+    } catch (...) {
+        return 1;
+    }
+}
+
+int CShellElement::checkQuality(int metric, double* values)
+{
+    try {
+        values[0] = 0.0;
+        const int count = std::min(queryNumNodes(), 8);
+        // The Jacobian ratio of a shell that is not a 4-node quadrilateral
+        // and the taper of a triangle read no corner.
+        if (metric == 6 && count != 4) {
+            values[0] = 1.0;
+            return 0;
+        }
+        if (metric == 4 && count != 4 && count != 8)
+            return 0;
+        double xyz[24] = {};
+        const int n = gatherCoordinates(xyz);
+        return checkQualityAt(metric, n, xyz, values);
     } catch (std::bad_alloc& e) {
         std::printf("Error: in CShellElement::checkQuality..\n");
         std::printf("... catch(bad_alloc&) ...\n");

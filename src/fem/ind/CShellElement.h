@@ -31,6 +31,11 @@ public:
     // values has room for 4: the value, then the shortest edge and longest
     // edge (code 5) and the largest angle (code 7).
     int checkQuality(int metric, double* values) override;
+    // checkQuality in two steps, for a caller that asks several metrics of
+    // one element: the node coordinates (up to 8 nodes, a missing node as
+    // the origin; answers the node count), then a metric on them.
+    int gatherCoordinates(double xyz[24]) const;
+    static int checkQualityAt(int metric, int nodeCount, const double* xyz, double* values);
     int computeJacobian(double& minimum, double& ratio) override;
     void accept(IElementVisitor* visitor) override;
     void setElementFaces(IElementFace* const* faces) override;

@@ -242,6 +242,10 @@ int Mesh2DContext::meshSixPointRegion(const double* u, const double* v, const do
             shortestLength = w;
             shortest = j;
         }
+        // The length test first: the chord test has no effect of its own
+        // (its status is set only for an empty loop).
+        if (!(w <= 0.99 * (size[j] + size[o])))
+            continue;
         if (!convex) {
             int status = 0;
             const int inside = loopSegmentsIntersect(j, o, 6, u, v, boxDiagonal, &status, 1e-10, 1);
@@ -250,8 +254,6 @@ int Mesh2DContext::meshSixPointRegion(const double* u, const double* v, const do
             if (inside != 1)
                 continue;
         }
-        if (!(w <= 0.99 * (size[j] + size[o])))
-            continue;
         double cut[4];
         cutCorner(u, v, cosAngle, sinAngle, j, at(j + 1), u[o], v[o], &cut[0], &cut[1]);
         cutCorner(u, v, cosAngle, sinAngle, o, at(o + 1), u[j], v[j], &cut[2], &cut[3]);

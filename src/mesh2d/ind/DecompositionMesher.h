@@ -72,8 +72,10 @@ int closeCornerPair(Mesh2DContext* context, int* n, const int* a, const int* b, 
 // 0, or 63, 1, 28 or a chord-test code.
 int qor_split(Mesh2DContext* context, int* n, double* u, double* v, double* size, double* segLength,
               double* cosAngle, double* sinAngle, int* nodeId, int* secondEnd);
-// qor_split with every candidate's chord tests run at once, in pair order
-// (the choice qor_split defers them for; a reference for its tests).
+// qor_split with every candidate's chord tests run at once, in pair order,
+// every offset and every pair scored (no grid of near pairs) and every touch
+// test run (the choice qor_split takes its shortcuts for; a reference for
+// its tests).
 int qor_splitTestingEveryCandidate(Mesh2DContext* context, int* n, double* u, double* v, double* size,
                                    double* segLength, double* cosAngle, double* sinAngle, int* nodeId,
                                    int* secondEnd);

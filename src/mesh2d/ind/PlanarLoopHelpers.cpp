@@ -212,8 +212,11 @@ int LoopChordTest::admissible(int a, int b, double scale, int* status, double to
         return 0;
     if (m_lengths != nullptr) {
         // Each point's side of the chord's line once (endsOnOneSide's
-        // expression), not once for each of its two segments.
-        double side[kInline + 2];
+        // expression), not once for each of its two segments; kept for
+        // touchesPoint.
+        double* side = m_sides;
+        m_sidesA = a;
+        m_sidesB = b;
         const double du = B[0] - A[0], dv = B[1] - A[1];
         if (a == m_origin) {
             for (int i = 1; i <= n; ++i)
@@ -288,6 +291,30 @@ int LoopChordTest::admissible(int a, int b, double scale, int* status, double to
         crossings += counted;
     }
     return crossings > 0 && crossings % 2 == 1 ? 1 : 0;
+}
+
+bool LoopChordTest::touchesPoint(int a, int b, const int* ids, double tolerance)
+{
+    const int n = m_n;
+    if (m_lengths == nullptr || a != m_sidesA || b != m_sidesB || a < 1 || a > n || b < 1 || b > n)
+        return chordTouchesLoopPoint(a - 1, b - 1, n, ids != nullptr ? ids + 1 : nullptr, m_u + 1, m_v + 1,
+                                     tolerance);
+    const ChordProbe chord(m_u[a], m_v[a], m_u[b], m_v[b], tolerance);
+    if (!chord.valid)
+        return false;
+    // The probe's distance term is the side kept from the crossing pass
+    // (the same products, subtracted the other way round: the same
+    // magnitude), so a point beyond the band needs no probe.
+    const double* side = m_sides;
+    for (int i = 1; i <= n; ++i) {
+        if (std::fabs(side[i]) > chord.band)
+            continue;
+        if (i == a || i == b || (ids != nullptr && (ids[i] == ids[a] || ids[i] == ids[b])))
+            continue;
+        if (chord.touches(m_u[i], m_v[i]))
+            return true;
+    }
+    return false;
 }
 
 bool LoopSegmentTree::build(int n, const double* u, const double* v)

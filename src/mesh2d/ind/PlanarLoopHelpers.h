@@ -48,6 +48,10 @@ public:
     // Whether admissible can answer with a status other than 0 (only for a
     // loop whose extent is not a finite number).
     bool mayReportStatus() { return !std::isfinite(diagonal()); }
+    // The answer of chordTouchesLoopPoint(a - 1, b - 1, n, ids + 1, u + 1,
+    // v + 1, tolerance) (ids 1-based, or null), quicker right after an
+    // admissible test of the same chord that reached its crossing pass.
+    bool touchesPoint(int a, int b, const int* ids, double tolerance);
 
 private:
     // Length of the segment from point i to its successor, taken once.
@@ -81,6 +85,11 @@ private:
     double m_segmentHi[kInline + 1];
     double m_diagonal = 0.0;
     bool m_diagonalTaken = false;
+    // Each point's side of the chord m_sidesA - m_sidesB (slot n + 1 the
+    // first's again), from its crossing pass.
+    double m_sides[kInline + 2];
+    int m_sidesA = 0;
+    int m_sidesB = 0;
 };
 
 // A box tree over the segments of a closed 1-based loop (runs of eight

@@ -230,15 +230,23 @@ int quadStep(Mesh2DContext& context, int* n, double* u, double* v, double* size,
         return 0;
     }
 
-    std::vector<double> t(static_cast<std::size_t>(k) + 2, 0.0);
-    std::vector<double> tSize(static_cast<std::size_t>(k) + 2, 0.0);
+    // The line's parameters and sizes (k + 2 each) and its points' u, v and
+    // sizes (k + 1 each) share one zeroed block, the points' ids another.
+    const std::size_t knotSlots = static_cast<std::size_t>(k) + 2;
+    const std::size_t pointSlots = static_cast<std::size_t>(k) + 1;
+    std::vector<double> lineBlock(2 * knotSlots + 3 * pointSlots, 0.0);
+    double* const t = lineBlock.data();
+    double* const tSize = t + knotSlots;
+    double* const lineU = tSize + knotSlots;
+    double* const lineV = lineU + pointSlots;
+    double* const lineS = lineV + pointSlots;
     if (k > 0) {
         if (context.sizeMapOn == 0) {
-            code = distributeSplitPoints(&lineDegree, lineSize, t.data() + 1, &k);
+            code = distributeSplitPoints(&lineDegree, lineSize, t + 1, &k);
         } else {
             const int knots = kSizeSamples + 2;
             code = gradePointsOnLine(context.sizeFunction, &k, &knots, line, &context.elementSize, sampleT, sampleS,
-                                     t.data() + 1, tSize.data() + 1);
+                                     t + 1, tSize + 1);
         }
         if (code != 0) {
             *error = kSplitLinesFailed;
@@ -248,9 +256,7 @@ int quadStep(Mesh2DContext& context, int* n, double* u, double* v, double* size,
     t[0] = 0.0;
     t[static_cast<std::size_t>(k) + 1] = 1.0;
 
-    std::vector<int> lineIds(static_cast<std::size_t>(k) + 1, 0);
-    std::vector<double> lineU(static_cast<std::size_t>(k) + 1), lineV(static_cast<std::size_t>(k) + 1);
-    std::vector<double> lineS(static_cast<std::size_t>(k) + 1);
+    std::vector<int> lineIds(pointSlots, 0);
     for (int j = 1; j <= k; ++j) {
         double pu = u[1] + t[j] * (u[m] - u[1]);
         double pv = v[1] + t[j] * (v[m] - v[1]);

@@ -5,24 +5,38 @@
 #define QOR_REGION_ARRAYS_H
 
 #include <cstddef>
+#include <initializer_list>
 #include <vector>
 
+// One column of a region: a view into the region's block.
+template <class T>
+struct RegionColumn {
+    T* p = nullptr;
+    T& operator[](std::size_t k) const { return p[k]; }
+    T* data() const { return p; }
+};
+
 struct RegionArrays {
-    std::vector<double> u, v, size, segLength, cosAngle, sinAngle;
-    std::vector<int> nodeId;
+    RegionColumn<double> u, v, size, segLength, cosAngle, sinAngle;
+    RegionColumn<int> nodeId;
     int capacity = 0;
 
+    // The six real columns share one zeroed block and the ids another: two
+    // allocations a region instead of seven.
     explicit RegionArrays(int entries) : capacity(entries)
     {
         const std::size_t slots = static_cast<std::size_t>(entries > 0 ? entries : 0) + 1;
-        u.assign(slots, 0.0);
-        v.assign(slots, 0.0);
-        size.assign(slots, 0.0);
-        segLength.assign(slots, 0.0);
-        cosAngle.assign(slots, 0.0);
-        sinAngle.assign(slots, 0.0);
-        nodeId.assign(slots, 0);
+        reals.assign(6 * slots, 0.0);
+        ids.assign(slots, 0);
+        double* base = reals.data();
+        for (RegionColumn<double>* column : {&u, &v, &size, &segLength, &cosAngle, &sinAngle}) {
+            column->p = base;
+            base += slots;
+        }
+        nodeId.p = ids.data();
     }
+    RegionArrays(const RegionArrays&) = delete;
+    RegionArrays& operator=(const RegionArrays&) = delete;
 
     // Copies point k of a 1-based region to position at.
     template <class Source>
@@ -36,6 +50,10 @@ struct RegionArrays {
         sinAngle[at] = from.sinAngle[k];
         nodeId[at] = from.nodeId[k];
     }
+
+private:
+    std::vector<double> reals;
+    std::vector<int> ids;
 };
 
 // A region held elsewhere (1-based pointers), the source of copyPoint.

@@ -38,25 +38,27 @@ constexpr double kGrazeFraction = 0.25;
 constexpr double kGrazePenalty = 10.0;
 constexpr const char* kModule = "mesh2d/qor_split";
 
+// Entries are written before they are read: no initial values (the search
+// is made once per region).
 struct SplitCandidate {
-    int first = 0;
-    int last = 0;
-    int count = 0;
-    double excess = 0.0;
-    double anglePenalty = 0.0;
-    double deviation = 0.0;
-    double score = 0.0;
+    int first;
+    int last;
+    int count;
+    double excess;
+    double anglePenalty;
+    double deviation;
+    double score;
 };
 
 // A pair that scored at most the best score and would not enter the short
 // list: its chord tests are deferred (see SplitSearch::settlePending).
 struct PendingCandidate {
-    int first = 0;
-    int last = 0;
-    double score = 0.0;
-    double angle = 0.0;
-    double chord = 0.0;
-    double value = 0.0;  // the score after the chord tests, HUGE_VAL if rejected
+    int first;
+    int last;
+    double score;
+    double angle;
+    double chord;
+    double value;  // the score after the chord tests, HUGE_VAL if rejected
 };
 
 struct SMRelease {
@@ -87,9 +89,9 @@ double cosineByLaw(double side, double chord, double opposite2)
 class SplitSearch {
 public:
     SplitSearch(Mesh2DContext* context, int n, const double* u, const double* v, const double* size,
-                const double* segLength, const int* nodeId, bool deferTests)
+                const double* segLength, const int* nodeId, bool shortcuts)
         : m_context(context), m_n(n), m_u(u), m_v(v), m_size(size), m_segLength(segLength), m_nodeId(nodeId),
-          m_chords(n, u, v), m_deferAllowed(deferTests)
+          m_chords(n, u, v), m_deferAllowed(shortcuts), m_shortcuts(shortcuts)
     {
     }
 
@@ -140,6 +142,12 @@ public:
         for (int i = 1; i <= m_n; ++i)
             if (m_segLength[i] == 0.0)
                 m_segmentsMeasured = false;
+        m_pruneEvery = m_pruneExact && m_segmentsMeasured;
+        // The length term of every pair is a number of at least 0 (never
+        // 0 times infinity), so an offset whose imbalance alone prices its
+        // pairs above the best holds no pair that can win (see runPass).
+        m_offsetSkip = m_shortcuts && m_pruneEvery && c.sizeWeight > 0.0 && std::isfinite(c.sizeWeight) &&
+                       std::isfinite(m_dmin);
         // Deferring the chord tests needs tests that cannot fail with a
         // status (which the pair order would decide).
         const bool defer = m_deferAllowed && !m_convex && !m_chords.mayReportStatus();
@@ -194,14 +202,19 @@ private:
 
     // Whether another loop point lies within kGrazeFraction of the smaller
     // end size of the chord, its foot between the ends.  (The probe admits
-    // points within half the tolerance it is given.)
-    bool chordGrazesLoopPoint(int f, int l)
+    // points within half the tolerance it is given.)  *coversTouch tells
+    // whether a miss also answers chordTouches for this chord: the probe
+    // with a reach at least the touch tolerance admits every point the
+    // touch probe admits (its band, its box and its distance test all grow
+    // with the tolerance), so a chord that grazes nothing touches nothing.
+    bool chordGrazesLoopPoint(int f, int l, double chord, bool* coversTouch)
     {
+        *coversTouch = false;
         const double reach = 2.0 * kGrazeFraction * std::min(m_size[f], m_size[l]);
         if (!(reach > 0.0) || !std::isfinite(reach))
             return false;
-        return m_gridReady ? m_grid.chordTouchesPoint(f, l, m_nodeId, reach)
-                           : chordTouchesLoopPoint(f - 1, l - 1, m_n, m_nodeId + 1, m_u + 1, m_v + 1, reach);
+        *coversTouch = m_shortcuts && reach >= touchTolerance(chord);
+        return m_gridReady ? m_grid.chordTouchesPoint(f, l, m_nodeId, reach) : m_chords.touchesPoint(f, l, m_nodeId, reach);
     }
 
     int offsetLimit() const { return m_context->elementShape == 3 ? m_n : m_n - 1; }
@@ -229,8 +242,7 @@ private:
     bool chordTouches(int f, int l, double chord)
     {
         return m_gridReady ? m_grid.chordTouchesPoint(f, l, m_nodeId, touchTolerance(chord))
-                           : chordTouchesLoopPoint(f - 1, l - 1, m_n, m_nodeId + 1, m_u + 1, m_v + 1,
-                                                   touchTolerance(chord));
+                           : m_chords.touchesPoint(f, l, m_nodeId, touchTolerance(chord));
     }
 
     void deferCandidate(int f, int l, double score, double angle, double chord)
@@ -307,8 +319,11 @@ private:
         if (chordAdmissible(entry.first, entry.last, &status) != 1)
             return HUGE_VAL;
         double value = entry.score;
-        if (chordGrazesLoopPoint(entry.first, entry.last))
+        bool coversTouch = false;
+        if (chordGrazesLoopPoint(entry.first, entry.last, entry.chord, &coversTouch))
             value += kGrazePenalty;
+        else if (coversTouch)
+            return value;
         if (chordTouches(entry.first, entry.last, entry.chord))
             return HUGE_VAL;
         return value;
@@ -345,6 +360,22 @@ private:
                     collectNearPairs(radius);
                 }
             }
+            if (m_offsetSkip && m_balanced && m_bestScore < kNoScore) {
+                // Each pair's bound is its length term plus this imbalance
+                // term, and adding a term of at least 0 never lowers a
+                // floating-point sum: when the imbalance term alone exceeds
+                // the pruning bound, every pair of the offset is dropped
+                // there (or earlier), the best unchanged.
+                if (m_windowScore != m_bestScore)
+                    updateLengthWindow();
+                const double weight = m_context->elementShape == 4 ? m_context->quadAngleWeight : m_context->angleWeight;
+                if (m_balance * weight > m_pruneAbove) {
+                    settlePending();
+                    ++processed;
+                    o += 2 * o == n + 1 ? 2 : 1;
+                    continue;
+                }
+            }
             if (!m_nearStart.empty()) {
                 // Only the pairs no farther apart than the radius can still
                 // score below the best (see nearRadius).
@@ -355,7 +386,7 @@ private:
                     int l = f + o - 1;
                     if (l > n)
                         l -= n;
-                    const int code = scorePair(f, l, accept);
+                    const int code = scorePair(f, l, accept, 0.0, false);
                     if (code != 0)
                         return code;
                 }
@@ -364,7 +395,28 @@ private:
                     int l = f + o - 1;
                     if (l > n)
                         l -= n;
-                    const int code = scorePair(f, l, accept);
+                    if (!(m_pruneEvery && m_bestScore < kNoScore)) {
+                        const int code = scorePair(f, l, accept, 0.0, false);
+                        if (code != 0)
+                            return code;
+                        continue;
+                    }
+                    // The pairs the length window drops (about a third),
+                    // in a loop of their own with the window at hand.
+                    if (m_windowScore != m_bestScore)
+                        updateLengthWindow();
+                    const double above2 = m_keepAbove2, below2 = m_keepBelow2;
+                    double chord2 = distance2(m_u, m_v, f, l);
+                    while (chord2 > above2 || chord2 < below2) {
+                        if (++f > lastFirst)
+                            break;
+                        if (++l > n)
+                            l -= n;
+                        chord2 = distance2(m_u, m_v, f, l);
+                    }
+                    if (f > lastFirst)
+                        break;
+                    const int code = scorePair(f, l, accept, chord2, true);
                     if (code != 0)
                         return code;
                 }
@@ -382,7 +434,7 @@ private:
     void prepareNearPairs()
     {
         const Mesh2DContext& c = *m_context;
-        m_nearAllowed = m_pruneExact && c.sizeWeight > 0.0 && std::isfinite(c.sizeWeight) && m_n >= 64;
+        m_nearAllowed = m_shortcuts && m_pruneExact && c.sizeWeight > 0.0 && std::isfinite(c.sizeWeight) && m_n >= 64;
         double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
         for (int i = 1; i <= m_n && m_nearAllowed; ++i) {
             if (!std::isfinite(m_u[i]) || !std::isfinite(m_v[i]) || m_segLength[i] == 0.0)
@@ -444,18 +496,21 @@ private:
             for (int f = 1; f <= n; ++f) {
                 long long cx = 0, cy = 0;
                 cellOf(f, &cx, &cy);
-                for (long long dy = -1; dy <= 1; ++dy)
-                    for (long long dx = -1; dx <= 1; ++dx) {
-                        const long long key = (cy + 1 + dy) * stride + (cx + 1 + dx);
-                        auto it = std::lower_bound(keyed.begin(), keyed.end(), std::make_pair(key, 0));
-                        for (; it != keyed.end() && it->first == key; ++it) {
-                            const int l = it->second;
-                            if (l == f || distance2(m_u, m_v, f, l) > r2)
-                                continue;
-                            if (!take(l > f ? l - f + 1 : l - f + n + 1, f))
-                                return false;
-                        }
+                // The three cells of a row have consecutive keys (a point's
+                // column lies in [0, columns - 1], the row's keys span
+                // stride): one search per row, the cells' points in the
+                // order of three searches.
+                for (long long dy = -1; dy <= 1; ++dy) {
+                    const long long key = (cy + 1 + dy) * stride + (cx + 1);
+                    auto it = std::lower_bound(keyed.begin(), keyed.end(), std::make_pair(key - 1, 0));
+                    for (; it != keyed.end() && it->first <= key + 1; ++it) {
+                        const int l = it->second;
+                        if (l == f || distance2(m_u, m_v, f, l) > r2)
+                            continue;
+                        if (!take(l > f ? l - f + 1 : l - f + n + 1, f))
+                            return false;
                     }
+                }
             }
             return true;
         };
@@ -507,22 +562,33 @@ private:
             m_keepBelow2 = below * below;
     }
 
-    __attribute__((always_inline)) int scorePair(int f, int l, double accept)
+    // inWindow: chord2 is the pair's squared length, which the length window
+    // (up to date, every pair pruned) keeps.
+    __attribute__((always_inline)) int scorePair(int f, int l, double accept, double knownChord2, bool inWindow)
     {
         const int n = m_n;
         const Mesh2DContext& c = *m_context;
-        const double chord2 = distance2(m_u, m_v, f, l);
+        const double chord2 = inWindow ? knownChord2 : distance2(m_u, m_v, f, l);
+        // The excess test below without its square root and division: a
+        // chord outside the window fails it whatever the imbalance adds.
+        // Where no segment has length 0 every pair prunes, and the window
+        // comes before the pair's neighbours are looked up.
+        const bool pruneFirst = inWindow || (m_pruneEvery && m_bestScore < kNoScore);
+        if (pruneFirst && !inWindow) {
+            if (m_windowScore != m_bestScore)
+                updateLengthWindow();
+            if (chord2 > m_keepAbove2 || chord2 < m_keepBelow2)
+                return 0;
+        }
         const int fPrev = f > 1 ? f - 1 : n, fNext = f < n ? f + 1 : 1;
         const int lPrev = l > 1 ? l - 1 : n, lNext = l < n ? l + 1 : 1;
         const double inF = m_segLength[f], outF = m_segLength[fNext];
         const double inL = m_segLength[l], outL = m_segLength[lNext];
         // A zero-length end segment still goes the full way to its error:
         // only pairs whose four end segments have lengths are pruned.
-        const bool pruning = m_pruneExact && m_bestScore < kNoScore &&
-                             (m_segmentsMeasured || (inF != 0.0 && outF != 0.0 && inL != 0.0 && outL != 0.0));
-        // The excess test below without its square root and division: a
-        // chord outside the window fails it whatever the imbalance adds.
-        if (pruning) {
+        const bool pruning = pruneFirst || (m_pruneExact && m_bestScore < kNoScore && inF != 0.0 && outF != 0.0 &&
+                                            inL != 0.0 && outL != 0.0);
+        if (pruning && !pruneFirst) {
             if (m_windowScore != m_bestScore)
                 updateLengthWindow();
             if (chord2 > m_keepAbove2 || chord2 < m_keepBelow2)
@@ -649,11 +715,13 @@ private:
             // elements between them, which no diagonal closes without a
             // sliver.  Such a chord is kept only as a last resort: it is
             // never good and pays a penalty above any sound pair's score.
-            if (chordGrazesLoopPoint(f, l)) {
+            bool touchKnown = false;
+            if (chordGrazesLoopPoint(f, l, chord, &touchKnown)) {
                 score += kGrazePenalty;
                 if (!(score <= m_bestScore))
                     return 0;
                 good = false;
+                touchKnown = false;
             }
             if (good) {
                 if (score < m_listScore) {
@@ -667,7 +735,7 @@ private:
                     entry.score = score;
                     m_listScore = score;
                 }
-            } else if (chordTouches(f, l, chord)) {
+            } else if (!touchKnown && chordTouches(f, l, chord)) {
                 return 0;
             }
         }
@@ -712,6 +780,9 @@ private:
     LoopSegmentTree m_grid;
     LoopChordTest m_chords;  // the chord test without the tree
     bool m_deferAllowed = true;
+    bool m_shortcuts = true;    // the offset skip and the touch test answered by the graze test
+    bool m_pruneEvery = false;  // every pair is pruned (no segment of length 0)
+    bool m_offsetSkip = false;  // offsets may be dropped on their imbalance alone
     bool m_gridTried = false;
     bool m_gridReady = false;
     double m_lo[2] = {0.0, 0.0};
@@ -739,14 +810,20 @@ private:
     int m_pendingCount = 0;
 };
 
-// The last position other than p that holds the node of p, or 0.
-int otherPosition(int p, int n, const int* nodeId)
+// The last positions other than p and q that hold the nodes of p and of q,
+// or 0, in one pass.
+void otherPositions(int p, int q, int n, const int* nodeId, int* otherP, int* otherQ)
 {
-    int found = 0;
-    for (int i = 1; i <= n; ++i)
-        if (i != p && nodeId[i] == nodeId[p])
-            found = i;
-    return found;
+    int foundP = 0, foundQ = 0;
+    const int idP = nodeId[p], idQ = nodeId[q];
+    for (int i = 1; i <= n; ++i) {
+        if (i != p && nodeId[i] == idP)
+            foundP = i;
+        if (i != q && nodeId[i] == idQ)
+            foundQ = i;
+    }
+    *otherP = foundP;
+    *otherQ = foundQ;
 }
 
 // Where a chosen end is a pinch point (its node met twice on the loop), the
@@ -754,8 +831,8 @@ int otherPosition(int p, int n, const int* nodeId)
 // chord-test code.
 int adjustPinchedEnds(int* f, int* l, int n, const double* u, const double* v, const int* nodeId, double scale)
 {
-    const int tF = otherPosition(*f, n, nodeId);
-    const int tL = otherPosition(*l, n, nodeId);
+    int tF = 0, tL = 0;
+    otherPositions(*f, *l, n, nodeId, &tF, &tL);
     if (tF == 0 && tL == 0)
         return 0;
     int status = 0;
@@ -782,7 +859,7 @@ int adjustPinchedEnds(int* f, int* l, int n, const double* u, const double* v, c
 }
 
 int selectSplit(Mesh2DContext* context, int n, double* u, double* v, double* size, double* segLength,
-                double* cosAngle, double* sinAngle, int* nodeId, int* secondEnd, bool deferTests)
+                double* cosAngle, double* sinAngle, int* nodeId, int* secondEnd, bool shortcuts)
 {
     const int faceId = context->faceId;
     if (n < 4) {
@@ -794,7 +871,7 @@ int selectSplit(Mesh2DContext* context, int n, double* u, double* v, double* siz
     copy.reals.reset(static_cast<double*>(SM_alloc(6 * count * sizeof(double))));
     copy.ids.reset(static_cast<int*>(SM_alloc(count * sizeof(int))));
 
-    SplitSearch search(context, n, u, v, size, segLength, nodeId, deferTests);
+    SplitSearch search(context, n, u, v, size, segLength, nodeId, shortcuts);
     if (search.measureOpposites() != 0) {
         REPORT_FATAL_ERROR(kModule, kSplitFailed, faceId, 1);
         return kSplitFailed;

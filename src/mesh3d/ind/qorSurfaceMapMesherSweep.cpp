@@ -41,6 +41,8 @@ constexpr unsigned int kSliverSourceFlag = 0x200u;
 constexpr int kCanBeMapMeshed = 4;
 constexpr int kAssignmentFailed = 5;
 constexpr int kNeverFreeMap = 6;
+// The free-map face size of a face that gives none.
+constexpr double kDefaultFreeMapFaceSize = 25.0;
 
 using SideList = std::vector<ISuperMeshEdge*>;
 
@@ -300,6 +302,18 @@ int qorSurfaceMapMesher::assignIntervals(int count, IMeshFace** faces)
             face->queryMeshType() != kNeverFreeMap)
             open.emplace_back(face, face->queryMeshType());
     }
+    // Outside a sweep the first face that gets to its corners gives the
+    // run's free-map face size, against which the clans bound their counts.
+    if (sweepMeshingMode() != kSweepMode)
+        for (int i = 0; i < count; ++i) {
+            IMeshFace* face = faces[i];
+            if (face == nullptr || face->queryMeshType() == kCanBeMapMeshed || face->isFrozen() || face->isMeshed())
+                continue;
+            double size = 0.0;
+            face->queryElementSize(&size);
+            qorRunState::setFreeMapFaceSize(std::isfinite(size) && size > 0.0 ? size : kDefaultFreeMapFaceSize);
+            break;
+        }
     // In hex-sweep meshing the layer counts come at the end of the free-map
     // assignment (assignSweepCounts).
     const int result = qorSurfaceFreeMapMesher::assignIntervals(count, faces);

@@ -87,6 +87,53 @@ double quadValueWith(int n, const double d[3][20], const double* x, const double
     return (angle < 1.5707963269 || angle > 4.7123889807) ? magnitude : -magnitude;
 }
 
+// quadValueWith for the 4-node quadrilateral with the reference normal
+// already normalised (`unitReference` null when it cannot be): the same
+// operations in the same order, the tangent sums unrolled over four nodes
+// and the reference's normalisation taken once per element.
+double quad4ValueWith(const double d[3][20], const double* x, const double* unitReference)
+{
+    double a[2][3];
+    for (int j = 0; j < 2; ++j) {
+        const double* r = d[j];
+        for (int c = 0; c < 3; ++c) {
+            double t = 0.0;
+            t += r[0] * x[c];
+            t += r[1] * x[3 + c];
+            t += r[2] * x[6 + c];
+            t += r[3] * x[9 + c];
+            a[j][c] = t;
+        }
+    }
+    double m[3];
+    cross(a[0], a[1], m);
+    const double l2 = dot(m, m);
+    const double magnitude = std::sqrt(l2);
+    if (unitReference == nullptr || l2 < kNormSq)
+        return magnitude;
+    m[0] /= magnitude, m[1] /= magnitude, m[2] /= magnitude;
+    double axis[3] = {a[0][0], a[0][1], a[0][2]};
+    if (!normalise(axis))
+        return magnitude;
+    const double* ref = unitReference;
+    const double along = dot(ref, axis);
+    double p[3] = {ref[0] - along * axis[0], ref[1] - along * axis[1], ref[2] - along * axis[2]};
+    if (!normalise(p))
+        return magnitude;
+    double pm[3];
+    cross(p, m, pm);
+    const double sine = dot(pm, axis), cosine = dot(p, m);
+    const double margin = 1e-6 * std::fabs(sine);
+    if (cosine > margin)
+        return magnitude;
+    if (cosine < -margin)
+        return -magnitude;
+    double angle = std::atan2(sine, cosine);
+    if (angle < 0)
+        angle += 2 * M_PI;
+    return (angle < 1.5707963269 || angle > 4.7123889807) ? magnitude : -magnitude;
+}
+
 double quadValue(int emKind, const double* natural, const double* x, const double* reference)
 {
     double d[3][20];
@@ -226,6 +273,8 @@ void computeElementJacobians(int nodeCount, const double* x, int kind, double* r
                 values[i] = planarValue(emKind, natural, u);
             }
             centre = twiceArea(u);
+        } else if (emKind == EM::QUAD4) {
+            computeQuad4JacobiansFast(x, values, &centre);
         } else {
             double a[3], b[3], ref[3];
             for (int c = 0; c < 3; ++c) {
@@ -233,19 +282,12 @@ void computeElementJacobians(int nodeCount, const double* x, int kind, double* r
                 b[c] = x[9 + c] - x[3 + c];
             }
             cross(a, b, ref);
-            if (emKind == EM::QUAD4) {
-                const Quad4Derivatives& q = quad4Derivatives();
-                for (int i = 0; i < 4; ++i)
-                    values[i] = quadValueWith(q.n[i], q.d[i], x, ref);
-                centre = quadValueWith(q.n[4], q.d[4], x, ref);
-            } else {
-                for (int i = 0; i < nodeCount; ++i) {
-                    EM::NodeNaturalCoordinates(emKind, i, natural);
-                    values[i] = quadValue(emKind, natural, x, ref);
-                }
-                const double origin[3] = {0, 0, 0};
-                centre = quadValue(EM::QUAD4, origin, x, ref);
+            for (int i = 0; i < nodeCount; ++i) {
+                EM::NodeNaturalCoordinates(emKind, i, natural);
+                values[i] = quadValue(emKind, natural, x, ref);
             }
+            const double origin[3] = {0, 0, 0};
+            centre = quadValue(EM::QUAD4, origin, x, ref);
         }
         const double cmin = *std::min_element(values, values + corners, ascending);
         const double cmax = *std::max_element(values, values + corners, ascending);
@@ -313,6 +355,38 @@ void computeElementJacobians(int nodeCount, const double* x, int kind, double* r
         *centreSign = centre / std::fabs(centre);
         *signsDiffer = (*lowest < 0 && *highest > 0) || (*highest < 0 && *lowest > 0);
     }
+}
+
+void computeQuad4JacobiansGeneral(const double* x, double* values, double* centre)
+{
+    double a[3], b[3], ref[3];
+    for (int c = 0; c < 3; ++c) {
+        a[c] = x[6 + c] - x[c];
+        b[c] = x[9 + c] - x[3 + c];
+    }
+    cross(a, b, ref);
+    double natural[3];
+    for (int i = 0; i < 4; ++i) {
+        EM::NodeNaturalCoordinates(EM::QUAD4, i, natural);
+        values[i] = quadValue(EM::QUAD4, natural, x, ref);
+    }
+    const double origin[3] = {0, 0, 0};
+    *centre = quadValue(EM::QUAD4, origin, x, ref);
+}
+
+void computeQuad4JacobiansFast(const double* x, double* values, double* centre)
+{
+    double a[3], b[3], ref[3];
+    for (int c = 0; c < 3; ++c) {
+        a[c] = x[6 + c] - x[c];
+        b[c] = x[9 + c] - x[3 + c];
+    }
+    cross(a, b, ref);
+    const Quad4Derivatives& q = quad4Derivatives();
+    const double* unit = normalise(ref) ? ref : nullptr;
+    for (int i = 0; i < 4; ++i)
+        values[i] = quad4ValueWith(q.d[i], x, unit);
+    *centre = quad4ValueWith(q.d[4], x, unit);
 }
 
 namespace {

@@ -17,6 +17,13 @@ void computeElementJacobians(int nodeCount, const double* coordinates, int kind,
                              double* lowest = nullptr, double* highest = nullptr, double* centreSign = nullptr,
                              bool* signsDiffer = nullptr);
 
+// The values of a 4-node quadrilateral at its corners and its centre, as
+// computeElementJacobians takes them (tables of the natural derivatives,
+// the reference normal normalised once) and by the general shape-function
+// route; both give the same bits.
+void computeQuad4JacobiansFast(const double* coordinates, double values[4], double* centre);
+void computeQuad4JacobiansGeneral(const double* coordinates, double values[4], double* centre);
+
 // Jacobian acceptance of an element whose coordinates are already corners
 // first: the host's element support decides when there is one; otherwise
 // the ratio of computeElementJacobians must lie in [0, limit].  A ratio that

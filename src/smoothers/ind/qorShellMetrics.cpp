@@ -66,8 +66,13 @@ bool finitePoints(const double* x, int count)
 void quadCorners(int kind, const double* x, double* c)
 {
     const int s = cornerStep(kind);
-    for (int k = 0; k < 4; ++k)
-        std::copy(x + 3 * s * k, x + 3 * s * k + 3, c + 3 * k);
+    // Three coordinates at a time, copied in place (not a library call each).
+    for (int k = 0; k < 4; ++k) {
+        const double* p = x + 3 * s * k;
+        c[3 * k] = p[0];
+        c[3 * k + 1] = p[1];
+        c[3 * k + 2] = p[2];
+    }
 }
 
 int taper(int kind, const double* x, double* value, double threshold)

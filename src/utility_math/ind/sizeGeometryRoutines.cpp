@@ -225,6 +225,15 @@ void scalePointsByPowerOfTwo(double* xyz, int count, int exponent)
 {
     if (exponent == 0)
         return;
+    // Where 2^-exponent is a normal number it is exact, and one product by
+    // it is the correctly rounded result that ldexp gives too (also for a
+    // subnormal, zero, infinite or NaN outcome); ldexp stays for the rest.
+    if (exponent >= -1000 && exponent <= 1000) {
+        const double factor = std::ldexp(1.0, -exponent);
+        for (int i = 0; i < 3 * count; ++i)
+            xyz[i] *= factor;
+        return;
+    }
     for (int i = 0; i < 3 * count; ++i)
         xyz[i] = std::ldexp(xyz[i], -exponent);
 }
