@@ -125,101 +125,26 @@ int qorSurfaceFreeMapMesher::triangularRotation(const int fixed[3], bool quadOnl
 
 void qorSurfaceFreeMapMesher::turnTriangularSides(IMeshFace* face)
 {
-    const bool quadOnly = qorOptionCache::getEffectiveQuadOnlyOption() > 0;
-    if (face == nullptr || !face->isThreeSidedMapFace() || face->queryMeshType() != kCanBeMapMeshed)
+    if (face == nullptr || !face->isThreeSidedMapFace())
+        return;
+    const int status = face->queryMeshType();
+    if (status == kAssignmentFailed || status == kNotFreeMap || status == kCanBeMapMeshed)
         return;
     ISuperMeshEdge* sides[4] = {nullptr, nullptr, nullptr, nullptr};
     if (face->getMapSides(sides) != 3 || sides[0] == nullptr || sides[1] == nullptr || sides[2] == nullptr)
         return;
     try {
-        ISuperMeshEdge* const s0 = sides[0];
-        ISuperMeshEdge* const s1 = sides[1];
-        ISuperMeshEdge* const s2 = sides[2];
-        const auto held = [](ISuperMeshEdge* side) {
-            const int kind = side->queryIntervalStatus(true);
-            return kind == 1 || kind == 3 || kind == 5;
-        };
-        const auto present = [](ISuperMeshEdge* side) { return std::max(side->computeIntervals(false, false), 0); };
-        const auto heldOf = [&](ISuperMeshEdge* side) { return held(side) ? present(side) : 0; };
-        const auto even = [&](int n) { return quadOnly && n % 2 != 0 ? n + 1 : n; };
-        // A side meshed or frozen keeps its mesh; any other takes the count.
-        const auto give = [&](ISuperMeshEdge* side, int n) {
-            const int kind = side->queryIntervalStatus(true);
-            if (n < 1 || kind == 1 || kind == 3)
-                return;
-            side->distributeIntervals(n);
-            holdSideCount(side, n);
-        };
-        // The host's count per quarter circle: its ring count over four,
-        // else its quarter-circle count.
-        int v = std::max(face->queryLoopElementCount(), 0) / 4;
-        if (v < 1) {
-            int whole = 0;
-            const int hostCount = face->queryFilletElementCount(&whole);
-            v = std::max(whole > 0 ? hostCount / 4 : hostCount, 0);
-        }
-        const int q = std::max(v, 1);
-        const int c = present(s1);
-        const int f = heldOf(s0);
-        const int h = heldOf(s1);
-        const int m = heldOf(s2);
-        const int o = std::max(q, c);
+        const int fixed[3] = {heldCount(sides[0]), heldCount(sides[1]), heldCount(sides[2])};
+        const int turn = triangularRotation(fixed, qorOptionCache::getEffectiveQuadOnlyOption() > 0);
+        if (turn == 0)
+            return;
         const std::vector<IMeshLoop*> loops = qorFaceLists::loops(face);
-        // The two sides of equal fixed count face each other: the open
-        // side moves between them and takes the quarter count, even.
-        const auto turnAround = [&](int turn, ISuperMeshEdge* open) {
-            if (loops.size() != 1 || loops.front() == nullptr)
-                return;
-            ISuperMeshEdge* turned[4] = {sides[turn % 3], sides[(turn + 1) % 3], sides[(turn + 2) % 3], nullptr};
-            loops.front()->setSides(turned);
-            give(open, even(std::max(q, present(open))));
-        };
-        if (h > 0) {
-            const int fixed[3] = {f, h, m};
-            const int turn = triangularRotation(fixed, quadOnly);
-            if (turn == 2) {
-                turnAround(turn, s0);
-                return;
-            }
-            if (turn == 1) {
-                turnAround(turn, s2);
-                return;
-            }
-            if (f >= 1 && m >= 1)
-                return;
-        }
-        // The middle side: at least the quarter count.
-        if (!held(s1))
-            give(s1, even(o));
-        // The facing sides take one count.
-        int a = present(s0);
-        const int cc = present(s2);
-        int d = q;
-        if (cc < a) {
-            if (a >= 2)
-                d = a;
-        } else if (cc > 1) {
-            d = cc;
-        } else if (a >= cc && a >= 2) {
-            d = a;
-        }
-        if (!held(s0))
-            a = held(s2) ? cc : d;
-        if (a == 1) {
-            if (h < 1 || m < 1 || f >= 1) {
-                give(s0, 1);
-                if (f < 1 && h > 0 && m < 1) {
-                    give(s2, present(s2));
-                    return;
-                }
-            } else {
-                give(s0, present(s0));
-            }
-            give(s2, 1);
-        } else {
-            give(s0, a);
-            give(s2, a);
-        }
+        if (loops.size() != 1 || loops.front() == nullptr)
+            return;
+        // The collapsed corner moves to the start of the new first side:
+        // the two sides of equal count meet there and face each other.
+        ISuperMeshEdge* turned[4] = {sides[turn % 3], sides[(turn + 1) % 3], sides[(turn + 2) % 3], nullptr};
+        loops.front()->setSides(turned);
     } catch (...) {
         face->setMeshType(kAssignmentFailed);
     }
