@@ -416,4 +416,39 @@ TEST(AlternateCorners, ARejectedFaceIsTriedOnceMoreWithItsAlternateCornerMode)
         }
 }
 
+// Outside a sweep the first face of a map request gives the run's free-map
+// face size; a face that gives none (or no finite one) takes the default
+// of 25 for a face of extent 1 against its own extent (its boundary over
+// four): a 4 x 1 rectangle, boundary 10, takes 62.5 in its unit.
+TEST(FreeMapFaceSizeDefault, AFaceGivingNoSizeTakesTheDefaultAgainstItsExtent)
+{
+    for (double scale : {1e-6, 1.0, 1e6})
+        for (double given : {0.0, -1.0, std::nan(""), 0.3}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " size " << given);
+            qorhost::ReferenceMeshOptions options = qorhost::FlatRun::plateOptions();
+            options.elementShape = 4;
+            options.faceElementType = 4;
+            options.mesherOption = 3;
+            options.defaultFaceSize = 0.25 * scale;
+            qorhost::FlatRun run(
+                qorhost::ReferenceGeometry::planarPolygon({{0.0, 0.0}, {4.0, 0.0}, {4.0, 1.0}, {0.0, 1.0}}, 4)
+                    .scaled(scale),
+                options);
+            const double size = given * scale;
+            run.host().meshFace.on_queryElementSize = [size](int /*id*/, double* out) {
+                if (out != nullptr)
+                    *out = size;
+                return 0;
+            };
+            ASSERT_EQ(run.init(), 0);
+            IMeshFace* face = CMeshGeomFactory::getInstance()->getMeshSurface(run.faceIds().front(), 0, 0);
+            ASSERT_NE(face, nullptr);
+            qorRunState::setFreeMapFaceSize(0.0);
+            qorSurfaceMapMesher::getInstance()->assignIntervals(1, &face);
+            const double expected = given > 0.0 ? size : 62.5 * scale;
+            EXPECT_NEAR(qorRunState::getFreeMapFaceSize(), expected, 1e-9 * expected);
+            qorEnd();
+        }
+}
+
 }  // namespace

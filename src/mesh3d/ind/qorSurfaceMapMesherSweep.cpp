@@ -14,6 +14,7 @@
 #include "IFace.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
+#include "IMeshLoop.h"
 #include "IMeshVertex.h"
 #include "IMeshVolume.h"
 #include "ISuperMeshEdge.h"
@@ -21,6 +22,7 @@
 #include "mutAngles.h"
 #include "mutCountDistribution.h"
 #include "qorErrorReport.h"
+#include "qorFaceEntityLists.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qorMeshToolFactory.h"
 #include "qorMirloHexSweepMesher.h"
@@ -41,8 +43,26 @@ constexpr unsigned int kSliverSourceFlag = 0x200u;
 constexpr int kCanBeMapMeshed = 4;
 constexpr int kAssignmentFailed = 5;
 constexpr int kNeverFreeMap = 6;
-// The free-map face size of a face that gives none.
+// The free-map face size of a face that gives none, for a face of extent
+// about 1.
 constexpr double kDefaultFreeMapFaceSize = 25.0;
+
+// The default taken against the face's extent: its longest loop's length
+// over four (the side of a square of that boundary); the plain default for
+// a face of no measurable boundary.
+double defaultFreeMapFaceSize(IMeshFace* face)
+{
+    double longest = 0.0;
+    for (IMeshLoop* loop : qorFaceLists::loops(face))
+        if (loop != nullptr) {
+            const double length = loop->queryLength();
+            if (std::isfinite(length) && length > longest)
+                longest = length;
+        }
+    const double extent = 0.25 * longest;
+    return extent > 0.0 && std::isfinite(extent * kDefaultFreeMapFaceSize) ? extent * kDefaultFreeMapFaceSize
+                                                                           : kDefaultFreeMapFaceSize;
+}
 
 using SideList = std::vector<ISuperMeshEdge*>;
 
@@ -311,7 +331,7 @@ int qorSurfaceMapMesher::assignIntervals(int count, IMeshFace** faces)
                 continue;
             double size = 0.0;
             face->queryElementSize(&size);
-            qorRunState::setFreeMapFaceSize(std::isfinite(size) && size > 0.0 ? size : kDefaultFreeMapFaceSize);
+            qorRunState::setFreeMapFaceSize(std::isfinite(size) && size > 0.0 ? size : defaultFreeMapFaceSize(face));
             break;
         }
     // In hex-sweep meshing the layer counts come at the end of the free-map
