@@ -681,6 +681,8 @@ int qorSurfaceFreeMapMesher::assignIntervals(int count, IMeshFace** faces)
     qorFreeMapParameterBlock block;
     qorRunState::getFreeMapParameterBlock(block);
     const bool blockIntervals = block.zEntry6.i1 == 1;
+    // The face tried once more with its alternate corner choice.
+    IMeshFace* retrying = nullptr;
     try {
         for (int i = 0; i < count; ++i) {
             IMeshFace* face = faces[i];
@@ -750,9 +752,22 @@ int qorSurfaceFreeMapMesher::assignIntervals(int count, IMeshFace** faces)
                 (mapsInteriorHardPoints() || (meshingMode() == kHexSweepMode && face->queryWallState() != 0)))
                 placeFaceHardPoints(face);
             // Under the block-interval switch a face whose opposite sides
-            // differ too much is passed over (it keeps no sides).
-            if (blockIntervals && checkFilletRatios(face) != 0)
+            // differ too much is passed over (it keeps no sides); where
+            // rejected corners are retried, it is first tried once more
+            // with its alternate corner choice.
+            if (blockIntervals && checkFilletRatios(face) != 0) {
                 face->resetMapSides();
+                if (retriesRejectedCorners()) {
+                    if (retrying != face) {
+                        retrying = face;
+                        face->setAlternateCornerMode(1);
+                        --i;
+                        continue;
+                    }
+                    face->setAlternateCornerMode(0);
+                }
+            }
+            retrying = nullptr;
         }
         if (meshingMode() == kHexSweepMode) {
             const int code = assignSweepCounts(count, faces);
@@ -803,7 +818,7 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
                 continue;
             // A three-sided face may turn its sides first.
             if (four[3] == nullptr && mapsThreeSidedFaces()) {
-                assignTriangularSideCounts(face);
+                turnTriangularSides(face);
                 if (faceSides(face, four) == 0)
                     continue;
             }

@@ -233,9 +233,26 @@ public:
     // alike, side 2 open), else 0.  fixed: each side's count when it is
     // meshed, frozen or counted on every edge, else 0.
     static int triangularRotation(const int fixed[3], bool quadOnly);
-    // The sides of a three-sided face turned as triangularRotation says
-    // (the face's counts follow from its clans).
+    // The counts of a three-sided face's sides s0, s1, s2 (s1 between the
+    // facing sides s0 and s2) from their present counts, whether each is
+    // held (meshed, frozen or counted on every edge), the host's count per
+    // quarter circle (below 1: none) and the quad-only option: turn as
+    // triangularRotation says (then only the open side is counted), and
+    // the count each side takes (0: left as it is).
+    struct TriangularSidePlan {
+        int turn = 0;
+        int counts[3] = {0, 0, 0};
+    };
+    static TriangularSidePlan planTriangularSideCounts(const int present[3], const bool held[3], int quarterCount,
+                                                       bool quadOnly);
+    // A three-sided face with free-map status 4 and three sides: its sides
+    // turned and counted as planTriangularSideCounts says; the counts are
+    // given to the sides and held (holdSideCount).  Any failure gives the
+    // face free-map status 5.
     virtual void assignTriangularSideCounts(IMeshFace* face);
+    // The counting pass's turn of a three-sided face before its clans
+    // decide its counts: by the counts its sides hold meshed or frozen.
+    void turnTriangularSides(IMeshFace* face);
 
     // ---- narrow faces
     // A face whose width (twice its area over its boundary length) is small
@@ -592,6 +609,9 @@ protected:
     // maps them (the map mesher's context); a free-meshed face keeps an
     // even boundary of its own choosing.
     virtual bool mapsThreeSidedFaces() { return false; }
+    // Whether a face whose corners give opposite sides too unequal is tried
+    // once more with its alternate corner choice before it is passed over.
+    virtual bool retriesRejectedCorners() { return false; }
     // Whether a face cut into blocks is given sides block by block (the
     // map mesher gives blocks their sides by angle alone).
     virtual bool blocksTakeFreeMapSides() { return true; }

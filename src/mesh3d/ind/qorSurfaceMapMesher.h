@@ -289,6 +289,7 @@ protected:
     // kernel maps three-sided faces only there.
     int queryFinalMeshingContext() override;
     bool mapsThreeSidedFaces() override { return true; }
+    bool retriesRejectedCorners() override { return true; }
     bool mapsInteriorHardPoints() override { return true; }
     bool prescribedSidesGovern() override { return true; }
     bool countsFilletsPerFace() override { return false; }
