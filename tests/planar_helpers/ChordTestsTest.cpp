@@ -376,3 +376,103 @@ TEST(LoopChordTest, KeptForManyChordsAnswersAsTheTreeAndAFreshTest)
         }
     }
 }
+
+namespace {
+
+// A comb on the integer grid (teeth of width 1, gaps of width 1, depth 3),
+// counter-clockwise, 1-based, shifted by offset and scaled: many chords run
+// exactly through vertices and along sides, and many boxes of the tree have
+// corners exactly on a chord's line.
+void makeGridComb(int teeth, double scale, double offset, std::vector<double>& u, std::vector<double>& v)
+{
+    std::vector<std::array<double, 2>> points;
+    points.push_back({0.0, 0.0});
+    points.push_back({2.0 * teeth - 1.0, 0.0});
+    for (int k = teeth - 1; k >= 0; --k) {
+        const double x = 2.0 * k;
+        points.push_back({x + 1.0, 4.0});
+        points.push_back({x, 4.0});
+        if (k > 0) {
+            points.push_back({x, 1.0});
+            points.push_back({x - 1.0, 1.0});
+        }
+    }
+    u.assign(points.size() + 1, 0.0);
+    v.assign(points.size() + 1, 0.0);
+    for (size_t i = 0; i < points.size(); ++i) {
+        u[i + 1] = scale * (offset + points[i][0]);
+        v[i + 1] = scale * (offset + points[i][1]);
+    }
+}
+
+// A star-shaped loop of random radii (a fixed seed), points of some rays
+// repeated on a line, shifted by offset and scaled.
+void makeRandomStar(int n, unsigned seed, double scale, double offset, std::vector<double>& u,
+                    std::vector<double>& v)
+{
+    unsigned state = seed;
+    auto draw = [&state]() {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<double>(state >> 8) / 16777216.0;
+    };
+    u.assign(static_cast<size_t>(n) + 1, 0.0);
+    v.assign(static_cast<size_t>(n) + 1, 0.0);
+    for (int i = 1; i <= n; ++i) {
+        const double t = 2.0 * 3.14159265358979323846 * (i - 1) / n;
+        const double r = 0.3 + draw();
+        u[i] = scale * (offset + r * std::cos(t));
+        v[i] = scale * (offset + r * std::sin(t));
+    }
+    for (int i = 7; i + 2 <= n; i += 29) {
+        // Three points on one line through the centre's ray.
+        u[i + 1] = 0.5 * (u[i] + u[i + 2]);
+        v[i + 1] = 0.5 * (v[i] + v[i + 2]);
+    }
+}
+
+}  // namespace
+
+// The box tree's chord test answers as the plain scan on loops made to defeat
+// the box pruning: a grid comb (chords through vertices, along sides, box
+// corners exactly on chord lines) and random stars with collinear runs, near
+// and far from the origin, at three scales, every chord of the loop.
+TEST(LoopSegmentTree, ChordTestAnswersAsThePlainScanOnGridCombsAndRandomStars)
+{
+    struct Case {
+        const char* name;
+        int kind;  // 0 comb, 1 star
+        int size;
+        double offset;
+    };
+    const Case cases[] = {{"comb", 0, 20, 0.0},     {"comb far", 0, 33, 1e3}, {"star", 1, 90, 0.0},
+                          {"star far", 1, 150, 1e4}, {"star small", 1, 64, -3.0}};
+    for (const Case& c : cases) {
+        for (double scale : {1e-6, 1.0, 1e6}) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << scale);
+            std::vector<double> u, v;
+            if (c.kind == 0)
+                makeGridComb(c.size, scale, c.offset, u, v);
+            else
+                makeRandomStar(c.size, 17u + static_cast<unsigned>(c.size), scale, c.offset, u, v);
+            const int n = static_cast<int>(u.size()) - 1;
+            ASSERT_GE(n, 64);
+            LoopSegmentTree tree;
+            ASSERT_TRUE(tree.build(n, u.data(), v.data()));
+            int admissible = 0, refused = 0, differing = 0;
+            for (int a = 1; a <= n; ++a) {
+                for (int b = 1; b <= n; ++b) {
+                    int plainStatus = 0, treeStatus = 0;
+                    const int plain =
+                        loopSegmentsIntersect(a, b, n, u.data(), v.data(), scale, &plainStatus, 1e-10, 1);
+                    const int fast = tree.chordAdmissible(a, b, scale, &treeStatus, 1e-10);
+                    if (fast != plain || treeStatus != plainStatus)
+                        ++differing;
+                    (plain == 1 ? admissible : refused) += 1;
+                }
+            }
+            EXPECT_EQ(differing, 0);
+            EXPECT_GT(admissible, n);
+            EXPECT_GT(refused, n);
+        }
+    }
+}

@@ -406,15 +406,13 @@ int LoopSegmentTree::chordAdmissible(int a, int b, double scale, int* status, do
         const Box& box = m_boxes[static_cast<std::size_t>(node)];
         if (box.lo[0] > chi[0] || box.hi[0] < clo[0] || box.lo[1] > chi[1] || box.hi[1] < clo[1])
             continue;
-        int above = 0, below = 0;
-        for (int corner = 0; corner < 4; ++corner) {
-            const double x = corner & 1 ? box.hi[0] : box.lo[0];
-            const double y = corner & 2 ? box.hi[1] : box.lo[1];
-            const double side = du * (y - A[1]) - dv * (x - A[0]);
-            above += side > sideMargin ? 1 : 0;
-            below += side < -sideMargin ? 1 : 0;
-        }
-        if (above == 4 || below == 4)
+        // Each corner's side du * (y - A.v) - dv * (x - A.u): the four
+        // corners share their two products in pairs.
+        const double yLo = du * (box.lo[1] - A[1]), yHi = du * (box.hi[1] - A[1]);
+        const double xLo = dv * (box.lo[0] - A[0]), xHi = dv * (box.hi[0] - A[0]);
+        const double s0 = yLo - xLo, s1 = yLo - xHi, s2 = yHi - xLo, s3 = yHi - xHi;
+        if ((s0 > sideMargin && s1 > sideMargin && s2 > sideMargin && s3 > sideMargin) ||
+            (s0 < -sideMargin && s1 < -sideMargin && s2 < -sideMargin && s3 < -sideMargin))
             continue;
         if (node < m_leaves) {
             m_stack.push_back(2 * node + 1);
