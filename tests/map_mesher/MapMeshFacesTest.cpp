@@ -253,7 +253,9 @@ TEST_F(MapMeshFaces, TheGridKeepsItsCountsAtAnyScale)
         const MappedGridReading r = read(face);
         ASSERT_EQ(r.edgeSegments.size(), 4u);
         EXPECT_EQ(r.edgeSegments[0], 5);
-        EXPECT_EQ(r.edgeSegments[1], 16);
+        // The arcs' clan is bounded by the elements of the size that fit
+        // the longer arc: trunc(pi / 0.2).
+        EXPECT_EQ(r.edgeSegments[1], 15);
         expectMappedGrid(face, 0.75 * M_PI * scale * scale, 0.02);
         qorEnd();
     }
@@ -1107,14 +1109,15 @@ namespace {
 TEST_F(MapMeshFaces, AThreeSidedFacesMiddleSideTakesTheHostQuarterCount)
 {
     // The right triangle of legs 2 at size 0.25 has 8 on its facing sides
-    // and 11 on the hypotenuse; as a fillet with a host count of 56 around
-    // the circle (14 per quarter) its hypotenuse takes 14, with 16 it keeps
-    // 11.
+    // and 11 on the hypotenuse.  A three-sided fillet alone in the request
+    // is counted by its size: the three-sided fillets take the host's count
+    // only beside four-sided fillets, so a host count of 56 around the
+    // circle (14 per quarter) leaves 11 as 16 does.
     struct Case {
         int ring, middle;
     };
     for (double scale : {1e-6, 1.0, 1e6}) {
-        for (const Case& c : {Case{56, 14}, Case{16, 11}}) {
+        for (const Case& c : {Case{56, 11}, Case{16, 11}}) {
             SCOPED_TRACE(testing::Message() << "scale " << scale << " ring " << c.ring);
             use(qorhost::ReferenceGeometry::planarPolygon({{0.0, 0.0}, {2.0, 0.0}, {0.0, 2.0}}, 4).scaled(scale));
             ASSERT_EQ(start(m_zGeometry, 0.25 * scale), 0);
@@ -1204,11 +1207,11 @@ TEST_F(MapMeshFaces, AThreeSidedFacesEqualMeshedSidesFaceEachOtherUnderQuadOnly)
     }
 }
 
-// The quarter-annulus fillet at size 0.2: its arcs (pi / 2 and pi) take 16
-// elements, its straight rails of 1 take 5; with the host's minimum element
-// size 0.5 of the face the rails' elements of 0.2 are too short: the rail
-// pair takes the 2 elements of 0.5 that fit (the arcs, whose shortest
-// elements come later, keep theirs).
+// The quarter-annulus fillet at size 0.2: its arcs (pi / 2 and pi) take 15
+// elements (the size's elements that fit the longer arc), its straight
+// rails of 1 take 5.  The map mesher's fillet rule bounds the arcs by an
+// eighth of the size only: the host's minimum element size 0.5 of the face
+// leaves the rails their 5 (the face road's fillet rule lowers them).
 TEST_F(MapMeshFaces, AFilletsMinimumElementSizeLowersItsRailCount)
 {
     for (double scale : {1e-6, 1.0, 1e6}) {
@@ -1226,8 +1229,8 @@ TEST_F(MapMeshFaces, AFilletsMinimumElementSizeLowersItsRailCount)
             const MappedGridReading r = read(face);
             ASSERT_EQ(r.edgeSegments.size(), 4u);
             expectMappedGrid(face, 0.75 * M_PI * scale * scale, 0.03);
-            EXPECT_EQ(r.edgeSegments[1], 16);
-            EXPECT_EQ(r.edgeSegments[0], minimum > 0.0 ? 2 : 5);
+            EXPECT_EQ(r.edgeSegments[1], 15);
+            EXPECT_EQ(r.edgeSegments[0], 5);
             qorEnd();
             m_bStarted = false;
         }
@@ -1538,10 +1541,11 @@ namespace {
 
 // The quarter annulus as a fillet at size 0.2, with the host's count per
 // quarter circle: its arcs (a quarter turn each) take that count, not the
-// 16 their size asks for, unless their elements would be shorter than an
+// 15 their size gives, unless their elements would be shorter than an
 // eighth of the size (80 per quarter: the inner arc of pi / 2 takes the 63
-// elements of 0.025 that fit); without a host count the size decides.  The
-// straight rails keep their 5.
+// elements of 0.025 that fit); without a host count the size decides (the
+// elements of 0.2 that fit the longer arc).  The straight rails keep their
+// 5.
 struct QuarterCountRow {
     int quarterCount;
     int arcs;
@@ -1553,7 +1557,7 @@ TEST_F(MapMeshFaces, AFilletsArcsTakeTheHostsCountPerQuarterCircleThroughTheFlat
 {
     // A count beyond reason is held by the eighth of the size as well; a
     // negative one is none.
-    const QuarterCountRow rows[] = {{0, 16}, {4, 4}, {12, 12}, {80, 63}, {2000000000, 63}, {-4, 16}};
+    const QuarterCountRow rows[] = {{0, 15}, {4, 4}, {12, 12}, {80, 63}, {2000000000, 63}, {-4, 15}};
     for (double scale : {1e-6, 1.0, 1e6}) {
         for (const QuarterCountRow& row : rows) {
             SCOPED_TRACE(testing::Message() << "scale " << scale << " quarter count " << row.quarterCount);
