@@ -19,6 +19,7 @@
 #include "ISuperMeshEdgeClan.h"
 #include "mutAngles.h"
 #include "mutCountDistribution.h"
+#include "qorCurveFreeMesher.h"
 #include "qorErrorReport.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qorMeshToolFactory.h"
@@ -105,6 +106,39 @@ bool sameEdgeRun(ISuperMeshEdge* a, ISuperMeshEdge* b)
     std::sort(x.begin(), x.end());
     std::sort(y.begin(), y.end());
     return !x.empty() && x == y && std::find(x.begin(), x.end(), nullptr) == x.end();
+}
+
+// A side with a frozen, meshed or slave edge keeps the count it has.
+bool carriesOwnMesh(ISuperMeshEdge* side)
+{
+    for (IMeshEdge* edge : edgesOf(side))
+        if (edge == nullptr || edge->isFrozen() || edge->queryNumElements() > 0 || edge->hasMasterEdge())
+            return true;
+    return false;
+}
+
+// A side's edges meshed with total elements split by their lengths (a
+// host's count on an edge gives way to the opposite side's).  False when
+// it cannot be split or an edge fails.
+bool meshSideWithCount(ISuperMeshEdge* side, int total)
+{
+    std::vector<IMeshEdge*> edges = edgesOf(side);
+    std::vector<double> lengths;
+    for (IMeshEdge* edge : edges)
+        lengths.push_back(edge->queryLength());
+    std::vector<int> counts;
+    qorCurveFreeMesher* curves = qorCurveFreeMesher::getInstance();
+    if (edges.empty() || curves == nullptr || !qorSurfaceFreeMapMesher::splitCount(total, lengths, counts))
+        return false;
+    for (size_t e = 0; e < edges.size(); ++e) {
+        QOR_TzEdgeDensityData density{};
+        density.type = 0;
+        density.value1 = counts[e];
+        density.value2 = 1.0;
+        if (curves->meshWithDensity(edges[e], &density) != 0)
+            return false;
+    }
+    return true;
 }
 
 // Every member edge runs in the sweep direction.
@@ -403,8 +437,12 @@ int qorSurfaceMapMesher::processSpecialFaces(int count, IMeshFace** faces)
 int qorSurfaceMapMesher::checkMappedCounts(int count, IMeshFace** faces)
 {
     const bool quadOnly = qorOptionCache::getEffectiveQuadOnlyOption() > 0;
-    std::set<IMeshFace*> seen;
     int result = 0;
+    // Two passes complete and raise the counts (a side raised on one face
+    // reaches the faces before it on the second), the last only checks.
+    for (int pass = 0; pass < 3; ++pass) {
+    const bool settle = pass < 2;
+    std::set<IMeshFace*> seen;
     for (int i = 0; i < count; ++i) {
         IMeshFace* face = faces[i];
         if (face == nullptr || face->queryMeshType() != kCanBeMapMeshed || face->isFrozen() || face->isMeshed() ||
@@ -431,9 +469,19 @@ int qorSurfaceMapMesher::checkMappedCounts(int count, IMeshFace** faces)
         const auto sizeCount = [&](ISuperMeshEdge* side) {
             return std::isfinite(size) && size > 0.0 ? countForLength(side->queryLength(), size) : 0;
         };
-        for (int k = 0; ok && k < (n == 4 ? 2 : 1); ++k) {
-            if (twins[k] || (c[k] > 0 && c[k + 2] > 0))
+        for (int k = 0; settle && ok && k < (n == 4 ? 2 : 1); ++k) {
+            if (twins[k])
                 continue;
+            // Opposite sides of different counts: the larger governs, over
+            // a side whose edges carry no mesh of their own.
+            if (c[k] > 0 && c[k + 2] > 0) {
+                const int low = c[k] < c[k + 2] ? k : k + 2;
+                if (c[k] != c[k + 2] && !carriesOwnMesh(sides[low])) {
+                    meshSideWithCount(sides[low], std::max(c[k], c[k + 2]));
+                    c[low] = sides[low]->computeIntervalSum();
+                }
+                continue;
+            }
             const int given = std::max({c[k], c[k + 2], c[k] > 0 || c[k + 2] > 0
                                                              ? 0
                                                              : std::max(sizeCount(sides[k]), sizeCount(sides[k + 2]))});
@@ -441,13 +489,15 @@ int qorSurfaceMapMesher::checkMappedCounts(int count, IMeshFace** faces)
                 if (c[j] < 1 && given > 0 && holdCountOnEdges(sides[j], given))
                     c[j] = sides[j]->computeIntervalSum();
         }
-        if (ok && n == 3 && c[1] < 1) {
+        if (settle && ok && n == 3 && c[1] < 1) {
             int own = sizeCount(sides[1]);
             if (quadOnly && own % 2 != 0)
                 ++own;
             if (own > 0 && holdCountOnEdges(sides[1], own))
                 c[1] = sides[1]->computeIntervalSum();
         }
+        if (settle)
+            continue;
         for (int k = 0; ok && k < n; ++k)
             ok = c[k] > 0 || twins[k % 2];
         if (ok && n == 3)
@@ -474,6 +524,7 @@ int qorSurfaceMapMesher::checkMappedCounts(int count, IMeshFace** faces)
         }
         face->setMeshType(kAssignmentFailed);
         qorLogPrintf(" Face %d : side counts %d %d %d %d do not map \n", face->queryAppId(), c[0], c[1], c[2], c[3]);
+    }
     }
     return result;
 }
