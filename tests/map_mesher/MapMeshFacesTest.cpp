@@ -1652,3 +1652,74 @@ TEST_F(MapMeshFaces, AFaceWhoseMeshedRailsDisagreeFailsAfterItsSides)
         m_bStarted = false;
     }
 }
+
+namespace {
+
+// A strip of unit squares side by side, each sharing its vertical edges
+// with its neighbours; the host gives each face its own element size.
+struct StripCase {
+    const char* name;
+    std::vector<double> sizes;  // per face, left to right
+    int across;                 // the count every vertical edge carries
+};
+
+qorhost::ReferenceGeometry squareStrip(size_t faces)
+{
+    qorhost::ReferenceGeometry g;
+    std::vector<int> bottom, top, verticals;
+    for (size_t k = 0; k <= faces; ++k) {
+        bottom.push_back(g.addVertex(static_cast<double>(k), 0, 0));
+        top.push_back(g.addVertex(static_cast<double>(k), 1, 0));
+    }
+    for (size_t k = 0; k <= faces; ++k)
+        verticals.push_back(g.addLine(bottom[k], top[k], 1));
+    for (size_t k = 0; k < faces; ++k) {
+        const int below = g.addLine(bottom[k], bottom[k + 1], 1);
+        const int above = g.addLine(top[k + 1], top[k], 1);
+        g.addPlanarFace({{{below, 1}, {verticals[k + 1], 1}, {above, 1}, {verticals[k], -1}}});
+    }
+    return g;
+}
+
+// Faces that share a side with different wishes, and a chain of three:
+// the shared sides' clan gives every vertical edge one count, each face's
+// own pair keeps its size's count, and every face is a sound grid, at
+// every scale.  Equal wishes give the size's count.
+TEST_F(MapMeshFaces, FacesSharingSidesWithDifferentSizesAgreeThroughTheirClans)
+{
+    const StripCase cases[] = {{"equal wishes", {0.25, 0.25}, 4},
+                               {"two faces", {0.25, 0.1}, 10},
+                               {"chain of three", {0.25, 0.5, 0.1}, 10}};
+    for (double scale : {1.0, 1e-6, 1e6})
+        for (const StripCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << scale);
+            use(squareStrip(c.sizes.size()).scaled(scale));
+            ASSERT_EQ(start(m_zGeometry, 0.25 * scale), 0);
+            std::vector<int> ids;
+            std::map<int, double> sizeOf;
+            for (size_t k = 0; k < m_zGeometry.faces().size(); ++k) {
+                ids.push_back(m_zGeometry.faces()[k].id);
+                sizeOf[ids.back()] = c.sizes[k] * scale;
+            }
+            m_pzRun->host().meshFace.on_queryElementSize = [sizeOf](int id, double* size) {
+                auto found = sizeOf.find(id);
+                if (size != nullptr && found != sizeOf.end())
+                    *size = found->second;
+                return 0;
+            };
+            ASSERT_EQ(qorMapMeshFaces(static_cast<int>(ids.size()), ids.data()), 0);
+            for (size_t k = 0; k < ids.size(); ++k) {
+                SCOPED_TRACE(k);
+                expectMappedGrid(ids[k], scale * scale, 1e-9);
+                const MappedGridReading r = read(ids[k]);
+                ASSERT_EQ(r.edgeSegments.size(), 4u);
+                EXPECT_EQ(r.edgeSegments[1], c.across);
+                EXPECT_EQ(r.edgeSegments[3], c.across);
+            }
+            EXPECT_TRUE(m_pzRun->host().errorHandler.fatalErrors.empty());
+            qorEnd();
+            m_bStarted = false;
+        }
+}
+
+}  // namespace
