@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -477,7 +478,7 @@ TEST_F(MapMeshFaces, SizesThatCannotBeMeshedAreRefusedWithoutAMesh)
     // a number, or one asking for a grid of 10^12 elements (the common
     // final mesh answers that it has no memory for it).
     for (const Case c : {Case{0.0, 111}, Case{-1.0, 111}, Case{std::nan(""), 111},
-                         Case{std::numeric_limits<double>::infinity(), 111}, Case{1e-6, 28}}) {
+                         Case{std::numeric_limits<double>::infinity(), 111}, Case{1e-6, 28}, Case{1e-5, 28}}) {
         SCOPED_TRACE(c.size);
         use(qorhost::ReferenceGeometry::unitSquare());
         ASSERT_EQ(start(m_zGeometry, 0.25), 0);
@@ -488,7 +489,10 @@ TEST_F(MapMeshFaces, SizesThatCannotBeMeshedAreRefusedWithoutAMesh)
             return 0;
         };
         int face = m_zGeometry.faces().front().id;
+        // The refusal comes with the counts, before any grid is made.
+        const auto begin = std::chrono::steady_clock::now();
         EXPECT_EQ(qorMapMeshFaces(1, &face), c.code);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), 10.0);
         EXPECT_EQ(qorQueryNumFaceElements(face), 0);
         qorEnd();
         m_bStarted = false;
