@@ -441,90 +441,91 @@ int qorSurfaceMapMesher::checkMappedCounts(int count, IMeshFace** faces)
     // Two passes complete and raise the counts (a side raised on one face
     // reaches the faces before it on the second), the last only checks.
     for (int pass = 0; pass < 3; ++pass) {
-    const bool settle = pass < 2;
-    std::set<IMeshFace*> seen;
-    for (int i = 0; i < count; ++i) {
-        IMeshFace* face = faces[i];
-        if (face == nullptr || face->queryMeshType() != kCanBeMapMeshed || face->isFrozen() || face->isMeshed() ||
-            !face->hasMapSides() || !seen.insert(face).second)
-            continue;
-        ISuperMeshEdge* sides[4] = {nullptr, nullptr, nullptr, nullptr};
-        const int n = face->getMapSides(sides);
-        int c[4] = {0, 0, 0, 0};
-        bool ok = n == 3 || n == 4;
-        for (int k = 0; ok && k < n; ++k) {
-            ok = sides[k] != nullptr;
-            c[k] = ok ? sides[k]->computeIntervalSum() : 0;
-        }
-        // A pair over one edge run (a seam used twice) agrees whatever its
-        // edges are given; any other side needs its count.
-        bool twins[2] = {false, false};
-        for (int k = 0; ok && k < 2 && n == 4; ++k)
-            twins[k] = sameEdgeRun(sides[k], sides[k + 2]);
-        // Sides no walk nor clan counted (a face of no group, a three-sided
-        // fillet alone) take their opposite's count, else the larger count
-        // the face's size gives the pair, so that they agree when meshed.
-        double size = 0.0;
-        face->queryElementSize(&size);
-        const auto sizeCount = [&](ISuperMeshEdge* side) {
-            return std::isfinite(size) && size > 0.0 ? countForLength(side->queryLength(), size) : 0;
-        };
-        for (int k = 0; settle && ok && k < (n == 4 ? 2 : 1); ++k) {
-            if (twins[k])
+        const bool settle = pass < 2;
+        std::set<IMeshFace*> seen;
+        for (int i = 0; i < count; ++i) {
+            IMeshFace* face = faces[i];
+            if (face == nullptr || face->queryMeshType() != kCanBeMapMeshed || face->isFrozen() || face->isMeshed() ||
+                !face->hasMapSides() || !seen.insert(face).second)
                 continue;
-            // Opposite sides of different counts: the larger governs, over
-            // a side whose edges carry no mesh of their own.
-            if (c[k] > 0 && c[k + 2] > 0) {
-                const int low = c[k] < c[k + 2] ? k : k + 2;
-                if (c[k] != c[k + 2] && !carriesOwnMesh(sides[low])) {
-                    meshSideWithCount(sides[low], std::max(c[k], c[k + 2]));
-                    c[low] = sides[low]->computeIntervalSum();
+            ISuperMeshEdge* sides[4] = {nullptr, nullptr, nullptr, nullptr};
+            const int n = face->getMapSides(sides);
+            int c[4] = {0, 0, 0, 0};
+            bool ok = n == 3 || n == 4;
+            for (int k = 0; ok && k < n; ++k) {
+                ok = sides[k] != nullptr;
+                c[k] = ok ? sides[k]->computeIntervalSum() : 0;
+            }
+            // A pair over one edge run (a seam used twice) agrees whatever its
+            // edges are given; any other side needs its count.
+            bool twins[2] = {false, false};
+            for (int k = 0; ok && k < 2 && n == 4; ++k)
+                twins[k] = sameEdgeRun(sides[k], sides[k + 2]);
+            // Sides no walk nor clan counted (a face of no group, a three-sided
+            // fillet alone) take their opposite's count, else the larger count
+            // the face's size gives the pair, so that they agree when meshed.
+            double size = 0.0;
+            face->queryElementSize(&size);
+            const auto sizeCount = [&](ISuperMeshEdge* side) {
+                return std::isfinite(size) && size > 0.0 ? countForLength(side->queryLength(), size) : 0;
+            };
+            for (int k = 0; settle && ok && k < (n == 4 ? 2 : 1); ++k) {
+                if (twins[k])
+                    continue;
+                // Opposite sides of different counts: the larger governs, over
+                // a side whose edges carry no mesh of their own.
+                if (c[k] > 0 && c[k + 2] > 0) {
+                    const int low = c[k] < c[k + 2] ? k : k + 2;
+                    if (c[k] != c[k + 2] && !carriesOwnMesh(sides[low])) {
+                        meshSideWithCount(sides[low], std::max(c[k], c[k + 2]));
+                        c[low] = sides[low]->computeIntervalSum();
+                    }
+                    continue;
                 }
+                const int counted = std::max(c[k], c[k + 2]);
+                const int given =
+                    counted > 0 ? counted : std::max(sizeCount(sides[k]), sizeCount(sides[k + 2]));
+                for (int j : {k, k + 2})
+                    if (c[j] < 1 && given > 0 && holdCountOnEdges(sides[j], given))
+                        c[j] = sides[j]->computeIntervalSum();
+            }
+            if (settle && ok && n == 3 && c[1] < 1) {
+                int own = sizeCount(sides[1]);
+                if (quadOnly && own % 2 != 0)
+                    ++own;
+                if (own > 0 && holdCountOnEdges(sides[1], own))
+                    c[1] = sides[1]->computeIntervalSum();
+            }
+            if (settle)
+                continue;
+            for (int k = 0; ok && k < n; ++k)
+                ok = c[k] > 0 || twins[k % 2];
+            if (ok && n == 3)
+                ok = c[0] == c[2] && (!quadOnly || (2 * c[0] + c[1]) % 2 == 0);
+            else if (ok)
+                ok = (twins[0] || c[0] == c[2]) && (twins[1] || c[1] == c[3]);
+            if (ok) {
+                // The grid the counts make, or the one the face's size asks for
+                // when the clans' bounds held the counts below it.
+                double across[2] = {static_cast<double>(c[0]), static_cast<double>(c[1])};
+                if (std::isfinite(size) && size > 0.0)
+                    for (int k = 0; k < 2; ++k)
+                        across[k] = std::max({across[k], sides[k]->queryLength() / size,
+                                              sides[k + 2] != nullptr ? sides[k + 2]->queryLength() / size : 0.0});
+                if (!(across[0] * across[1] <= kMostMappedElements)) {
+                    qorLogPrintf(" Face %d : a grid of %g elements is beyond one face \n", face->queryAppId(),
+                                 across[0] * across[1]);
+                    face->setMeshType(kAssignmentFailed);
+                    result = static_cast<int>(QOR_GENERAL_NOT_ENOUGH_MEMORY);
+                    continue;
+                }
+                markMappedFaceEdges(face);
                 continue;
             }
-            const int given = std::max({c[k], c[k + 2], c[k] > 0 || c[k + 2] > 0
-                                                             ? 0
-                                                             : std::max(sizeCount(sides[k]), sizeCount(sides[k + 2]))});
-            for (int j : {k, k + 2})
-                if (c[j] < 1 && given > 0 && holdCountOnEdges(sides[j], given))
-                    c[j] = sides[j]->computeIntervalSum();
+            face->setMeshType(kAssignmentFailed);
+            qorLogPrintf(" Face %d : side counts %d %d %d %d do not map \n", face->queryAppId(), c[0], c[1], c[2],
+                         c[3]);
         }
-        if (settle && ok && n == 3 && c[1] < 1) {
-            int own = sizeCount(sides[1]);
-            if (quadOnly && own % 2 != 0)
-                ++own;
-            if (own > 0 && holdCountOnEdges(sides[1], own))
-                c[1] = sides[1]->computeIntervalSum();
-        }
-        if (settle)
-            continue;
-        for (int k = 0; ok && k < n; ++k)
-            ok = c[k] > 0 || twins[k % 2];
-        if (ok && n == 3)
-            ok = c[0] == c[2] && (!quadOnly || (2 * c[0] + c[1]) % 2 == 0);
-        else if (ok)
-            ok = (twins[0] || c[0] == c[2]) && (twins[1] || c[1] == c[3]);
-        if (ok) {
-            // The grid the counts make, or the one the face's size asks for
-            // when the clans' bounds held the counts below it.
-            double across[2] = {static_cast<double>(c[0]), static_cast<double>(c[1])};
-            if (std::isfinite(size) && size > 0.0)
-                for (int k = 0; k < 2; ++k)
-                    across[k] = std::max({across[k], sides[k]->queryLength() / size,
-                                          sides[k + 2] != nullptr ? sides[k + 2]->queryLength() / size : 0.0});
-            if (!(across[0] * across[1] <= kMostMappedElements)) {
-                qorLogPrintf(" Face %d : a grid of %g elements is beyond one face \n", face->queryAppId(),
-                             across[0] * across[1]);
-                face->setMeshType(kAssignmentFailed);
-                result = static_cast<int>(QOR_GENERAL_NOT_ENOUGH_MEMORY);
-                continue;
-            }
-            markMappedFaceEdges(face);
-            continue;
-        }
-        face->setMeshType(kAssignmentFailed);
-        qorLogPrintf(" Face %d : side counts %d %d %d %d do not map \n", face->queryAppId(), c[0], c[1], c[2], c[3]);
-    }
     }
     return result;
 }
