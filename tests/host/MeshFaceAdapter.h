@@ -302,8 +302,23 @@ public:
     int queryNumMapCornerPoints() override { QOR_NOT_YET_BUILT(); }
     int getCornerIds(int* /*out*/) override { QOR_NOT_YET_BUILT(); }
     int getMapCornerPoints(double* /*xyz*/) override { QOR_NOT_YET_BUILT(); }
-    void setCorners(IMeshVertex* const* /*corners*/, int /*n*/) override { QOR_NOT_YET_BUILT(); }
-    int getCorners(IMeshVertex** /*out*/) override { QOR_NOT_YET_BUILT(); }
+    // Mapped corners as a face keeps them: the non-null entries among the
+    // first n (4 when n <= 0) go to the slot of their index.
+    void setCorners(IMeshVertex* const* corners, int n) override
+    {
+        const int slots = (n <= 0 || n > 4) ? 4 : n;
+        for (int i = 0; i < slots; ++i)
+            if (corners[i] != nullptr)
+                m_apMapCorners[i] = corners[i];
+    }
+    int getCorners(IMeshVertex** out) override
+    {
+        int n = 0;
+        for (IMeshVertex* corner : m_apMapCorners)
+            if (corner != nullptr)
+                out[n++] = corner;
+        return n;
+    }
     bool isThreeSidedMapFace() override { QOR_NOT_YET_BUILT(); }
     bool areSideIntervalsMatched() override { QOR_NOT_YET_BUILT(); }
     void setMesherHandoff(int /*value*/) override { QOR_NOT_YET_BUILT(); }
@@ -576,12 +591,16 @@ public:
     void prepareLoopsForSweep() override {}
     void setSweepSetting(int value) override { m_iSweepSetting = value; }
     int querySweepSetting() override { return m_iSweepSetting; }
+    void setAlternateCornerMode(int mode) override { m_iAlternateCornerMode = mode; }
+    int queryAlternateCornerMode() override { return m_iAlternateCornerMode; }
 
 protected:
     int m_iPlanarRetryMark = 0;
     int m_iMappedFallback = 0;
     bool m_bFreeLoop = false;
     int m_iSweepSetting = 0;
+    int m_iAlternateCornerMode = 0;
+    IMeshVertex* m_apMapCorners[4] = {nullptr, nullptr, nullptr, nullptr};
     bool m_bMultiblockDisabled = false;
     qorCornerParameters m_zCornerParameters;
     qorNodeVertexMaps m_zNodeVertexMaps;

@@ -136,7 +136,8 @@ public:
     void setMeshType(int value) override { type = value; }
     int queryNumElements() override { return elements; }
     int queryMesherUsed() override { return mesher; }
-    unsigned int queryMeshFaceStatus() override { return 0; }
+    unsigned int queryMeshFaceStatus() override { return statusBits; }
+    unsigned int queryStateBits() override { return stateBits; }
     int getMapSides(ISuperMeshEdge** out) override
     {
         std::copy(sides.begin(), sides.end(), out);
@@ -153,6 +154,8 @@ public:
     void deleteSizeMap() override {}
     int id;
     int wallState;
+    unsigned int statusBits = 0;
+    unsigned int stateBits = 0;
     bool source = false;
     bool frozen = false;
     int state = 0;
@@ -420,6 +423,37 @@ TEST_F(MapMesherSweep, TheLayerCheckPassesSourcesOnlyAndFindsTheCountOfFrozenWal
     // Without source loops no count is found: 206.
     volume.boundary.clear();
     volume.loopEnds.clear();
+    EXPECT_EQ(mesher.checkSweepLayers(3, faces), 206);
+}
+
+TEST_F(MapMesherSweep, ALoneSourceFaceWithFlag0x200InItsFlagWordSkipsTheLayerCheck)
+{
+    WallColumn a(100, 6), b(200, 6);
+    twoLoops(a, b);
+    volume.layers = 6;
+    SweepFace source(50, 0);
+    source.source = true;
+    volume.sources = {&source};
+    volume.boundary.clear();
+    volume.loopEnds.clear();
+    IMeshFace* faces[3] = {&source, &a.face, &b.face};
+    // Without source loops the check fails ...
+    EXPECT_EQ(mesher.checkSweepLayers(3, faces), 206);
+    // ... and the same bit among the status flags changes nothing ...
+    source.statusBits = 0x200u;
+    EXPECT_EQ(mesher.checkSweepLayers(3, faces), 206);
+    // ... other bits of the flag word neither ...
+    source.statusBits = 0;
+    source.stateBits = 0x400u | 0x800u | 0x100u;
+    EXPECT_EQ(mesher.checkSweepLayers(3, faces), 206);
+    // ... but bit 0x200 of the face's flag word skips it.
+    source.stateBits = 0x200u;
+    EXPECT_EQ(mesher.checkSweepLayers(3, faces), 0);
+    EXPECT_EQ(qorRunState::getSweepLayerCount(), 0);
+    // With two source faces the flag does not skip it.
+    SweepFace other(60, 0);
+    other.source = true;
+    volume.sources = {&source, &other};
     EXPECT_EQ(mesher.checkSweepLayers(3, faces), 206);
 }
 

@@ -12,6 +12,8 @@
 #include "CUtilMeshFace.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
+#include "IMeshVertex.h"
+#include "ISuperMeshEdge.h"
 #include "ReferenceFlatRun.h"
 #include "qor/qor.h"
 #include "qorCurveFreeMesher.h"
@@ -175,17 +177,56 @@ TEST_F(TransfiniteFaces, ABoundaryAndFourCornersGiveAGrid)
     }
 }
 
-// A face without its four sides has no corners: the solve has nothing to
-// map, the face fails with 89, reported.
-TEST_F(TransfiniteFaces, AFaceWithoutCornersFailsWith89)
+// The corners are the corner vertices the map mesher stored with the
+// sides: a face never given sides has none, and the solve has nothing to
+// map: 89, reported.  A face whose sides were cleared keeps its corner
+// vertices and is mapped through them.
+TEST_F(TransfiniteFaces, AFaceWithoutCornerVerticesFailsWith89)
 {
     start();
-    IMeshFace* f = bottomWithMeshedEdges();
-    f->resetMapSides();
+    IMeshFace* f = face(301);
+    std::vector<IMeshFace*> faces{f};
+    CUtilMeshFace::qorFlattening(faces);
+    qorSurfaceMesherAdaptor::meshEdgesOfFaces(1, &f);
+    IMeshVertex* corners[4] = {nullptr, nullptr, nullptr, nullptr};
+    ASSERT_EQ(f->getCorners(corners), 0);
     EXPECT_EQ(mesher()->mesh3DTransfinite(f), 89);
     EXPECT_EQ(f->queryMeshState(), 1);
     EXPECT_EQ(reports(89, 301), 1);
     EXPECT_FALSE(f->isMeshed());
+
+    start();
+    f = bottomWithMeshedEdges();
+    ASSERT_EQ(f->getCorners(corners), 4);
+    ISuperMeshEdge* sides[8] = {};
+    ASSERT_EQ(f->getMapSides(sides), 4);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(corners[k], sides[k]->queryStartVertex()) << k;
+    f->resetMapSides();
+    EXPECT_EQ(f->getCorners(corners), 4);
+    ASSERT_EQ(mesher()->mesh3DTransfinite(f), 0);
+    EXPECT_EQ(qorQueryNumFaceElements(301), 24);
+}
+
+// The mapped face's weld-row definition is cleared with its mesh.
+TEST_F(TransfiniteFaces, TheWeldRowDefinitionIsClearedOnceTheFaceIsMapped)
+{
+    for (double scale : {1.0, 1e-6, 1e6}) {
+        SCOPED_TRACE(scale);
+        start(scale);
+        IMeshFace* f = bottomWithMeshedEdges();
+        f->setWeldRowState(1);
+        ASSERT_TRUE(f->hasWeldRowState());
+        ASSERT_EQ(mesher()->mesh3DTransfinite(f), 0);
+        EXPECT_TRUE(f->isMeshed());
+        EXPECT_FALSE(f->hasWeldRowState());
+    }
+    // A face that fails keeps it.
+    start();
+    IMeshFace* f = face(301);
+    f->setWeldRowState(1);
+    EXPECT_EQ(mesher()->mesh3DTransfinite(f), 89);
+    EXPECT_TRUE(f->hasWeldRowState());
 }
 
 }  // namespace

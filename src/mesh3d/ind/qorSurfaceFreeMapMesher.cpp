@@ -27,6 +27,11 @@
 #include "qorReportChannels.h"
 #include "qorRunState.h"
 #include "qorSurfaceMesherAdaptor.h"
+#include "qorSurfaceMesherPhase.h"
+#include "qorDebugWrappers.h"
+#include "qorErrorReport.h"
+#include "qorMirloHexSweepMesher.h"
+#include "TimerFactory.h"
 #include "qor_error.h"
 #include "qor/qor_records.h"
 
@@ -136,34 +141,104 @@ void qorSurfaceFreeMapMesher::releaseInstance()
     g_pzFreeMapInstance = nullptr;
 }
 
+namespace {
+
+constexpr int kIntervalsTask = 8;
+constexpr int kSampleTask = 5;
+constexpr int kFinalTask = 6;
+constexpr int kSamplerType = 4;
+constexpr int kSurfaceEntity = 1;
+
+qorTimerRecord* g_pzFreeMapFinalTimer = nullptr;
+
+}  // namespace
+
 int qorSurfaceFreeMapMesher::mesh(int count, IMeshFace** faces)
 {
-    // In surface meshing every face keeps the host's fillet answer before
-    // the counts read it.
-    if (count >= 1)
-        qorSurfaceMesherAdaptor::cacheFilletFlags(count, faces);
-    return assignAndCount(count, faces);
+    if (count < 1 || faces == nullptr)
+        return 0;
+    try {
+        return assignAndCount(count, faces);
+    } catch (const TYX::CaeQor::Error&) {
+        throw;
+    } catch (int code) {
+        if (code != 0)
+            REPORT_FATAL_ERROR("mesh3d/qorSurfaceFreeMapMesher", code, 0, kSurfaceEntity);
+        return code;
+    }
 }
 
 int qorSurfaceFreeMapMesher::assignAndCount(int count, IMeshFace** faces)
 {
     if (count < 1 || faces == nullptr)
         return 0;
+    qorOptionCache::setDefaultQualityThresholds();
+    qorFreeMapParameterBlock block;
+    qorRunState::getFreeMapParameterBlock(block);
+    const bool preSeed = block.zEntry6.i2 == 1;
+    const bool sweep = meshingMode() == kHexSweepMode;
+
+    // Intervals: sides and element counts of every face.
+    qorSurfaceMesherPhase intervals(kIntervalsTask, 0.0);
+    // In surface meshing every face keeps the host's fillet answer before
+    // the counts read it.
+    qorSurfaceMesherAdaptor::cacheFilletFlags(count, faces);
+    qorDebugWriteProgressText("Assigning element intervals...\n");
     int result = assignIntervals(count, faces);
     if (result != 0)
         return result;
-    result = processSpecialFaces(count, faces);
+    // Before a sweep whose sources are not frozen the edges take the sizes
+    // of their faces, so that the counts follow them.
+    if (preSeed && sweep && querySweepSourcesFrozen() == 0) {
+        result = limitEdgeSizesByFaces(count, faces);
+        if (result != 0)
+            return result;
+    }
+    result = processFaceGroups(count, faces);
     if (result != 0)
         return result;
     reportCylinderAspectRatios(count, faces);
-    result = countBlockFaces(count, faces);
-    if (result != 0)
-        return result;
+    if (qorProgressMonitor* monitor = qorSurfaceMesherPhase::progressMonitor())
+        monitor->reportFaceMeshing(count, count, faces[count - 1]);
+    intervals.end();
     // Under the general mesher only the counts are asked for: the free
     // mesher meshes the faces later.
     if (qorRunState::getSurfaceMeshingContext() == kIntervalAssignmentContext)
         return 0;
-    return qorSurfaceFreeMesher::mesh(count, faces);
+
+    // Sample: the sizes of every face.
+    qorDebugWriteProgressText("Start sample mesh...\n");
+    {
+        qorSurfaceMesherPhase sample(kSampleTask, 10.0);
+        result = sampleFaces(count, faces);
+        if (result != 0 || qorOptionCache::getSkipPostChecksOption() == 1)
+            return result;
+    }
+
+    // Final: the common pipeline.
+    const qorDebugTimerScope finalTimer(&g_pzFreeMapFinalTimer, "Final mesh (incl. 2D mesh, smooth & clean)");
+    qorSurfaceMesherPhase finalPhase(kFinalTask, 55.0);
+    qorDebugWriteProgressText("Start final mesh...\n");
+    qorRunState::setSurfaceMeshingContext(0);
+    return meshFinalFaces(count, faces);
+}
+
+int qorSurfaceFreeMapMesher::sampleFaces(int count, IMeshFace** faces)
+{
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    IqorSurfaceMesher* sampler = tools != nullptr ? tools->getSurfaceMesher(kSamplerType) : nullptr;
+    return sampler != nullptr ? sampler->mesh(count, faces) : 3;
+}
+
+int qorSurfaceFreeMapMesher::meshFinalFaces(int count, IMeshFace** faces) { return AqorSurfaceMesher::mesh(count, faces); }
+
+int qorSurfaceFreeMapMesher::querySweepSourcesFrozen()
+{
+    // Asked of a hex-sweep mesher that exists; none is made for the question
+    // (the tool factory's getter would also switch the meshing mode).
+    if (!qorMirloHexSweepMesher::hasInstance())
+        return -1;
+    return qorMirloHexSweepMesher::getInstance()->areSourceFacesFrozen() ? 1 : 0;
 }
 
 void qorSurfaceFreeMapMesher::getCornerAngleWindow(double limits[2], double* sideRatio)
@@ -421,9 +496,30 @@ int qorSurfaceFreeMapMesher::createFaceSides(IMeshFace* face, const double limit
                 byEdges = vertexCorner[k] >= 0;
             }
         }
-        if (!byEdges && !pickLoopCorners(face, n, u.data(), v.data(), numVertices, angles.data(),
-                                         pointOfVertex.data(), limits, vertexCorner))
+        // Fillets and cylinders take the corners the loop mapping solve finds
+        // on their points; in surface meshing a fillet's opposite sides must
+        // then be within 4 times of each other.
+        const bool curved = face->isFillet() || geometry->isCylindrical() != 0 || face->isCylinderLike();
+        if (!byEdges && curved && solvesCurvedLoopsByMapping()) {
+            int corners[4] = {0, 0, 0, 0};
+            const int found = solveLoopMappingSystem(n, u.data(), v.data(), limits, corners);
+            // A three-sided solve leaves the face to the free mesher, as the
+            // three-vertex loops above.
+            if (found != 4)
+                return 17;
+            if (meshingMode() == kSurfaceMeshingMode && face->isFillet() && geometry->isCylindrical() == 0 &&
+                !face->isCylinderLike() && !checkCornerSideBalance(n, u.data(), v.data(), 4, corners, 4.0))
+                return 17;
+            for (int k = 0; k < 4; ++k) {
+                vertexCorner[k] = -1;
+                for (int i = 0; i < numVertices; ++i)
+                    if (pointOfVertex[static_cast<size_t>(i)] == corners[k])
+                        vertexCorner[k] = i;
+            }
+        } else if (!byEdges && !pickLoopCorners(face, n, u.data(), v.data(), numVertices, angles.data(),
+                                                pointOfVertex.data(), limits, vertexCorner)) {
             return 17;
+        }
         for (int k = 0; k < 4; ++k)
             if (vertexCorner[k] < 0 || vertexCorner[k] >= numVertices)
                 return 17;
@@ -585,6 +681,8 @@ int qorSurfaceFreeMapMesher::assignIntervals(int count, IMeshFace** faces)
     qorFreeMapParameterBlock block;
     qorRunState::getFreeMapParameterBlock(block);
     const bool blockIntervals = block.zEntry6.i1 == 1;
+    // The face tried once more with its alternate corner choice.
+    IMeshFace* retrying = nullptr;
     try {
         for (int i = 0; i < count; ++i) {
             IMeshFace* face = faces[i];
@@ -654,9 +752,22 @@ int qorSurfaceFreeMapMesher::assignIntervals(int count, IMeshFace** faces)
                 (mapsInteriorHardPoints() || (meshingMode() == kHexSweepMode && face->queryWallState() != 0)))
                 placeFaceHardPoints(face);
             // Under the block-interval switch a face whose opposite sides
-            // differ too much is passed over (it keeps no sides).
-            if (blockIntervals && checkFilletRatios(face) != 0)
+            // differ too much is passed over (it keeps no sides); where
+            // rejected corners are retried, it is first tried once more
+            // with its alternate corner choice.
+            if (blockIntervals && checkFilletRatios(face) != 0) {
                 face->resetMapSides();
+                if (retriesRejectedCorners()) {
+                    if (retrying != face) {
+                        retrying = face;
+                        face->setAlternateCornerMode(1);
+                        --i;
+                        continue;
+                    }
+                    face->setAlternateCornerMode(0);
+                }
+            }
+            retrying = nullptr;
         }
         if (meshingMode() == kHexSweepMode) {
             const int code = assignSweepCounts(count, faces);
@@ -707,7 +818,7 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
                 continue;
             // A three-sided face may turn its sides first.
             if (four[3] == nullptr && mapsThreeSidedFaces()) {
-                assignTriangularSideCounts(face);
+                turnTriangularSides(face);
                 if (faceSides(face, four) == 0)
                     continue;
             }

@@ -2,8 +2,8 @@
 // one-loop face, one interval count for each group of sides that must agree
 // (opposite sides of a face and sides over the same edges of neighbouring
 // faces), the side edges meshed with those counts; then, unless the general
-// mesher asked for interval assignment only, the sample and final stages of
-// the free mesher, whose hooks it keeps.
+// mesher asked for interval assignment only, the surface sampler and the
+// common final-mesh pipeline, with the free mesher's hooks.
 #ifndef QOR_QOR_SURFACE_FREE_MAP_MESHER_H
 #define QOR_QOR_SURFACE_FREE_MAP_MESHER_H
 
@@ -37,6 +37,33 @@ public:
     // meshes; faces whose counts agree get free-map status 4, the others 5.
     // 0, or an integer code raised inside.
     virtual int processSpecialFaces(int count, IMeshFace** faces);
+    // The group passes after the assignment.  Under the multiblock option
+    // the faces go, each into the first that applies, to lists of faces that
+    // are not cut (N), cut faces with the first block mark (A), the second
+    // (B), circle-shaped ones (C), cylinders (Y) and the rest (R); then the
+    // block pass over A, over B (and the annular loop counts of all faces),
+    // over C and Y, processSpecialFaces over N, the fixed edge counts of N's
+    // edges carried to the faces around them, and the block pass over R in
+    // the free-map meshing phase.  Otherwise the block pass over the cut
+    // cylinders and box-shaped cut faces, then processSpecialFaces (and the
+    // block counts) over the others.  The first non-zero result stops it.
+    virtual int processFaceGroups(int count, IMeshFace** faces);
+    // The block pass over cut faces: each face's element size becomes the
+    // run's free-map face size, then (unless the decomposition marked it
+    // skipped) its blocks' counts are brought to agree.  1 when a face is
+    // not cut into two or more blocks or its counts cannot be written, else
+    // 0 (a host fillet without block marks and a circle-shaped face keep
+    // their blocks as they are).
+    virtual int runBlockPass(int count, IMeshFace** faces);
+    // Each distinct edge of the faces carries its fixed element count to
+    // the faces around it; 0, or 1 when that fails.
+    static int propagateFixedEdgeCounts(int count, IMeshFace** faces);
+    // Whether the corners found on the loop's points between the sides
+    // they cut (polyline lengths, in loop order; sides 0 and 2 opposite, 1
+    // and 3 when four) leave no pair of opposite sides more unequal than
+    // factor.  False for fewer than three corners or a side of no length.
+    static bool checkCornerSideBalance(int n, const double* u, const double* v, int numCorners,
+                                       const int* corners, double factor);
     // Corner-angle window (minimum, maximum) and, unless sideRatio is null,
     // the opposite-side length ratio limit, read from the free-map parameter
     // block.
@@ -206,9 +233,26 @@ public:
     // alike, side 2 open), else 0.  fixed: each side's count when it is
     // meshed, frozen or counted on every edge, else 0.
     static int triangularRotation(const int fixed[3], bool quadOnly);
-    // The sides of a three-sided face turned as triangularRotation says
-    // (the face's counts follow from its clans).
+    // The counts of a three-sided face's sides s0, s1, s2 (s1 between the
+    // facing sides s0 and s2) from their present counts, whether each is
+    // held (meshed, frozen or counted on every edge), the host's count per
+    // quarter circle (below 1: none) and the quad-only option: turn as
+    // triangularRotation says (then only the open side is counted), and
+    // the count each side takes (0: left as it is).
+    struct TriangularSidePlan {
+        int turn = 0;
+        int counts[3] = {0, 0, 0};
+    };
+    static TriangularSidePlan planTriangularSideCounts(const int present[3], const bool held[3], int quarterCount,
+                                                       bool quadOnly);
+    // A three-sided face with free-map status 4 and three sides: its sides
+    // turned and counted as planTriangularSideCounts says; the counts are
+    // given to the sides and held (holdSideCount).  Any failure gives the
+    // face free-map status 5.
     virtual void assignTriangularSideCounts(IMeshFace* face);
+    // The counting pass's turn of a three-sided face before its clans
+    // decide its counts: by the counts its sides hold meshed or frozen.
+    void turnTriangularSides(IMeshFace* face);
 
     // ---- narrow faces
     // A face whose width (twice its area over its boundary length) is small
@@ -546,6 +590,18 @@ public:
 
 protected:
     qorSurfaceFreeMapMesher() = default;
+    // ---- the driver's sample and final phases
+    // The tool factory's surface sampler on the list; 0 or its code (3
+    // without a sampler).
+    virtual int sampleFaces(int count, IMeshFace** faces);
+    // The common final-mesh pipeline on the list.
+    virtual int meshFinalFaces(int count, IMeshFace** faces);
+    // The hex-sweep mesher's answer whether every source face of its volume
+    // carries a frozen mesh: 1 or 0, -1 without a hex-sweep mesher.
+    virtual int querySweepSourcesFrozen();
+    // Whether the corners of fillets and cylinders come from the loop
+    // mapping solve (the free-map mesher's; the map mesher takes its own).
+    virtual bool solvesCurvedLoopsByMapping() { return true; }
     // Assignment then, outside the interval-only context, the stages of
     // the free mesher; shared with the map mesher.
     int assignAndCount(int count, IMeshFace** faces);
@@ -553,6 +609,9 @@ protected:
     // maps them (the map mesher's context); a free-meshed face keeps an
     // even boundary of its own choosing.
     virtual bool mapsThreeSidedFaces() { return false; }
+    // Whether a face whose corners give opposite sides too unequal is tried
+    // once more with its alternate corner choice before it is passed over.
+    virtual bool retriesRejectedCorners() { return false; }
     // Whether a face cut into blocks is given sides block by block (the
     // map mesher gives blocks their sides by angle alone).
     virtual bool blocksTakeFreeMapSides() { return true; }

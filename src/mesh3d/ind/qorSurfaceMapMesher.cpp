@@ -25,6 +25,7 @@
 #include "qorReportChannels.h"
 #include "qorRunReports.h"
 #include "qorProgressMonitor.h"
+#include "qorSurfaceMesherPhase.h"
 #include "qorMirloHexSweepMesher.h"
 #include "TimerFactory.h"
 #include "qorRunState.h"
@@ -294,56 +295,15 @@ void qorSurfaceMapMesher::markFacesForFinalMesh(int count, IMeshFace** faces)
 
 namespace {
 
-// One progress phase of the driver: base percentage, timer and task set at
-// its start; the timer stopped and the task cleared at its end (also when
-// the run ends inside it).
-class ProgressPhase {
-public:
-    ProgressPhase(int task, double base) : m_iTask(task), m_pzMonitor(progressMonitor())
-    {
-        if (m_pzMonitor == nullptr)
-            return;
-        m_pzMonitor->setBasePercent(base);
-        m_pzMonitor->startTimer(task);
-        m_pzMonitor->setCurrentTask(task);
-    }
-    ~ProgressPhase() { end(); }
-    ProgressPhase(const ProgressPhase&) = delete;
-    ProgressPhase& operator=(const ProgressPhase&) = delete;
-    void end()
-    {
-        if (m_pzMonitor == nullptr)
-            return;
-        m_pzMonitor->stopTimer(m_iTask);
-        m_pzMonitor->setCurrentTask(0);
-        m_pzMonitor = nullptr;
-    }
-
-private:
-    static qorProgressMonitor* progressMonitor()
-    {
-        qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
-        return tools != nullptr ? tools->getProgressMonitor() : nullptr;
-    }
-    int m_iTask;
-    qorProgressMonitor* m_pzMonitor;
-};
+using ProgressPhase = qorSurfaceMesherPhase;
 
 constexpr int kIntervalsTask = 8;
 constexpr int kSampleTask = 5;
 constexpr int kFinalTask = 6;
-constexpr int kSamplerType = 4;
 
 qorTimerRecord* g_pzMapFinalTimer = nullptr;
 
 }  // namespace
-
-int qorSurfaceMapMesher::sampleFaces(int count, IMeshFace** faces)
-{
-    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
-    IqorSurfaceMesher* sampler = tools != nullptr ? tools->getSurfaceMesher(kSamplerType) : nullptr;
-    return sampler != nullptr ? sampler->mesh(count, faces) : 3;
-}
 
 int qorSurfaceMapMesher::meshFinalFaces(int count, IMeshFace** faces)
 {
@@ -355,15 +315,6 @@ int qorSurfaceMapMesher::meshFinalFaces(int count, IMeshFace** faces)
         ~AttemptRestore() { qorOptionCache::overrideAttemptMappingOption(value); }
     } restore{attempt};
     return AqorSurfaceMesher::mesh(count, faces);
-}
-
-int qorSurfaceMapMesher::querySweepSourcesFrozen()
-{
-    // Asked of a hex-sweep mesher that exists; none is made for the question
-    // (the tool factory's getter would also switch the meshing mode).
-    if (!qorMirloHexSweepMesher::hasInstance())
-        return -1;
-    return qorMirloHexSweepMesher::getInstance()->areSourceFacesFrozen() ? 1 : 0;
 }
 
 int qorSurfaceMapMesher::meshMappedFaces(int count, IMeshFace** faces)

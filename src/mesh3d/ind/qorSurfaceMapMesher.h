@@ -249,7 +249,7 @@ public:
     // The element counts: under the map-mesh multiblock option the faces
     // that are not cut first, then the blocks of each cut face; else
     // processSpecialFaces.  0 or an error code.
-    virtual int processFaceGroups(int count, IMeshFace** faces);
+    int processFaceGroups(int count, IMeshFace** faces) override;
 
     // ---- retry, group and gap-smoothed passes
     // Hex-sweep meshing with mapping attempted first: when a face of the
@@ -296,6 +296,7 @@ protected:
     // kernel maps three-sided faces only there.
     int queryFinalMeshingContext() override;
     bool mapsThreeSidedFaces() override { return true; }
+    bool retriesRejectedCorners() override { return true; }
     bool mapsInteriorHardPoints() override { return true; }
     bool prescribedSidesGovern() override { return true; }
     bool countsFilletsPerFace() override { return false; }
@@ -307,6 +308,7 @@ protected:
     // Blocks take their sides by angle (assignBlockFaceSides) and their
     // counts from processBlockFaces.
     bool blocksTakeFreeMapSides() override { return false; }
+    bool solvesCurvedLoopsByMapping() override { return false; }
     // The hex-sweep mesher's volume and counts while a sweep runs (hex-sweep
     // meshing only; null / 0 otherwise).
     virtual IMeshVolume* getSweepVolume();
@@ -317,15 +319,8 @@ protected:
     // The common surface pipeline on the faces collected for mapping.
     virtual int meshMapReadyFaces(int count, IMeshFace** faces);
 
-    // ---- the driver's sample and final phases
-    // The tool factory's surface sampler on the list; 0 or its code (3
-    // without a sampler).
-    virtual int sampleFaces(int count, IMeshFace** faces);
     // The common final-mesh pipeline on the list, mapping attempted.
-    virtual int meshFinalFaces(int count, IMeshFace** faces);
-    // The hex-sweep mesher's answer whether every source face of its volume
-    // carries a frozen mesh: 1 or 0, -1 without a hex-sweep mesher.
-    virtual int querySweepSourcesFrozen();
+    int meshFinalFaces(int count, IMeshFace** faces) override;
 
 private:
     // The faces the assignment of this run gave free-map status 4 for

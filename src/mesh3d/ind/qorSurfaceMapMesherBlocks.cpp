@@ -254,8 +254,11 @@ int qorSurfaceMapMesher::processFaceGroups(int count, IMeshFace** faces)
         ~PhaseReset() { qorRunState::setFreeMapMeshingPhase(0); }
     } phaseReset;
     int result = 0;
-    if (!others.empty())
+    if (!others.empty()) {
         result = processSpecialFaces(static_cast<int>(others.size()), others.data());
+        if (result == 0)
+            result = propagateFixedEdgeCounts(static_cast<int>(others.size()), others.data());
+    }
     if (result != 0 || cut.empty())
         return result;
     qorRunState::setFreeMapMeshingPhase(1);

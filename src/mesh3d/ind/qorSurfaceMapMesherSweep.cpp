@@ -11,8 +11,10 @@
 #include "CMeshGeomFactory.h"
 #include "CSuperMeshEdgeClan.h"
 #include "CUtilMeshEdge.h"
+#include "IFace.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
+#include "IMeshLoop.h"
 #include "IMeshVertex.h"
 #include "IMeshVolume.h"
 #include "ISuperMeshEdge.h"
@@ -21,6 +23,7 @@
 #include "mutCountDistribution.h"
 #include "qorCurveFreeMesher.h"
 #include "qorErrorReport.h"
+#include "qorFaceEntityLists.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qorMeshToolFactory.h"
 #include "qorMirloHexSweepMesher.h"
@@ -38,14 +41,55 @@ constexpr int kLayerCountFailed = 206;
 // The most elements one mapped face is given.
 constexpr double kMostMappedElements = 1e8;
 constexpr int kTransfiniteMesher = 5;
-constexpr int kSliverSourceFlag = 0x200;
+// The face flag word's bit 0x200 (the word the repair faces read to keep
+// their edges) on a lone source face stops the layer check.
+constexpr unsigned int kSliverSourceFlag = 0x200u;
 constexpr int kCanBeMapMeshed = 4;
 constexpr int kAssignmentFailed = 5;
 constexpr int kNeverFreeMap = 6;
-// The free-map face size of a face that gives none.
+// The free-map face size of a face that gives none, for a face of extent
+// about 1.
 constexpr double kDefaultFreeMapFaceSize = 25.0;
 
+// The default taken against the face's extent: its longest loop's length
+// over four (the side of a square of that boundary); the plain default for
+// a face of no measurable boundary.
+double defaultFreeMapFaceSize(IMeshFace* face)
+{
+    double longest = 0.0;
+    for (IMeshLoop* loop : qorFaceLists::loops(face))
+        if (loop != nullptr) {
+            const double length = loop->queryLength();
+            if (std::isfinite(length) && length > longest)
+                longest = length;
+        }
+    const double extent = 0.25 * longest;
+    return extent > 0.0 && std::isfinite(extent * kDefaultFreeMapFaceSize) ? extent * kDefaultFreeMapFaceSize
+                                                                           : kDefaultFreeMapFaceSize;
+}
+
 using SideList = std::vector<ISuperMeshEdge*>;
+
+// The corner vertices of a face given sides at its corners (side k starts
+// at corner k), kept on the face; a cylinder's sides close on its seam and
+// give none.
+void storeCornerVertices(IMeshFace* face)
+{
+    IFace* geometry = face->queryGeomFace();
+    if (geometry == nullptr || geometry->isCylindrical() != 0)
+        return;
+    ISuperMeshEdge* sides[8] = {};
+    const int n = face->getMapSides(sides);
+    if (n != 3 && n != 4)
+        return;
+    IMeshVertex* corners[4] = {nullptr, nullptr, nullptr, nullptr};
+    for (int k = 0; k < n; ++k) {
+        corners[k] = sides[k] != nullptr ? sides[k]->queryStartVertex() : nullptr;
+        if (corners[k] == nullptr)
+            return;
+    }
+    face->setCorners(corners, n);
+}
 
 int sweepMeshingMode()
 {
@@ -337,7 +381,7 @@ int qorSurfaceMapMesher::assignIntervals(int count, IMeshFace** faces)
                 continue;
             double size = 0.0;
             face->queryElementSize(&size);
-            qorRunState::setFreeMapFaceSize(std::isfinite(size) && size > 0.0 ? size : kDefaultFreeMapFaceSize);
+            qorRunState::setFreeMapFaceSize(std::isfinite(size) && size > 0.0 ? size : defaultFreeMapFaceSize(face));
             break;
         }
     // In hex-sweep meshing the layer counts come at the end of the free-map
@@ -351,6 +395,7 @@ int qorSurfaceMapMesher::assignIntervals(int count, IMeshFace** faces)
         if (face->hasMapSides() && face->queryMeshType() == status && taken.insert(face).second) {
             face->setMeshType(kCanBeMapMeshed);
             m_zSidedFaces.emplace_back(face, status);
+            storeCornerVertices(face);
         }
     if (hasMappedFaces(count, faces))
         return 0;
@@ -961,7 +1006,7 @@ int qorSurfaceMapMesher::checkSweepLayers(int count, IMeshFace** faces)
         if (volume->queryNumSourceFaces() == 1) {
             IMeshFace* source = nullptr;
             if (volume->getSourceFaces(&source) == 1 && source != nullptr &&
-                (source->queryMeshFaceStatus() & kSliverSourceFlag) != 0)
+                (source->queryStateBits() & kSliverSourceFlag) != 0)
                 return 0;
         }
         bool allSources = true;

@@ -50,19 +50,12 @@ bool needsMesh(IMeshFace* face)
            face->isFaceSettingChanged();
 }
 
-// The face's corner vertices: the start vertices of its map sides.
+// The face's corner vertices, as the map mesher stored them with its
+// sides; the number the face holds.
 int cornerVertices(IMeshFace* face, IMeshVertex* corners[4])
 {
     std::fill(corners, corners + 4, nullptr);
-    if (!face->hasMapSides())
-        return 0;
-    ISuperMeshEdge* sides[8] = {};
-    const int n = face->getMapSides(sides);
-    if (n != 4)
-        return n;
-    for (int k = 0; k < 4; ++k)
-        corners[k] = sides[k] != nullptr ? sides[k]->queryStartVertex() : nullptr;
-    return 4;
+    return std::clamp(face->getCorners(corners), 0, 4);
 }
 
 // The record's arrays are released however the face's meshing ends.
@@ -174,6 +167,9 @@ int qorSurfaceMapMesher::createTransfiniteMesh(IMeshFace* face, TransfiniteNodeM
                 return kFailedIn3D;
         }
         face->setMesherUsed(kTransfiniteOrigin);
+        // The mesh is made: the face's weld-row definition no longer
+        // applies.
+        face->setWeldRowState(0);
         return 0;
     } catch (int code) {
         return code;

@@ -845,6 +845,7 @@ protected:
     unsigned char m_bCircular = 0;
     unsigned char m_bCircularBlock = 0;
     int m_iSweepSetting = 0;
+    int m_iAlternateCornerMode = 0;
     unsigned char m_bFreeLoop = 0;
     qorCornerParameters m_zCornerParameters;
     unsigned char m_bDecompositionFlagB = 0;
@@ -1038,6 +1039,8 @@ public:
     void prepareLoopsForSweep() override {}
     void setSweepSetting(int value) override { m_iSweepSetting = value; }
     int querySweepSetting() override { return m_iSweepSetting; }
+    void setAlternateCornerMode(int mode) override { m_iAlternateCornerMode = mode; }
+    int queryAlternateCornerMode() override { return m_iAlternateCornerMode; }
     // Counts the seam master edges of the face.
     int isSeamFace() override;
 

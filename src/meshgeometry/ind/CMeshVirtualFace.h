@@ -740,6 +740,8 @@ public:
     void prepareLoopsForSweep() override;
     void setSweepSetting(int value) override { m_iSweepSetting = value; }
     int querySweepSetting() override { return m_iSweepSetting; }
+    void setAlternateCornerMode(int mode) override { m_iAlternateCornerMode = mode; }
+    int queryAlternateCornerMode() override { return m_iAlternateCornerMode; }
     // Counts the seam master edges of the face.
     int isSeamFace() override;
 
@@ -772,6 +774,7 @@ private:
     int m_iHostType14Neighbour = 0;
     unsigned char m_bCircularBlock = 0;
     int m_iSweepSetting = 0;
+    int m_iAlternateCornerMode = 0;
     unsigned char m_bFreeLoop = 0;
     qorCornerParameters m_zCornerParameters;
     qorNodeVertexMaps m_zNodeVertexMaps;

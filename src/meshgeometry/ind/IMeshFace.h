@@ -773,6 +773,10 @@ public:
     // match.
     virtual void setSweepSetting(int value) = 0;
     virtual int querySweepSetting() = 0;
+    // The retry flag of the face's loop-corner choice: 1 while a face whose
+    // corners gave opposite sides too unequal is tried once more, else 0.
+    virtual void setAlternateCornerMode(int mode) = 0;
+    virtual int queryAlternateCornerMode() = 0;
 };
 
 #endif

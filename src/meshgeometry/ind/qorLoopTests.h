@@ -57,4 +57,9 @@ bool isLoopClusterElongated(IMeshLoop* loop, IMeshFace* face, double ratio);
 bool findLoopRightAngleCorners(IMeshFace* face, IMeshLoop* loop, std::vector<int>& corners,
                                std::vector<double>& cornerUV);
 
+// Carries the edge's fixed element count to the other faces that use it:
+// its match partner (master or slave) takes the count when it has none of
+// its own.  0 (also for an edge without a fixed count); flag is not read.
+int propagateEdgeFixedCount(IMeshEdge* edge, int flag);
+
 #endif

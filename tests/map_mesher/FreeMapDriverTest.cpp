@@ -1,0 +1,573 @@
+// The free-map mesher's driver and group passes on face doubles: the order
+// of its phases (intervals, sample, final), the progress texts, tasks and
+// timers, each stop, the edge sizes taken before a sweep whose sources are
+// not frozen, the integer errors it reports; the lists of the group passes
+// and the free-map face size the block pass stores.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CFeWorkSpace.h"
+#include "CMeshGeomFactory.h"
+#include "CUtilMeshFace.h"
+#include "IMeshFace.h"
+#include "ReferenceFlatRun.h"
+#include "qor/qor.h"
+#include "FaceAdapter.h"
+#include "MeshEdgeAdapter.h"
+#include "MeshFaceAdapter.h"
+#include "ReferenceHost.h"
+#include "qorMeshToolFactory.h"
+#include "qorOptionCache.h"
+#include "qorProgressMonitor.h"
+#include "qorRunState.h"
+#include "qorServices.h"
+#include "qorSurfaceFreeMapMesher.h"
+#include "qor_error.h"
+
+namespace {
+
+class FreeMapGroupGeometry : public qorhost::FaceAdapter {
+public:
+    int isCylindrical() override { return cylinder ? 1 : 0; }
+    bool cylinder = false;
+};
+
+// A face of the driver and group tests: its block marks and shape as given.
+class FreeMapDriverFace : public qorhost::MeshFaceAdapter {
+public:
+    explicit FreeMapDriverFace(int faceId, double size = 0.5) : id(faceId), elementSize(size) {}
+    int queryId() const override { return id; }
+    int queryAppId() const override { return id; }
+    bool isFillet() override
+    {
+        ++filletAsked;
+        return false;
+    }
+    int queryMeshType() override { return 4; }
+    int getMapSides(ISuperMeshEdge** /*out*/) override { return 0; }
+    bool hasMapSides() override { return false; }
+    bool isFrozen() override { return false; }
+    bool isMeshed() override { return false; }
+    bool isBlockDecomposed() override { return cut; }
+    int queryNumVirtualFaces() override { return cut ? 2 : 0; }
+    // Its blocks are not built here: none to count.
+    int getVirtualFaces(IMeshFace** /*out*/) override { return 0; }
+    bool hasBlockMarkA() override { return markA; }
+    bool hasBlockMarkB() override { return markB; }
+    bool isCircleShaped() override { return circle; }
+    bool isBoxWithHole() override { return box; }
+    IFace* queryGeomFace() override { return &geometry; }
+    void getEdgeVector(std::vector<IMeshEdge*>& out) override { out.clear(); }
+    int queryNumEdges() override { return 0; }
+    int getEdges(IMeshEdge** /*out*/) override { return 0; }
+    int queryElementSize(double* size) override
+    {
+        *size = elementSize;
+        return 0;
+    }
+    int id;
+    double elementSize;
+    bool cut = false, markA = false, markB = false, circle = false, box = false;
+    FreeMapGroupGeometry geometry;
+    int filletAsked = 0;
+};
+
+// The free-map mesher with each step recorded: the step's name, the
+// progress task and the surface-meshing context it ran in.
+class RecordingFreeMapMesher : public qorSurfaceFreeMapMesher {
+public:
+    struct Step {
+        std::string name;
+        int task;
+        int context;
+        bool operator==(const Step& other) const
+        {
+            return name == other.name && task == other.task && context == other.context;
+        }
+    };
+    RecordingFreeMapMesher() = default;
+    int assignIntervals(int /*count*/, IMeshFace** /*faces*/) override { return note("sides", sidesResult); }
+    int limitEdgeSizesByFaces(int /*count*/, IMeshFace** /*faces*/) override { return note("edge sizes", sizesResult); }
+    int processFaceGroups(int count, IMeshFace** faces) override
+    {
+        if (realGroups)
+            return qorSurfaceFreeMapMesher::processFaceGroups(count, faces);
+        if (contextAfterCounts >= 0)
+            qorRunState::setSurfaceMeshingContext(contextAfterCounts);
+        if (throwInCounts != 0)
+            throw throwInCounts;
+        return note("counts", countsResult);
+    }
+    int sampleFaces(int /*count*/, IMeshFace** /*faces*/) override { return note("sample", sampleResult); }
+    int meshFinalFaces(int /*count*/, IMeshFace** /*faces*/) override { return note("final", finalResult); }
+    int querySweepSourcesFrozen() override { return sourcesFrozen; }
+    // The group passes: the ids of each list, and the face size each block
+    // pass saw for its faces.
+    int runBlockPass(int count, IMeshFace** faces) override
+    {
+        std::string ids = "block";
+        if (qorRunState::isFreeMapMeshingPhase())
+            ids += "(phase)";
+        for (int i = 0; i < count; ++i) {
+            ids += " " + std::to_string(faces[i]->queryId());
+            if (realBlockPass) {
+                IMeshFace* one = faces[i];
+                const int code = qorSurfaceFreeMapMesher::runBlockPass(1, &one);
+                sizes.push_back(qorRunState::getFreeMapFaceSize());
+                if (code != 0)
+                    return code;
+            }
+        }
+        passes.push_back(ids);
+        return ids.find(" " + std::to_string(failOnFace)) != std::string::npos ? 7 : 0;
+    }
+    int processSpecialFaces(int count, IMeshFace** faces) override
+    {
+        std::string ids = "special";
+        for (int i = 0; i < count; ++i)
+            ids += " " + std::to_string(faces[i]->queryId());
+        passes.push_back(ids);
+        return 0;
+    }
+    int adjustAnnularLoopCounts(int count, IMeshFace** /*faces*/) override
+    {
+        passes.push_back("annular " + std::to_string(count));
+        return 0;
+    }
+
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> out;
+        for (const Step& step : steps)
+            out.push_back(step.name);
+        return out;
+    }
+
+    int sidesResult = 0, sizesResult = 0, countsResult = 0, contextAfterCounts = -1, throwInCounts = 0;
+    int sampleResult = 0, finalResult = 0, sourcesFrozen = -1, failOnFace = -1;
+    bool realGroups = false, realBlockPass = false;
+    std::vector<Step> steps;
+    std::vector<std::string> passes;
+    std::vector<double> sizes;
+
+private:
+    int note(const char* name, int result)
+    {
+        qorProgressMonitor* monitor = qorMeshToolFactory::getInstance()->getProgressMonitor();
+        steps.push_back({name, monitor != nullptr ? monitor->getCurrentTask() : -1,
+                         qorRunState::getSurfaceMeshingContext()});
+        return result;
+    }
+};
+
+using FreeMapNames = std::vector<std::string>;
+
+class FreeMapDriver : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_zServices = m_zHost.services();
+        qorServices::set(&m_zServices);
+        CFeWorkSpace::getInstance();
+        qorMeshToolFactory::getInstance()->setMeshingMode(3);
+        qorOptionCache::resetAll();
+        qorRunState::resetFreeMapParameterBlock();
+    }
+    void TearDown() override
+    {
+        qorMeshToolFactory::getInstance()->setMeshingMode(0);
+        qorRunState::setSurfaceMeshingContext(0);
+        qorRunState::setFreeMapMeshingPhase(0);
+        qorRunState::resetFreeMapParameterBlock();
+        qorOptionCache::resetAll();
+        qorServices::clear();
+    }
+    FreeMapNames texts() const { return m_zHost.debug.progressTexts; }
+    int currentTask() const { return qorMeshToolFactory::getInstance()->getProgressMonitor()->getCurrentTask(); }
+
+    qorhost::ReferenceHost m_zHost;
+    TYX::CaeQor::MeshGeomSupportServices m_zServices;
+};
+
+TEST_F(FreeMapDriver, ThePhasesRunInOrderWithTheirTasksTextsAndContexts)
+{
+    RecordingFreeMapMesher mesher;
+    FreeMapDriverFace a{61}, b{62};
+    IMeshFace* faces[2] = {&a, &b};
+    EXPECT_EQ(0, mesher.mesh(2, faces));
+    // Intervals in task 8, the sample in task 5, the final mesh in task 6
+    // with context 0.
+    const std::vector<RecordingFreeMapMesher::Step> expected = {
+        {"sides", 8, 0}, {"counts", 8, 0}, {"sample", 5, 0}, {"final", 6, 0}};
+    EXPECT_EQ(expected, mesher.steps);
+    EXPECT_EQ((FreeMapNames{"Assigning element intervals...\n", "Start sample mesh...\n", "Start final mesh...\n"}),
+              texts());
+    EXPECT_EQ(0, currentTask());
+    // In surface meshing every face was asked for its fillet flag first.
+    EXPECT_GE(a.filletAsked, 1);
+    EXPECT_GE(b.filletAsked, 1);
+}
+
+TEST_F(FreeMapDriver, NoFaceGivesZeroAndNoText)
+{
+    RecordingFreeMapMesher mesher;
+    EXPECT_EQ(0, mesher.mesh(0, nullptr));
+    EXPECT_TRUE(mesher.steps.empty());
+    EXPECT_TRUE(texts().empty());
+}
+
+TEST_F(FreeMapDriver, EachStopEndsTheRunWhereItStandsAndClearsTheTask)
+{
+    struct Case {
+        const char* name;
+        int sides, counts, context, sample, final;
+        bool skipPostChecks;
+        int expected;
+        FreeMapNames steps;
+        size_t texts;
+    };
+    const Case cases[] = {
+        {"sides fail", 9, 0, -1, 0, 0, false, 9, {"sides"}, 1},
+        {"counts fail", 0, 9, -1, 0, 0, false, 9, {"sides", "counts"}, 1},
+        {"intervals only", 0, 0, 1, 0, 0, false, 0, {"sides", "counts"}, 1},
+        {"sample fails", 0, 0, -1, 9, 0, false, 9, {"sides", "counts", "sample"}, 2},
+        {"skip post checks", 0, 0, -1, 0, 0, true, 0, {"sides", "counts", "sample"}, 2},
+        {"final mesh fails", 0, 0, -1, 0, 74, false, 74, {"sides", "counts", "sample", "final"}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_zHost.debug.progressTexts.clear();
+        RecordingFreeMapMesher m;
+        m.sidesResult = c.sides;
+        m.countsResult = c.counts;
+        m.contextAfterCounts = c.context;
+        m.sampleResult = c.sample;
+        m.finalResult = c.final;
+        m_zHost.meshOptions.on_querySkipPostChecksOption = [&c] { return c.skipPostChecks; };
+        qorOptionCache::resetAll();
+        FreeMapDriverFace a{71};
+        IMeshFace* faces[1] = {&a};
+        EXPECT_EQ(c.expected, m.mesh(1, faces));
+        EXPECT_EQ(c.steps, m.names());
+        EXPECT_EQ(c.texts, texts().size());
+        EXPECT_EQ(0, currentTask());
+        qorRunState::setSurfaceMeshingContext(0);
+    }
+}
+
+TEST_F(FreeMapDriver, AnIntegerErrorIsReportedAsFatalAndAnswered)
+{
+    RecordingFreeMapMesher m;
+    m.throwInCounts = 57;
+    FreeMapDriverFace a{81};
+    IMeshFace* faces[1] = {&a};
+    EXPECT_EQ(57, m.mesh(1, faces));
+    bool reported = false;
+    for (const auto& error : m_zHost.errorHandler.fatalErrors)
+        reported = reported || (error.code == 57 && error.entityId == 0 && error.entityKind == 1);
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(0, currentTask());
+}
+
+TEST_F(FreeMapDriver, BeforeASweepWhoseSourcesAreNotFrozenTheEdgesTakeTheirFacesSizes)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        int sourcesFrozen;
+        int preSeed;
+        bool limited;
+    };
+    const Case cases[] = {
+        {"sweep, sources not frozen", 5, 0, 1, true},
+        {"sweep, switch off", 5, 0, 0, false},
+        {"sweep, sources frozen", 5, 1, 1, false},
+        {"no hex-sweep mesher", 5, -1, 1, false},
+        {"surface meshing", 3, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qorMeshToolFactory::getInstance()->setMeshingMode(c.mode);
+        qorFreeMapParameterBlock block;
+        qorRunState::getFreeMapParameterBlock(block);
+        block.zEntry6.i2 = c.preSeed;
+        qorRunState::setFreeMapParameterBlock(block);
+        RecordingFreeMapMesher m;
+        m.sourcesFrozen = c.sourcesFrozen;
+        m.contextAfterCounts = 1;
+        FreeMapDriverFace a{91};
+        IMeshFace* faces[1] = {&a};
+        EXPECT_EQ(0, m.mesh(1, faces));
+        EXPECT_EQ(c.limited ? (FreeMapNames{"sides", "edge sizes", "counts"}) : (FreeMapNames{"sides", "counts"}),
+                  m.names());
+        qorRunState::setSurfaceMeshingContext(0);
+    }
+    qorMeshToolFactory::getInstance()->setMeshingMode(5);
+    qorFreeMapParameterBlock block;
+    qorRunState::getFreeMapParameterBlock(block);
+    block.zEntry6.i2 = 1;
+    qorRunState::setFreeMapParameterBlock(block);
+    RecordingFreeMapMesher m;
+    m.sourcesFrozen = 0;
+    m.sizesResult = 12;
+    FreeMapDriverFace a{92};
+    IMeshFace* faces[1] = {&a};
+    EXPECT_EQ(12, m.mesh(1, faces));
+    EXPECT_EQ((FreeMapNames{"sides", "edge sizes"}), m.names());
+}
+
+// The lists of the group passes under the multiblock option, each face in
+// the first that applies, in the passes' order; the last block pass runs in
+// the free-map meshing phase, which ends with it.
+TEST_F(FreeMapDriver, UnderTheMultiblockOptionTheFacesGoToSixListsInThePassesOrder)
+{
+    m_zHost.meshOptions.on_queryMultiblockOption = [] { return 1; };
+    qorOptionCache::resetAll();
+    ASSERT_EQ(1, qorOptionCache::getMultiblockOption());
+    FreeMapDriverFace plain{1}, a{2}, b{3}, circle{4}, cylinder{5}, rest{6}, ab{7};
+    for (FreeMapDriverFace* f : {&a, &b, &circle, &cylinder, &rest, &ab})
+        f->cut = true;
+    a.markA = ab.markA = ab.markB = true;
+    b.markB = true;
+    circle.circle = true;
+    cylinder.geometry.cylinder = true;
+    IMeshFace* faces[7] = {&rest, &cylinder, &circle, &b, &a, &plain, &ab};
+    RecordingFreeMapMesher m;
+    m.realGroups = true;
+    EXPECT_EQ(0, m.processFaceGroups(7, faces));
+    EXPECT_EQ((FreeMapNames{"block 2 7", "block 3", "annular 7", "block 4", "block 5", "special 1", "block(phase) 6"}),
+              m.passes);
+    EXPECT_FALSE(qorRunState::isFreeMapMeshingPhase());
+
+    // A failing pass stops the operation before any later list is touched.
+    RecordingFreeMapMesher stopping;
+    stopping.realGroups = true;
+    stopping.failOnFace = 2;
+    EXPECT_EQ(7, stopping.processFaceGroups(7, faces));
+    EXPECT_EQ((FreeMapNames{"block 2 7"}), stopping.passes);
+    // The phase is cleared when the last pass fails too.
+    RecordingFreeMapMesher last;
+    last.realGroups = true;
+    last.failOnFace = 6;
+    EXPECT_EQ(7, last.processFaceGroups(7, faces));
+    EXPECT_FALSE(qorRunState::isFreeMapMeshingPhase());
+}
+
+// Without the multiblock option only the cut cylinders and box-shaped cut
+// faces go through the block pass, before the special faces of the rest.
+TEST_F(FreeMapDriver, WithoutTheMultiblockOptionCutCylindersAndBoxesGoFirst)
+{
+    FreeMapDriverFace plain{1}, cutPlain{2}, cylinder{3}, box{4}, uncutBox{5};
+    cutPlain.cut = cylinder.cut = box.cut = true;
+    cylinder.geometry.cylinder = true;
+    box.box = uncutBox.box = true;
+    IMeshFace* faces[5] = {&plain, &cutPlain, &cylinder, &box, &uncutBox};
+    RecordingFreeMapMesher m;
+    m.realGroups = true;
+    EXPECT_EQ(0, m.processFaceGroups(5, faces));
+    EXPECT_EQ((FreeMapNames{"block 3 4", "special 1 2 5"}), m.passes);
+}
+
+// The block pass keeps each face's element size as the run's free-map face
+// size, and a face that is not cut in two or more stops it with 1.
+TEST_F(FreeMapDriver, TheBlockPassStoresEachFacesSizeAndRefusesAFaceThatIsNotCut)
+{
+    for (double scale : {1.0, 1e-6, 1e6}) {
+        SCOPED_TRACE(scale);
+        FreeMapDriverFace plainCut{11, 0.3 * scale}, circle{12, 0.7 * scale}, whole{13, 0.9 * scale};
+        plainCut.cut = circle.cut = true;
+        circle.circle = true;
+        RecordingFreeMapMesher m;
+        m.realBlockPass = true;
+        IMeshFace* kept[2] = {&circle, &plainCut};
+        // The circle-shaped face keeps its blocks; a plain cut face whose
+        // blocks have no sides has nothing to count.
+        EXPECT_EQ(0, m.runBlockPass(2, kept));
+        EXPECT_EQ((std::vector<double>{0.7 * scale, 0.3 * scale}), m.sizes);
+        IMeshFace* refused[2] = {&whole, &plainCut};
+        m.sizes.clear();
+        EXPECT_EQ(1, m.runBlockPass(2, refused));
+        EXPECT_EQ((std::vector<double>{0.9 * scale}), m.sizes);
+    }
+}
+
+// An edge with a fixed count (0: none) and a match partner.
+class FreeMapCountEdge : public qorhost::MeshEdgeAdapter {
+public:
+    explicit FreeMapCountEdge(int fixedCount, bool frozen = false) : fixed(fixedCount), frozenMesh(frozen) {}
+    int queryId() const override { return 0; }
+    int queryAppId() const override { return 0; }
+    bool hasSlaveEdge() override { return slave != nullptr; }
+    bool hasMasterEdge() override { return master != nullptr; }
+    IMeshEdge* queryMasterEdge() override { return master; }
+    IMeshEdge* querySlaveEdge() override { return slave; }
+    bool isFrozen() override { return frozenMesh; }
+    bool hasFixedIntervals() override { return fixed > 0; }
+    void setFixedIntervals(int* count) override { fixed = *count; }
+    int queryIntervals() override { return fixed > 0 ? fixed : 3; }
+    int fixed;
+    bool frozenMesh;
+    IMeshEdge* master = nullptr;
+    IMeshEdge* slave = nullptr;
+};
+
+class FreeMapEdgeFace : public FreeMapDriverFace {
+public:
+    FreeMapEdgeFace(int faceId, std::vector<IMeshEdge*> own) : FreeMapDriverFace(faceId), edges(std::move(own)) {}
+    int queryNumEdges() override { return static_cast<int>(edges.size()); }
+    int getEdges(IMeshEdge** out) override
+    {
+        std::copy(edges.begin(), edges.end(), out);
+        return static_cast<int>(edges.size());
+    }
+    std::vector<IMeshEdge*> edges;
+};
+
+// The fixed counts of the faces' edges reach their partners, once per
+// edge; a partner with a count or a frozen mesh keeps its own.
+TEST_F(FreeMapDriver, TheFixedEdgeCountsReachThePartnersOfTheFacesEdges)
+{
+    FreeMapCountEdge counted{7}, slave{0}, second{5}, ownCount{2}, unfixed{0}, unfixedPartner{0}, frozen{0, true},
+        third{9};
+    counted.slave = &slave;
+    slave.master = &counted;
+    second.slave = &ownCount;
+    unfixed.slave = &unfixedPartner;
+    third.master = &frozen;
+    FreeMapEdgeFace a{1, {&counted, &second, &unfixed}}, b{2, {&counted, &third}};
+    IMeshFace* faces[2] = {&a, &b};
+    EXPECT_EQ(0, qorSurfaceFreeMapMesher::propagateFixedEdgeCounts(2, faces));
+    EXPECT_EQ(7, slave.fixed);
+    EXPECT_EQ(2, ownCount.fixed);
+    EXPECT_EQ(0, unfixedPartner.fixed);
+    EXPECT_EQ(0, frozen.fixed);
+    EXPECT_EQ(0, qorSurfaceFreeMapMesher::propagateFixedEdgeCounts(0, nullptr));
+}
+
+// The side balance of corners on a loop: opposite sides within the factor.
+TEST(FreeMapCornerSideBalance, OppositeSidesMustBeWithinTheFactor)
+{
+    // A trapezoid whose bottom is ratio times its top, the sides between
+    // them equal.
+    struct Case {
+        double ratio;
+        bool balanced;
+    };
+    const Case cases[] = {{1.5, true}, {3.9, true}, {3.999, true}, {4.001, false}, {20.0, false}};
+    for (const Case& c : cases) {
+        for (double scale : {1.0, 1e-6, 1e6}) {
+            SCOPED_TRACE(c.ratio);
+            SCOPED_TRACE(scale);
+            const double u[4] = {0.0, c.ratio * scale, 0.5 * (c.ratio + 1.0) * scale, 0.5 * (c.ratio - 1.0) * scale};
+            const double v[4] = {0.0, 0.0, scale, scale};
+            const int corners[4] = {0, 1, 2, 3};
+            EXPECT_EQ(c.balanced, qorSurfaceFreeMapMesher::checkCornerSideBalance(4, u, v, 4, corners, 4.0));
+        }
+    }
+    // A trapezoid whose bottom is 5 times its top, the sides between them
+    // equal: unbalanced at 4, balanced at 6; at any scale.
+    for (double scale : {1.0, 1e-6, 1e6}) {
+        SCOPED_TRACE(scale);
+        const double u[4] = {0.0, 5.0 * scale, 3.0 * scale, 2.0 * scale};
+        const double v[4] = {0.0, 0.0, 1.0 * scale, 1.0 * scale};
+        const int corners[4] = {0, 1, 2, 3};
+        EXPECT_FALSE(qorSurfaceFreeMapMesher::checkCornerSideBalance(4, u, v, 4, corners, 4.0));
+        EXPECT_TRUE(qorSurfaceFreeMapMesher::checkCornerSideBalance(4, u, v, 4, corners, 6.0));
+        // Corners not on the loop, or a side of no length, are never balanced.
+        const int outside[4] = {0, 1, 2, 7};
+        EXPECT_FALSE(qorSurfaceFreeMapMesher::checkCornerSideBalance(4, u, v, 4, outside, 4.0));
+        const int twice[4] = {0, 1, 1, 3};
+        EXPECT_FALSE(qorSurfaceFreeMapMesher::checkCornerSideBalance(4, u, v, 4, twice, 4.0));
+    }
+}
+
+// Through the flat interface (element shape 4, attempt mapping, 2-D mesher
+// option 3) the general mesher hands its map candidates to the free-map
+// mesher for their intervals: the host hears that phase, and the fillet
+// quarter annulus, its corners found by the loop mapping solve, is mapped.
+class FreeMapDriverFlat : public ::testing::Test {
+protected:
+    void TearDown() override { stop(); }
+    void start(qorhost::ReferenceGeometry geometry, double size, bool fillet)
+    {
+        qorhost::ReferenceMeshOptions options = qorhost::FlatRun::plateOptions();
+        options.elementShape = 4;
+        options.faceElementType = 4;
+        options.mesherOption = 3;
+        options.defaultFaceSize = size;
+        m_pzRun = std::make_unique<qorhost::FlatRun>(std::move(geometry), options);
+        m_pzRun->host().meshOptions.on_queryAttemptMapping = [] { return true; };
+        ASSERT_EQ(m_pzRun->init(), 0);
+        face = m_pzRun->faceIds().front();
+        const int id = face;
+        if (fillet) {
+            m_pzRun->host().face.on_isFillet = [id](int f) { return f == id; };
+            m_pzRun->host().meshFace.on_queryFilletElementCount = [id](int f, int* whole) {
+                if (whole)
+                    *whole = 0;
+                return f == id ? 12 : 0;
+            };
+        }
+    }
+    void stop()
+    {
+        if (m_pzRun)
+            qorEnd();
+        m_pzRun.reset();
+    }
+    int heard(const char* text) const
+    {
+        const auto& texts = m_pzRun->host().debug.progressTexts;
+        return static_cast<int>(std::count(texts.begin(), texts.end(), std::string(text)));
+    }
+    std::unique_ptr<qorhost::FlatRun> m_pzRun;
+    int face = 0;
+};
+
+TEST_F(FreeMapDriverFlat, TheHostHearsTheIntervalPhaseAndTheFilletIsMappedAtAnyScale)
+{
+    for (double scale : {1.0, 1e-6, 1e6}) {
+        SCOPED_TRACE(scale);
+        start(qorhost::ReferenceGeometry::quarterAnnulus().scaled(scale), 0.2 * scale, true);
+        EXPECT_EQ(0, qorMeshFaces(1, &face));
+        EXPECT_EQ(1, heard("Assigning element intervals...\n"));
+        EXPECT_EQ(1, qorWasFaceMappedMeshed(face));
+        // 5 x 12: the rails' count and the host's arcs.
+        EXPECT_EQ(60, qorQueryNumFaceElements(face));
+        stop();
+    }
+}
+
+// In surface meshing a fillet whose opposite sides are more than 4 times
+// unequal gets no sides from its corners, though the side-ratio limit (5)
+// would take them: the same face not called a fillet gets its four.
+TEST_F(FreeMapDriverFlat, AFilletWhoseCornersLeaveUnbalancedSidesGetsNoSides)
+{
+    for (double scale : {1.0, 1e-6, 1e6}) {
+        for (bool fillet : {false, true}) {
+            SCOPED_TRACE(scale);
+            SCOPED_TRACE(fillet);
+            // Bottom 4.5 times the top, both legs equal.
+            const std::vector<std::array<double, 2>> corners = {
+                {0.0, 0.0}, {4.5 * scale, 0.0}, {2.75 * scale, 2.0 * scale}, {1.75 * scale, 2.0 * scale}};
+            start(qorhost::ReferenceGeometry::planarPolygon(corners, 4), 0.25 * scale, fillet);
+            IMeshFace* meshFace = CMeshGeomFactory::getInstance()->getMeshSurface(face, 0, 0);
+            ASSERT_NE(meshFace, nullptr);
+            std::vector<IMeshFace*> taken{meshFace};
+            CUtilMeshFace::qorFlattening(taken);
+            meshFace->prepareForMeshing();
+            qorMeshToolFactory::getInstance()->setMeshingMode(3);
+            qorRunState::resetFreeMapParameterBlock();
+            IMeshFace* list[1] = {meshFace};
+            EXPECT_EQ(0, qorSurfaceFreeMapMesher::getInstance()->assignIntervals(1, list));
+            EXPECT_EQ(!fillet, meshFace->hasMapSides());
+            stop();
+        }
+    }
+}
+
+}  // namespace
