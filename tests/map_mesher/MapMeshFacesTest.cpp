@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -253,7 +254,9 @@ TEST_F(MapMeshFaces, TheGridKeepsItsCountsAtAnyScale)
         const MappedGridReading r = read(face);
         ASSERT_EQ(r.edgeSegments.size(), 4u);
         EXPECT_EQ(r.edgeSegments[0], 5);
-        EXPECT_EQ(r.edgeSegments[1], 16);
+        // The arcs' clan is bounded by the elements of the size that fit
+        // the longer arc: trunc(pi / 0.2).
+        EXPECT_EQ(r.edgeSegments[1], 15);
         expectMappedGrid(face, 0.75 * M_PI * scale * scale, 0.02);
         qorEnd();
     }
@@ -475,7 +478,7 @@ TEST_F(MapMeshFaces, SizesThatCannotBeMeshedAreRefusedWithoutAMesh)
     // a number, or one asking for a grid of 10^12 elements (the common
     // final mesh answers that it has no memory for it).
     for (const Case c : {Case{0.0, 111}, Case{-1.0, 111}, Case{std::nan(""), 111},
-                         Case{std::numeric_limits<double>::infinity(), 111}, Case{1e-6, 28}}) {
+                         Case{std::numeric_limits<double>::infinity(), 111}, Case{1e-6, 28}, Case{1e-5, 28}}) {
         SCOPED_TRACE(c.size);
         use(qorhost::ReferenceGeometry::unitSquare());
         ASSERT_EQ(start(m_zGeometry, 0.25), 0);
@@ -486,7 +489,10 @@ TEST_F(MapMeshFaces, SizesThatCannotBeMeshedAreRefusedWithoutAMesh)
             return 0;
         };
         int face = m_zGeometry.faces().front().id;
+        // The refusal comes with the counts, before any grid is made.
+        const auto begin = std::chrono::steady_clock::now();
         EXPECT_EQ(qorMapMeshFaces(1, &face), c.code);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), 10.0);
         EXPECT_EQ(qorQueryNumFaceElements(face), 0);
         qorEnd();
         m_bStarted = false;
@@ -1107,14 +1113,15 @@ namespace {
 TEST_F(MapMeshFaces, AThreeSidedFacesMiddleSideTakesTheHostQuarterCount)
 {
     // The right triangle of legs 2 at size 0.25 has 8 on its facing sides
-    // and 11 on the hypotenuse; as a fillet with a host count of 56 around
-    // the circle (14 per quarter) its hypotenuse takes 14, with 16 it keeps
-    // 11.
+    // and 11 on the hypotenuse.  A three-sided fillet alone in the request
+    // is counted by its size: the three-sided fillets take the host's count
+    // only beside four-sided fillets, so a host count of 56 around the
+    // circle (14 per quarter) leaves 11 as 16 does.
     struct Case {
         int ring, middle;
     };
     for (double scale : {1e-6, 1.0, 1e6}) {
-        for (const Case& c : {Case{56, 14}, Case{16, 11}}) {
+        for (const Case& c : {Case{56, 11}, Case{16, 11}}) {
             SCOPED_TRACE(testing::Message() << "scale " << scale << " ring " << c.ring);
             use(qorhost::ReferenceGeometry::planarPolygon({{0.0, 0.0}, {2.0, 0.0}, {0.0, 2.0}}, 4).scaled(scale));
             ASSERT_EQ(start(m_zGeometry, 0.25 * scale), 0);
@@ -1204,11 +1211,11 @@ TEST_F(MapMeshFaces, AThreeSidedFacesEqualMeshedSidesFaceEachOtherUnderQuadOnly)
     }
 }
 
-// The quarter-annulus fillet at size 0.2: its arcs (pi / 2 and pi) take 16
-// elements, its straight rails of 1 take 5; with the host's minimum element
-// size 0.5 of the face the rails' elements of 0.2 are too short: the rail
-// pair takes the 2 elements of 0.5 that fit (the arcs, whose shortest
-// elements come later, keep theirs).
+// The quarter-annulus fillet at size 0.2: its arcs (pi / 2 and pi) take 15
+// elements (the size's elements that fit the longer arc), its straight
+// rails of 1 take 5.  The map mesher's fillet rule bounds the arcs by an
+// eighth of the size only: the host's minimum element size 0.5 of the face
+// leaves the rails their 5 (the face road's fillet rule lowers them).
 TEST_F(MapMeshFaces, AFilletsMinimumElementSizeLowersItsRailCount)
 {
     for (double scale : {1e-6, 1.0, 1e6}) {
@@ -1226,8 +1233,8 @@ TEST_F(MapMeshFaces, AFilletsMinimumElementSizeLowersItsRailCount)
             const MappedGridReading r = read(face);
             ASSERT_EQ(r.edgeSegments.size(), 4u);
             expectMappedGrid(face, 0.75 * M_PI * scale * scale, 0.03);
-            EXPECT_EQ(r.edgeSegments[1], 16);
-            EXPECT_EQ(r.edgeSegments[0], minimum > 0.0 ? 2 : 5);
+            EXPECT_EQ(r.edgeSegments[1], 15);
+            EXPECT_EQ(r.edgeSegments[0], 5);
             qorEnd();
             m_bStarted = false;
         }
@@ -1538,10 +1545,11 @@ namespace {
 
 // The quarter annulus as a fillet at size 0.2, with the host's count per
 // quarter circle: its arcs (a quarter turn each) take that count, not the
-// 16 their size asks for, unless their elements would be shorter than an
+// 15 their size gives, unless their elements would be shorter than an
 // eighth of the size (80 per quarter: the inner arc of pi / 2 takes the 63
-// elements of 0.025 that fit); without a host count the size decides.  The
-// straight rails keep their 5.
+// elements of 0.025 that fit); without a host count the size decides (the
+// elements of 0.2 that fit the longer arc).  The straight rails keep their
+// 5.
 struct QuarterCountRow {
     int quarterCount;
     int arcs;
@@ -1553,7 +1561,7 @@ TEST_F(MapMeshFaces, AFilletsArcsTakeTheHostsCountPerQuarterCircleThroughTheFlat
 {
     // A count beyond reason is held by the eighth of the size as well; a
     // negative one is none.
-    const QuarterCountRow rows[] = {{0, 16}, {4, 4}, {12, 12}, {80, 63}, {2000000000, 63}, {-4, 16}};
+    const QuarterCountRow rows[] = {{0, 15}, {4, 4}, {12, 12}, {80, 63}, {2000000000, 63}, {-4, 15}};
     for (double scale : {1e-6, 1.0, 1e6}) {
         for (const QuarterCountRow& row : rows) {
             SCOPED_TRACE(testing::Message() << "scale " << scale << " quarter count " << row.quarterCount);
@@ -1648,3 +1656,74 @@ TEST_F(MapMeshFaces, AFaceWhoseMeshedRailsDisagreeFailsAfterItsSides)
         m_bStarted = false;
     }
 }
+
+namespace {
+
+// A strip of unit squares side by side, each sharing its vertical edges
+// with its neighbours; the host gives each face its own element size.
+struct StripCase {
+    const char* name;
+    std::vector<double> sizes;  // per face, left to right
+    int across;                 // the count every vertical edge carries
+};
+
+qorhost::ReferenceGeometry squareStrip(size_t faces)
+{
+    qorhost::ReferenceGeometry g;
+    std::vector<int> bottom, top, verticals;
+    for (size_t k = 0; k <= faces; ++k) {
+        bottom.push_back(g.addVertex(static_cast<double>(k), 0, 0));
+        top.push_back(g.addVertex(static_cast<double>(k), 1, 0));
+    }
+    for (size_t k = 0; k <= faces; ++k)
+        verticals.push_back(g.addLine(bottom[k], top[k], 1));
+    for (size_t k = 0; k < faces; ++k) {
+        const int below = g.addLine(bottom[k], bottom[k + 1], 1);
+        const int above = g.addLine(top[k + 1], top[k], 1);
+        g.addPlanarFace({{{below, 1}, {verticals[k + 1], 1}, {above, 1}, {verticals[k], -1}}});
+    }
+    return g;
+}
+
+// Faces that share a side with different wishes, and a chain of three:
+// the shared sides' clan gives every vertical edge one count, each face's
+// own pair keeps its size's count, and every face is a sound grid, at
+// every scale.  Equal wishes give the size's count.
+TEST_F(MapMeshFaces, FacesSharingSidesWithDifferentSizesAgreeThroughTheirClans)
+{
+    const StripCase cases[] = {{"equal wishes", {0.25, 0.25}, 4},
+                               {"two faces", {0.25, 0.1}, 10},
+                               {"chain of three", {0.25, 0.5, 0.1}, 10}};
+    for (double scale : {1.0, 1e-6, 1e6})
+        for (const StripCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << scale);
+            use(squareStrip(c.sizes.size()).scaled(scale));
+            ASSERT_EQ(start(m_zGeometry, 0.25 * scale), 0);
+            std::vector<int> ids;
+            std::map<int, double> sizeOf;
+            for (size_t k = 0; k < m_zGeometry.faces().size(); ++k) {
+                ids.push_back(m_zGeometry.faces()[k].id);
+                sizeOf[ids.back()] = c.sizes[k] * scale;
+            }
+            m_pzRun->host().meshFace.on_queryElementSize = [sizeOf](int id, double* size) {
+                auto found = sizeOf.find(id);
+                if (size != nullptr && found != sizeOf.end())
+                    *size = found->second;
+                return 0;
+            };
+            ASSERT_EQ(qorMapMeshFaces(static_cast<int>(ids.size()), ids.data()), 0);
+            for (size_t k = 0; k < ids.size(); ++k) {
+                SCOPED_TRACE(k);
+                expectMappedGrid(ids[k], scale * scale, 1e-9);
+                const MappedGridReading r = read(ids[k]);
+                ASSERT_EQ(r.edgeSegments.size(), 4u);
+                EXPECT_EQ(r.edgeSegments[1], c.across);
+                EXPECT_EQ(r.edgeSegments[3], c.across);
+            }
+            EXPECT_TRUE(m_pzRun->host().errorHandler.fatalErrors.empty());
+            qorEnd();
+            m_bStarted = false;
+        }
+}
+
+}  // namespace

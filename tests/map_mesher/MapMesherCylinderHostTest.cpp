@@ -264,8 +264,11 @@ TEST_F(CylinderHostValues, APatchOfACylinderCountsItsArcsByTheirTurn)
 TEST_F(CylinderHostValues, AStackSharesItsRingCountAndKeepsEachAxialCount)
 {
     // Three cylinders on each other's rims at size 0.25 (25 around, 8
-    // along): the host's count around the circle on the middle one reaches
-    // every rim of the stack, an axial count stays with its own cylinder.
+    // along): on the face road the host's count around the circle on the
+    // middle one reaches every rim of the stack; the map mesher walks the
+    // stack from its end, whose rims lead the cylinders after it (a
+    // cylinder whose rims agree already keeps them).  An axial count stays
+    // with its own cylinder.
     const CylinderHostFacets facets;
     for (bool mapEntry : {true, false})
         for (double scale : {1e-6, 1.0, 1e6}) {
@@ -280,14 +283,15 @@ TEST_F(CylinderHostValues, AStackSharesItsRingCountAndKeepsEachAxialCount)
             std::vector<int> ids = {faces[2].id, faces[0].id, faces[1].id};
             ASSERT_EQ(mapEntry ? qorMapMeshFaces(3, ids.data()) : qorMeshFaces(3, ids.data()), 0);
             const int along[3] = {8, 8, 5};
+            const int around = mapEntry ? 25 : 40;
             for (size_t k = 0; k < 3; ++k) {
                 SCOPED_TRACE(k);
                 const CylinderHostReading r = readCylinderHostFace(faces[k]);
                 ASSERT_EQ(r.segments.size(), 4u);
-                EXPECT_EQ(r.segments[0], 40);
-                EXPECT_EQ(r.segments[2], 40);
+                EXPECT_EQ(r.segments[0], around);
+                EXPECT_EQ(r.segments[2], around);
                 EXPECT_EQ(r.segments[1], along[k]);
-                EXPECT_EQ(r.elements, 40 * along[k]);
+                EXPECT_EQ(r.elements, around * along[k]);
                 EXPECT_EQ(r.quads, r.elements);
                 EXPECT_EQ(r.badInnerNodes, 0);
                 EXPECT_EQ(qorWasFaceMappedMeshed(faces[k].id), 1);

@@ -10,11 +10,14 @@
 
 #include "CMeshGeomFactory.h"
 #include "CUtilMeshFace.h"
+#include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "IMeshVertex.h"
 #include "ISuperMeshEdge.h"
 #include "ReferenceFlatRun.h"
 #include "qor/qor.h"
+#include "qorCurveFreeMesher.h"
+#include "qorFaceEntityLists.h"
 #include "qorSurfaceMapMesher.h"
 #include "qorSurfaceMesherAdaptor.h"
 
@@ -65,6 +68,18 @@ protected:
         EXPECT_EQ(mesher()->assignIntervals(1, &f), 0);
         EXPECT_EQ(mesher()->processSpecialFaces(1, &f), 0);
         qorSurfaceMesherAdaptor::meshEdgesOfFaces(1, &f);
+        // The counts the map mesher gave the edges become their meshes, as
+        // the final mesh makes them.
+        for (IMeshEdge* edge : qorFaceLists::edges(f)) {
+            if (edge->queryNumElements() > 0)
+                continue;
+            QOR_TzEdgeDensityData density{};
+            density.type = 0;
+            density.value1 = edge->queryIntervals();
+            density.value2 = 1.0;
+            EXPECT_GT(density.value1, 0);
+            EXPECT_EQ(qorCurveFreeMesher::getInstance()->meshWithDensity(edge, &density), 0);
+        }
         EXPECT_FALSE(f->isMeshed());
         return f;
     }

@@ -426,6 +426,14 @@ void qorSurfaceFreeMapMesher::assignCylinderCounts(IMeshFace* face)
     for (int k = 0; k < 4; ++k)
         if (counts[k] > 0 && !(axialHeld && k % 2 != p))
             holdSideCount(sides[k], counts[k]);
+    // A pair of which one side alone holds its count: the other side takes
+    // it, the two sides of a mapped cylinder carrying one count.
+    for (int k = 0; k < 2; ++k) {
+        const int a = held(sides[k]) ? presentSideCount(sides[k]) : 0;
+        const int b = held(sides[k + 2]) ? presentSideCount(sides[k + 2]) : 0;
+        if ((a > 0) != (b > 0))
+            holdSideCount(sides[a > 0 ? k + 2 : k], std::max(a, b));
+    }
     // Without an axial count the seam's chain reads the counts afresh.
     if (axialOpen && along < 1)
         updateSeamChain(sides[0]);

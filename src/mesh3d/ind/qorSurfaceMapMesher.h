@@ -161,6 +161,13 @@ public:
     void holdWalkCounts();
     // The walks' counts wait in the list until holdWalkCounts.
     void holdSideCount(ISuperMeshEdge* side, int total) override;
+    // After the clan passes, outside a sweep: a face left assignable is
+    // mapped only when its opposite sides carry one count (three sides: the
+    // facing ones, and an even boundary for quadrilaterals only); else it
+    // fails its assignment (status 5).  A face whose counts or element size
+    // ask for a grid beyond what one face can hold refuses the request
+    // with 28.  0 or 28.
+    int checkMappedCounts(int count, IMeshFace** faces);
 
     // ---- sweep layer intervals (hex-sweep meshing, meshing mode 5).  The
     // steps do nothing (0) in any other mode or without a sweep volume.

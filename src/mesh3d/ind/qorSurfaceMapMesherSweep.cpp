@@ -21,12 +21,14 @@
 #include "ISuperMeshEdgeClan.h"
 #include "mutAngles.h"
 #include "mutCountDistribution.h"
+#include "qorCurveFreeMesher.h"
 #include "qorErrorReport.h"
 #include "qorFaceEntityLists.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qorMeshToolFactory.h"
 #include "qorMirloHexSweepMesher.h"
 #include "qorOptionCache.h"
+#include "qorReportChannels.h"
 #include "qorRunState.h"
 #include "qorSurfaceMapMesher.h"
 #include "qor_error.h"
@@ -36,6 +38,8 @@ namespace {
 constexpr int kSweepMode = 5;
 constexpr int kRemeshRunning = 1;
 constexpr int kLayerCountFailed = 206;
+// The most elements one mapped face is given.
+constexpr double kMostMappedElements = 1e8;
 constexpr int kTransfiniteMesher = 5;
 // The face flag word's bit 0x200 (the word the repair faces read to keep
 // their edges) on a lone source face stops the layer check.
@@ -133,6 +137,52 @@ std::vector<IMeshEdge*> edgesOf(ISuperMeshEdge* side)
     edges.assign(static_cast<size_t>(n), nullptr);
     edges.resize(static_cast<size_t>(std::clamp(side->getEdges(edges.data()), 0, n)));
     return edges;
+}
+
+// Two sides over the same edges, a slave edge standing for its master.
+bool sameEdgeRun(ISuperMeshEdge* a, ISuperMeshEdge* b)
+{
+    std::vector<IMeshEdge*> x = edgesOf(a), y = edgesOf(b);
+    for (std::vector<IMeshEdge*>* list : {&x, &y})
+        for (IMeshEdge*& edge : *list)
+            if (edge != nullptr && edge->hasMasterEdge() && edge->queryMasterEdge() != nullptr)
+                edge = edge->queryMasterEdge();
+    std::sort(x.begin(), x.end());
+    std::sort(y.begin(), y.end());
+    return !x.empty() && x == y && std::find(x.begin(), x.end(), nullptr) == x.end();
+}
+
+// A side with a frozen, meshed or slave edge keeps the count it has.
+bool carriesOwnMesh(ISuperMeshEdge* side)
+{
+    for (IMeshEdge* edge : edgesOf(side))
+        if (edge == nullptr || edge->isFrozen() || edge->queryNumElements() > 0 || edge->hasMasterEdge())
+            return true;
+    return false;
+}
+
+// A side's edges meshed with total elements split by their lengths (a
+// host's count on an edge gives way to the opposite side's).  False when
+// it cannot be split or an edge fails.
+bool meshSideWithCount(ISuperMeshEdge* side, int total)
+{
+    std::vector<IMeshEdge*> edges = edgesOf(side);
+    std::vector<double> lengths;
+    for (IMeshEdge* edge : edges)
+        lengths.push_back(edge->queryLength());
+    std::vector<int> counts;
+    qorCurveFreeMesher* curves = qorCurveFreeMesher::getInstance();
+    if (edges.empty() || curves == nullptr || !qorSurfaceFreeMapMesher::splitCount(total, lengths, counts))
+        return false;
+    for (size_t e = 0; e < edges.size(); ++e) {
+        QOR_TzEdgeDensityData density{};
+        density.type = 0;
+        density.value1 = counts[e];
+        density.value2 = 1.0;
+        if (curves->meshWithDensity(edges[e], &density) != 0)
+            return false;
+    }
+    return true;
 }
 
 // Every member edge runs in the sweep direction.
@@ -399,10 +449,18 @@ int qorSurfaceMapMesher::processSpecialFaces(int count, IMeshFace** faces)
         restoreSidedFaces();
         return result;
     }
-    // The counting pass settles one count per clan and writes it onto the
-    // sides' edges: the faces the walks left assignable wait for it as
-    // they did before their sides were built; a fillet the walks turned
-    // away stays so.
+    // Outside a sweep the walks' counts and the clan passes decide; the
+    // faces the walks left assignable are then checked side against side.
+    if (sweepMeshingMode() != kSweepMode) {
+        m_zSidedFaces.clear();
+        holdWalkCounts();
+        settleClanPasses(count, faces);
+        return checkMappedCounts(count, faces);
+    }
+    // In a sweep the counting pass settles one count per clan and writes it
+    // onto the sides' edges: the faces the walks left assignable wait for
+    // it as they did before their sides were built; a fillet the walks
+    // turned away stays so.
     std::vector<IMeshFace*> refused;
     for (const auto& [face, status] : m_zSidedFaces) {
         if (face->queryMeshType() == kCanBeMapMeshed)
@@ -418,9 +476,103 @@ int qorSurfaceMapMesher::processSpecialFaces(int count, IMeshFace** faces)
     if (result != 0)
         return result;
     settleClanPasses(count, faces);
-    if (sweepMeshingMode() != kSweepMode)
-        return 0;
     return fixSweepParity(count, faces);
+}
+
+int qorSurfaceMapMesher::checkMappedCounts(int count, IMeshFace** faces)
+{
+    const bool quadOnly = qorOptionCache::getEffectiveQuadOnlyOption() > 0;
+    int result = 0;
+    // Two passes complete and raise the counts (a side raised on one face
+    // reaches the faces before it on the second), the last only checks.
+    for (int pass = 0; pass < 3; ++pass) {
+        const bool settle = pass < 2;
+        std::set<IMeshFace*> seen;
+        for (int i = 0; i < count; ++i) {
+            IMeshFace* face = faces[i];
+            if (face == nullptr || face->queryMeshType() != kCanBeMapMeshed || face->isFrozen() || face->isMeshed() ||
+                !face->hasMapSides() || !seen.insert(face).second)
+                continue;
+            ISuperMeshEdge* sides[4] = {nullptr, nullptr, nullptr, nullptr};
+            const int n = face->getMapSides(sides);
+            int c[4] = {0, 0, 0, 0};
+            bool ok = n == 3 || n == 4;
+            for (int k = 0; ok && k < n; ++k) {
+                ok = sides[k] != nullptr;
+                c[k] = ok ? sides[k]->computeIntervalSum() : 0;
+            }
+            // A pair over one edge run (a seam used twice) agrees whatever its
+            // edges are given; any other side needs its count.
+            bool twins[2] = {false, false};
+            for (int k = 0; ok && k < 2 && n == 4; ++k)
+                twins[k] = sameEdgeRun(sides[k], sides[k + 2]);
+            // Sides no walk nor clan counted (a face of no group, a three-sided
+            // fillet alone) take their opposite's count, else the larger count
+            // the face's size gives the pair, so that they agree when meshed.
+            double size = 0.0;
+            face->queryElementSize(&size);
+            const auto sizeCount = [&](ISuperMeshEdge* side) {
+                return std::isfinite(size) && size > 0.0 ? countForLength(side->queryLength(), size) : 0;
+            };
+            for (int k = 0; settle && ok && k < (n == 4 ? 2 : 1); ++k) {
+                if (twins[k])
+                    continue;
+                // Opposite sides of different counts: the larger governs, over
+                // a side whose edges carry no mesh of their own.
+                if (c[k] > 0 && c[k + 2] > 0) {
+                    const int low = c[k] < c[k + 2] ? k : k + 2;
+                    if (c[k] != c[k + 2] && !carriesOwnMesh(sides[low])) {
+                        meshSideWithCount(sides[low], std::max(c[k], c[k + 2]));
+                        c[low] = sides[low]->computeIntervalSum();
+                    }
+                    continue;
+                }
+                const int counted = std::max(c[k], c[k + 2]);
+                const int given =
+                    counted > 0 ? counted : std::max(sizeCount(sides[k]), sizeCount(sides[k + 2]));
+                for (int j : {k, k + 2})
+                    if (c[j] < 1 && given > 0 && holdCountOnEdges(sides[j], given))
+                        c[j] = sides[j]->computeIntervalSum();
+            }
+            if (settle && ok && n == 3 && c[1] < 1) {
+                int own = sizeCount(sides[1]);
+                if (quadOnly && own % 2 != 0)
+                    ++own;
+                if (own > 0 && holdCountOnEdges(sides[1], own))
+                    c[1] = sides[1]->computeIntervalSum();
+            }
+            if (settle)
+                continue;
+            for (int k = 0; ok && k < n; ++k)
+                ok = c[k] > 0 || twins[k % 2];
+            if (ok && n == 3)
+                ok = c[0] == c[2] && (!quadOnly || (2 * c[0] + c[1]) % 2 == 0);
+            else if (ok)
+                ok = (twins[0] || c[0] == c[2]) && (twins[1] || c[1] == c[3]);
+            if (ok) {
+                // The grid the counts make, or the one the face's size asks for
+                // when the clans' bounds held the counts below it.
+                double across[2] = {static_cast<double>(c[0]), static_cast<double>(c[1])};
+                if (std::isfinite(size) && size > 0.0)
+                    for (int k = 0; k < 2; ++k)
+                        across[k] = std::max({across[k], sides[k]->queryLength() / size,
+                                              sides[k + 2] != nullptr ? sides[k + 2]->queryLength() / size : 0.0});
+                if (!(across[0] * across[1] <= kMostMappedElements)) {
+                    qorLogPrintf(" Face %d : a grid of %g elements is beyond one face \n", face->queryAppId(),
+                                 across[0] * across[1]);
+                    face->setMeshType(kAssignmentFailed);
+                    result = static_cast<int>(QOR_GENERAL_NOT_ENOUGH_MEMORY);
+                    continue;
+                }
+                markMappedFaceEdges(face);
+                continue;
+            }
+            face->setMeshType(kAssignmentFailed);
+            qorLogPrintf(" Face %d : side counts %d %d %d %d do not map \n", face->queryAppId(), c[0], c[1], c[2],
+                         c[3]);
+        }
+    }
+    return result;
 }
 
 // ---- loops of the source boundary

@@ -255,8 +255,16 @@ int qorSurfaceMapMesher::walkFaceGroups(int count, IMeshFace** faces)
 
 void qorSurfaceMapMesher::holdSideCount(ISuperMeshEdge* side, int total)
 {
-    if (side != nullptr && total >= 1)
-        m_zWalkCounts.emplace_back(side, total);
+    if (side == nullptr || total < 1)
+        return;
+    // Outside a sweep no counting pass follows: the count goes onto the
+    // edges at once, so that the faces walked later (the next cylinder of a
+    // stack over a shared rim) read it.
+    if (walkMeshingMode() != kHexSweepMode) {
+        holdCountOnEdges(side, total);
+        return;
+    }
+    m_zWalkCounts.emplace_back(side, total);
 }
 
 void qorSurfaceMapMesher::holdWalkCounts()

@@ -338,14 +338,17 @@ int CSuperMeshEdge::computeIntervals(bool skipSizeControl, bool storeOnEdges)
                     continue;
                 }
                 // From sizes: the member's own, else the faces'.
+                // A size counts against the member's length (2^-23 of it),
+                // so that a model in any unit is counted alike.
+                const double least = kEps * std::max(edge->queryLength(), 0.0);
                 double size = edge->queryElementSize();
-                if (!(size > kEps)) {
+                if (!(size > least) || !(size > 0.0)) {
                     size = 0.0;
                     getFaceElementSize(&size);
-                    if (size > kEps)
+                    if (size > least && size > 0.0)
                         edge->offerElementSize(size);
                 }
-                if (!(size > kEps))
+                if (!(size > least) || !(size > 0.0))
                     throw 1;
                 int count = roundHalfUp(edge->queryLength() / size);
                 if (!skipSizeControl)
@@ -478,7 +481,8 @@ int CSuperMeshEdge::queryMaxIntervals()
         const double target = qorOptionCache::getTargetMELForQuadMeshing();
         if (target > 0.0)
             smallest = std::min(target, smallest);
-        if (!(smallest > kEps)) {
+        // The smallest size against the chain's length (2^-23 of it).
+        if (!(smallest > kEps * length)) {
             double faceSize = 0.0;
             m_pFace->queryElementSize(&faceSize);
             smallest = faceSize * 0.125;
