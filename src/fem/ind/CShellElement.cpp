@@ -150,6 +150,17 @@ IElementEdge* CShellElement::queryCommonElementEdge(const IElement* other) const
     return nullptr;
 }
 
+namespace {
+// A quality check that ran out of memory says so on the console and fails.
+int qualityCheckOutOfMemory(const std::bad_alloc& e)
+{
+    std::printf("Error: in CShellElement::checkQuality..\n");
+    std::printf("... catch(bad_alloc&) ...\n");
+    std::printf("... exception: %s\n", e.what());
+    return 1;
+}
+} // namespace
+
 int CShellElement::gatherCoordinates(double xyz[24]) const
 {
     const int n = std::min(queryNumNodes(), 8);
@@ -200,10 +211,7 @@ int CShellElement::checkQualityAt(int metric, int n, const double* xyz, double* 
         default: return 0;
         }
     } catch (std::bad_alloc& e) {
-        std::printf("Error: in CShellElement::checkQuality..\n");
-        std::printf("... catch(bad_alloc&) ...\n");
-        std::printf("... exception: %s\n", e.what());
-        return 1;
+        return qualityCheckOutOfMemory(e);
     } catch (...) {
         return 1;
     }
@@ -226,10 +234,7 @@ int CShellElement::checkQuality(int metric, double* values)
         const int n = gatherCoordinates(xyz);
         return checkQualityAt(metric, n, xyz, values);
     } catch (std::bad_alloc& e) {
-        std::printf("Error: in CShellElement::checkQuality..\n");
-        std::printf("... catch(bad_alloc&) ...\n");
-        std::printf("... exception: %s\n", e.what());
-        return 1;
+        return qualityCheckOutOfMemory(e);
     } catch (...) {
         return 1;
     }

@@ -53,20 +53,10 @@ double solidValue(int emKind, const double* natural, const double* x)
     return dot(J[0], c);
 }
 
-// Signed area factor of a quadrilateral at a natural point: |a_xi x a_eta|,
-// negative when the local normal turns away from the reference normal.
-double quadValueWith(int n, const double d[3][20], const double* x, const double* reference)
+// The magnitude, negative when the local unit normal m is turned more than a
+// quarter turn from the unit reference about the unit tangent axis.
+double signAgainstReference(const double* ref, const double* axis, const double* m, double magnitude)
 {
-    double a[3][3];
-    tangents(2, n, d, x, a);
-    double m[3];
-    cross(a[0], a[1], m);
-    const double magnitude = std::sqrt(dot(m, m));
-    double axis[3] = {a[0][0], a[0][1], a[0][2]};
-    double ref[3] = {reference[0], reference[1], reference[2]};
-    if (!normalise(m) || !normalise(ref) || !normalise(axis))
-        return magnitude;
-    // Angle from the reference normal to the local one about a_xi.
     const double along = dot(ref, axis);
     double p[3] = {ref[0] - along * axis[0], ref[1] - along * axis[1], ref[2] - along * axis[2]};
     if (!normalise(p))
@@ -85,6 +75,23 @@ double quadValueWith(int n, const double d[3][20], const double* x, const double
     if (angle < 0)
         angle += 2 * M_PI;
     return (angle < 1.5707963269 || angle > 4.7123889807) ? magnitude : -magnitude;
+}
+
+// Signed area factor of a quadrilateral at a natural point: |a_xi x a_eta|,
+// negative when the local normal turns away from the reference normal.
+double quadValueWith(int n, const double d[3][20], const double* x, const double* reference)
+{
+    double a[3][3];
+    tangents(2, n, d, x, a);
+    double m[3];
+    cross(a[0], a[1], m);
+    const double magnitude = std::sqrt(dot(m, m));
+    double axis[3] = {a[0][0], a[0][1], a[0][2]};
+    double ref[3] = {reference[0], reference[1], reference[2]};
+    if (!normalise(m) || !normalise(ref) || !normalise(axis))
+        return magnitude;
+    // Angle from the reference normal to the local one about a_xi.
+    return signAgainstReference(ref, axis, m, magnitude);
 }
 
 // quadValueWith for the 4-node quadrilateral with the reference normal
@@ -115,23 +122,7 @@ double quad4ValueWith(const double d[3][20], const double* x, const double* unit
     double axis[3] = {a[0][0], a[0][1], a[0][2]};
     if (!normalise(axis))
         return magnitude;
-    const double* ref = unitReference;
-    const double along = dot(ref, axis);
-    double p[3] = {ref[0] - along * axis[0], ref[1] - along * axis[1], ref[2] - along * axis[2]};
-    if (!normalise(p))
-        return magnitude;
-    double pm[3];
-    cross(p, m, pm);
-    const double sine = dot(pm, axis), cosine = dot(p, m);
-    const double margin = 1e-6 * std::fabs(sine);
-    if (cosine > margin)
-        return magnitude;
-    if (cosine < -margin)
-        return -magnitude;
-    double angle = std::atan2(sine, cosine);
-    if (angle < 0)
-        angle += 2 * M_PI;
-    return (angle < 1.5707963269 || angle > 4.7123889807) ? magnitude : -magnitude;
+    return signAgainstReference(unitReference, axis, m, magnitude);
 }
 
 double quadValue(int emKind, const double* natural, const double* x, const double* reference)
