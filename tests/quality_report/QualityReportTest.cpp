@@ -190,6 +190,12 @@ TEST_F(QualityReport, ThresholdsNotInstalledCountOnly)
 {
     qorOptionCache::resetQualityThresholds();
     EXPECT_EQ(qorQualityThresholdsInstalled(), 0);
+    // The report folder is read once per process, so earlier tests of this
+    // program may have written to the same channel file: read only what is new.
+    qorLogClose(1);
+    const char* before = qorLogFileName(1);
+    const std::uintmax_t start =
+        before != nullptr && std::filesystem::exists(before) ? std::filesystem::file_size(before) : 0;
     quad(2, 0, 0.05, 1);
     tria(0, 3, 1, 3, 0.5, 3.0866);
     ASSERT_EQ(qorCheckFaceQuality(face), 0);
@@ -202,8 +208,8 @@ TEST_F(QualityReport, ThresholdsNotInstalledCountOnly)
     qorPrintQualityStatistics(1.0);
     qorLogClose(1);
     const char* name = qorLogFileName(1);
-    EXPECT_TRUE(name == nullptr || !std::filesystem::exists(name) || std::filesystem::file_size(name) == 0 ||
-                !has(qortest::readWholeFile(name), "STATISTICS"));
+    EXPECT_TRUE(name == nullptr || !std::filesystem::exists(name) ||
+                !has(qortest::readWholeFile(name).substr(start), "STATISTICS"));
 }
 
 TEST_F(QualityReport, MeshingModeGatesTheFaceCheck)
