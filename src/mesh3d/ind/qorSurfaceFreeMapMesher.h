@@ -324,6 +324,10 @@ public:
     // when that says the side bends (below 1e6 times its length), else from
     // its length and the distance between its ends; 0 for a straight side.
     static double arcRadius(ISuperMeshEdge* side);
+    // A side's radius r on a face passing its own cylinder test: one below
+    // 2^-23 of the face's extent stands for the side's largest radius along
+    // it (r itself on other faces and when no larger radius is known).
+    static double ownTestSideRadius(IMeshFace* face, ISuperMeshEdge* side, double r, double extent);
     // The count along a cylinder's axis from the host: the host's count when
     // positive, else from its size over the longer axial side (at least the
     // sides' present counts), else 0 (no host value); capped by the pair's
