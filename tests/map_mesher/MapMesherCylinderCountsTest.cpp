@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -426,15 +427,23 @@ TEST_F(CylinderCounts, TheSeamsOwnCountLeadsTheHostsAxialCountThroughTheFlatEntr
 // edges, no constraint.
 class ConeSide : public qorhost::SuperMeshEdgeAdapter {
 public:
-    ConeSide(double sideLength, double sideRadius) : length(sideLength), radius(sideRadius) {}
+    ConeSide(double sideLength, double sideRadius) : length(sideLength), radius(sideRadius), largestRadius(sideRadius)
+    {
+    }
     int queryId() const override { return 1; }
     double queryLength() override { return length; }
     double queryMeanCurveRadius() override { return radius; }
+    double queryCurvatureRadius(double* range) override
+    {
+        range[0] = radius;
+        range[1] = largestRadius;
+        return radius;
+    }
     int queryMaxIntervals() override { return 1000000; }
     int queryIntervalStatus(bool /*recompute*/) override { return 0; }
     int queryNumEdges() override { return 0; }
     int getEdges(IMeshEdge** /*out*/) override { return 0; }
-    double length, radius;
+    double length, radius, largestRadius;
 };
 
 class ConeGeometry : public qorhost::FaceAdapter {
@@ -547,6 +556,48 @@ TEST(CylinderCountArcs, ArcsMoreThanTwiceUnequalDoNotMapOutsideTheMapModes)
     ConeFace face;
     int counts[4];
     EXPECT_FALSE(qorSurfaceFreeMapMesher::getInstance()->countCylinderSides(&face, sides, 1, true, true, counts));
+}
+
+TEST(CylinderCountArcs, APatchsVanishingArcRadiusStandsForItsLargestRadius)
+{
+    // A patch of a cylinder (the host's values only) with quarter-circle
+    // arcs of radius 1 and 8 around the full circle: 2 elements an arc.  An
+    // arc whose radius vanishes against the face (below 2^-23 of it) is
+    // read at its largest radius along it; with none either, the arcs keep
+    // the count they start from (1).  At three scales.
+    struct Case {
+        const char* name;
+        double radius, largest;
+        int arcs;
+    };
+    const Case cases[] = {
+        {"radius 1", 1.0, 1.0, 2},
+        {"a vanishing radius, largest 1", 1e-9, 1.0, 2},
+        {"a vanishing radius, largest 2", 1e-9, 2.0, 1},
+        {"a vanishing radius, largest 0.5", 1e-9, 0.5, 4},
+        {"a vanishing radius, no larger one", 1e-9, 1e-9, 1},
+        {"a vanishing radius, largest no number", 1e-9, std::numeric_limits<double>::quiet_NaN(), 1},
+    };
+    for (double scale : {1e-6, 1.0, 1e6})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " at scale " << scale);
+            const double straight = 1e30, arc = 0.5 * M_PI * scale;
+            ConeSide axis0(2.0 * scale, straight), axis2(2.0 * scale, straight);
+            ConeSide rim1(arc, c.radius * scale), rim3(arc, c.radius * scale);
+            rim1.largestRadius = rim3.largestRadius = c.largest * scale;
+            ISuperMeshEdge* sides[4] = {&axis0, &rim1, &axis2, &rim3};
+            ConeFace face;
+            face.geometry.geometric = false;
+            face.size = 4.0 * scale;
+            face.ringCount = 8;
+            face.axialCount = 2;
+            int counts[4] = {-1, -1, -1, -1};
+            ASSERT_TRUE(
+                qorSurfaceFreeMapMesher::getInstance()->countCylinderSides(&face, sides, 1, true, true, counts));
+            EXPECT_EQ(counts[1], c.arcs);
+            EXPECT_EQ(counts[3], c.arcs);
+            EXPECT_EQ(counts[0], 2);
+        }
 }
 
 // The edge of a side double: a count the host fixed, a frozen mesh, the
