@@ -487,7 +487,7 @@ int qorSurfaceFreeMapMesher::cylinderArcPair(IMeshFace* face, ISuperMeshEdge* co
     // The pair around the axis has the smaller radius sum (ties: sides 1
     // and 3); a straight side's radius is huge.
     double extent = 0.0;
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 4 && face->isCylinderLike(); ++k) {
         const double l = sides[k]->queryLength();
         if (std::isfinite(l) && l > extent)
             extent = l;

@@ -165,10 +165,13 @@ IMeshFace* qorSurfaceMapMesher::chooseNextSeedFace(int count, IMeshFace** faces)
         // The host's ring is a count on both arcs: such a cylinder is counted
         // before its neighbours fix its rims.
         const int arcs = n >= 4 && hostGivesRing(face) ? cylinderArcPair(face, sides) : -1;
-        for (int k = 0; k < n && k < 4; ++k)
-            if (sides[k] != nullptr && !isAllFlaggedSide(sides[k]) &&
-                ((arcs >= 0 && k % 2 == arcs) || sides[k]->computeIntervalSum() > 0))
+        for (int k = 0; k < n && k < 4; ++k) {
+            if (sides[k] == nullptr || isAllFlaggedSide(sides[k]))
+                continue;
+            const bool counted = sides[k]->computeIntervalSum() > 0;
+            if (counted || (arcs >= 0 && k % 2 == arcs))
                 ++value;
+        }
         if (value > best) {
             best = value;
             choice = face;
