@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -203,6 +204,52 @@ TEST_F(CylinderCounts, TheRingAndAxialCountsFollowTheHostAndTheElementSize)
         }
 }
 
+TEST_F(CylinderCounts, InTheMapModesTheAxisTakesTheElementSizeTheHostDidNotGive)
+{
+    // Without the host's axial count or size the map modes (5 to 7) count
+    // the axis by the element size, at least the one element; other modes
+    // leave it to the sizes (0).  The host's values still lead, and the
+    // axis's largest count (2 / 0.1 = 20) caps.
+    struct Case {
+        const char* name;
+        double height, size;
+        CylinderCountHost host;
+        int along;  // in the map modes
+    };
+    const Case cases[] = {
+        {"height 2, size 0.5", 2.0, 0.5, {}, 4},
+        {"height 2.3, size 0.5", 2.3, 0.5, {}, 5},
+        {"height 0.2, size 0.5: one element", 0.2, 0.5, {}, 1},
+        {"height 20, size 0.5", 20.0, 0.5, {}, 40},
+        {"height 2, size 0.05: capped", 2.0, 0.05, {}, 20},
+        {"the host's axial count", 2.0, 0.5, {0, 0.0, 0, 7, 0.0}, 7},
+        {"the host's axial size", 2.0, 0.5, {0, 0.0, 0, 0, 0.25}, 8},
+        {"negative host values", 2.0, 0.5, {0, 0.0, 0, -7, -0.25}, 4},
+    };
+    for (int mode : {3, 4, 5, 6, 7})
+        for (double scale : {1e-6, 1.0, 1e6})
+            for (const Case& c : cases) {
+                SCOPED_TRACE(testing::Message() << c.name << " in mode " << mode << " at scale " << scale);
+                ASSERT_EQ(start(c.height, c.size, scale, c.host), 0);
+                qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+                ASSERT_NE(tools, nullptr);
+                const int before = tools->getMeshingMode();
+                tools->setMeshingMode(mode);
+                int status = 0;
+                const std::vector<int> counts = countFace(&status);
+                tools->setMeshingMode(before);
+                ASSERT_EQ(counts.size(), 4u);
+                const bool hostAxis = c.host.axialCount > 0 || c.host.axialSize > 0.0;
+                const int along = mode >= 5 || hostAxis ? c.along : 0;
+                EXPECT_EQ(counts[0], along);
+                EXPECT_EQ(counts[2], along);
+                EXPECT_EQ(counts[1], counts[3]);
+                EXPECT_GE(counts[1], 6);
+                EXPECT_NE(status, 5);
+                stop();
+            }
+}
+
 TEST_F(CylinderCounts, AQuadOnlySweepTakesAnEvenRing)
 {
     // 13 by size is odd: a quadrilateral-only sweep takes 14; another
@@ -380,15 +427,23 @@ TEST_F(CylinderCounts, TheSeamsOwnCountLeadsTheHostsAxialCountThroughTheFlatEntr
 // edges, no constraint.
 class ConeSide : public qorhost::SuperMeshEdgeAdapter {
 public:
-    ConeSide(double sideLength, double sideRadius) : length(sideLength), radius(sideRadius) {}
+    ConeSide(double sideLength, double sideRadius) : length(sideLength), radius(sideRadius), largestRadius(sideRadius)
+    {
+    }
     int queryId() const override { return 1; }
     double queryLength() override { return length; }
     double queryMeanCurveRadius() override { return radius; }
+    double queryCurvatureRadius(double* range) override
+    {
+        range[0] = radius;
+        range[1] = largestRadius;
+        return radius;
+    }
     int queryMaxIntervals() override { return 1000000; }
     int queryIntervalStatus(bool /*recompute*/) override { return 0; }
     int queryNumEdges() override { return 0; }
     int getEdges(IMeshEdge** /*out*/) override { return 0; }
-    double length, radius;
+    double length, radius, largestRadius;
 };
 
 class ConeGeometry : public qorhost::FaceAdapter {
@@ -443,18 +498,22 @@ public:
 TEST(CylinderCountArcs, ArcsMoreThanTwiceUnequalDoNotMapOutsideTheMapModes)
 {
     // Rims of radii 1 and r around an axis of length 2 (the axial sides
-    // straight), element size 0.5, at three scales.
+    // straight), element size 0.5, at three scales.  With weld rows each
+    // rim keeps the count of its own length (2 pi / 0.5 and 5 pi / 0.5);
+    // in a map mode the axis takes 2 / 0.5 from the element size.
     struct Case {
         const char* name;
         double otherRadius;
         bool weldRows, geometric, mapMode, maps;
+        int rims[2], along;
     };
     const Case cases[] = {
-        {"radii 1 and 1.9", 1.9, false, true, false, true},
-        {"radii 1 and 2.5", 2.5, false, true, false, false},
-        {"radii 1 and 2.5 with weld rows", 2.5, true, true, false, true},
-        {"radii 1 and 2.5, a patch by the host's values", 2.5, false, false, false, true},
-        {"radii 1 and 2.5 in a map mode", 2.5, false, true, true, true},
+        {"radii 1 and 1.9", 1.9, false, true, false, true, {0, 0}, 0},
+        {"radii 1 and 2.5", 2.5, false, true, false, false, {0, 0}, 0},
+        {"radii 1 and 2.5 with weld rows", 2.5, true, true, false, true, {13, 31}, 0},
+        {"radii 1 and 1.9 with weld rows", 1.9, true, true, false, true, {0, 0}, 0},
+        {"radii 1 and 2.5, a patch by the host's values", 2.5, false, false, false, true, {0, 0}, 0},
+        {"radii 1 and 2.5 in a map mode", 2.5, false, true, true, true, {0, 0}, 4},
     };
     qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
     ASSERT_NE(tools, nullptr);
@@ -476,13 +535,19 @@ TEST(CylinderCountArcs, ArcsMoreThanTwiceUnequalDoNotMapOutsideTheMapModes)
                 qorSurfaceFreeMapMesher::getInstance()->countCylinderSides(&face, sides, 1, true, true, counts);
             tools->setMeshingMode(mode);
             EXPECT_EQ(maps, c.maps);
-            if (maps) {
+            if (maps && c.rims[0] > 0) {
+                EXPECT_EQ(counts[1], c.rims[0]);
+                EXPECT_EQ(counts[3], c.rims[1]);
+            } else if (maps) {
                 // The longer rim's 2 pi r / 0.5 comes from the floor given
                 // (1) only through the curvature rule, which is off: 6 at
                 // least on a geometric cylinder.
                 EXPECT_EQ(counts[1], counts[3]);
                 EXPECT_GE(counts[1], c.geometric ? 6 : 1);
-                EXPECT_EQ(counts[0], 0);
+            }
+            if (maps) {
+                EXPECT_EQ(counts[0], c.along);
+                EXPECT_EQ(counts[2], c.along);
             }
         }
     // An arc of no length cannot be counted.
@@ -491,6 +556,48 @@ TEST(CylinderCountArcs, ArcsMoreThanTwiceUnequalDoNotMapOutsideTheMapModes)
     ConeFace face;
     int counts[4];
     EXPECT_FALSE(qorSurfaceFreeMapMesher::getInstance()->countCylinderSides(&face, sides, 1, true, true, counts));
+}
+
+TEST(CylinderCountArcs, APatchsVanishingArcRadiusStandsForItsLargestRadius)
+{
+    // A patch of a cylinder (the host's values only) with quarter-circle
+    // arcs of radius 1 and 8 around the full circle: 2 elements an arc.  An
+    // arc whose radius vanishes against the face (below 2^-23 of it) is
+    // read at its largest radius along it; with none either, the arcs keep
+    // the count they start from (1).  At three scales.
+    struct Case {
+        const char* name;
+        double radius, largest;
+        int arcs;
+    };
+    const Case cases[] = {
+        {"radius 1", 1.0, 1.0, 2},
+        {"a vanishing radius, largest 1", 1e-9, 1.0, 2},
+        {"a vanishing radius, largest 2", 1e-9, 2.0, 1},
+        {"a vanishing radius, largest 0.5", 1e-9, 0.5, 4},
+        {"a vanishing radius, no larger one", 1e-9, 1e-9, 1},
+        {"a vanishing radius, largest no number", 1e-9, std::numeric_limits<double>::quiet_NaN(), 1},
+    };
+    for (double scale : {1e-6, 1.0, 1e6})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " at scale " << scale);
+            const double straight = 1e30, arc = 0.5 * M_PI * scale;
+            ConeSide axis0(2.0 * scale, straight), axis2(2.0 * scale, straight);
+            ConeSide rim1(arc, c.radius * scale), rim3(arc, c.radius * scale);
+            rim1.largestRadius = rim3.largestRadius = c.largest * scale;
+            ISuperMeshEdge* sides[4] = {&axis0, &rim1, &axis2, &rim3};
+            ConeFace face;
+            face.geometry.geometric = false;
+            face.size = 4.0 * scale;
+            face.ringCount = 8;
+            face.axialCount = 2;
+            int counts[4] = {-1, -1, -1, -1};
+            ASSERT_TRUE(
+                qorSurfaceFreeMapMesher::getInstance()->countCylinderSides(&face, sides, 1, true, true, counts));
+            EXPECT_EQ(counts[1], c.arcs);
+            EXPECT_EQ(counts[3], c.arcs);
+            EXPECT_EQ(counts[0], 2);
+        }
 }
 
 // The edge of a side double: a count the host fixed, a frozen mesh, the

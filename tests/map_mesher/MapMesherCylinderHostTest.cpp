@@ -264,11 +264,10 @@ TEST_F(CylinderHostValues, APatchOfACylinderCountsItsArcsByTheirTurn)
 TEST_F(CylinderHostValues, AStackSharesItsRingCountAndKeepsEachAxialCount)
 {
     // Three cylinders on each other's rims at size 0.25 (25 around, 8
-    // along): on the face road the host's count around the circle on the
-    // middle one reaches every rim of the stack; the map mesher walks the
-    // stack from its end, whose rims lead the cylinders after it (a
-    // cylinder whose rims agree already keeps them).  An axial count stays
-    // with its own cylinder.
+    // along): on both entries the host's count around the circle on the
+    // middle one reaches every rim of the stack (the map mesher counts the
+    // cylinder with the host's ring before the ends that share its rims).
+    // An axial count stays with its own cylinder.
     const CylinderHostFacets facets;
     for (bool mapEntry : {true, false})
         for (double scale : {1e-6, 1.0, 1e6}) {
@@ -283,7 +282,7 @@ TEST_F(CylinderHostValues, AStackSharesItsRingCountAndKeepsEachAxialCount)
             std::vector<int> ids = {faces[2].id, faces[0].id, faces[1].id};
             ASSERT_EQ(mapEntry ? qorMapMeshFaces(3, ids.data()) : qorMeshFaces(3, ids.data()), 0);
             const int along[3] = {8, 8, 5};
-            const int around = mapEntry ? 25 : 40;
+            const int around = 40;
             for (size_t k = 0; k < 3; ++k) {
                 SCOPED_TRACE(k);
                 const CylinderHostReading r = readCylinderHostFace(faces[k]);
@@ -302,6 +301,53 @@ TEST_F(CylinderHostValues, AStackSharesItsRingCountAndKeepsEachAxialCount)
                 EXPECT_NE(channel1().find("Number of cylindrical face stacks = 1"), std::string::npos);
             stop();
         }
+}
+
+TEST_F(CylinderHostValues, OnTheMapEntryTheAxisOfACylinderFollowsTheElementSize)
+{
+    // Cylinders of radius 1 and several heights at size 0.5 (13 around):
+    // the map entry counts the axis from the element size the host gave
+    // the face (the map modes), the face entry from its edges' sizes; the
+    // host's axial count still leads.  Each a sound grid over the seam.
+    struct Case {
+        double height;
+        CylinderControls controls;
+        int along;
+    };
+    const Case cases[] = {
+        {2.0, {}, 4},
+        {2.3, {}, 5},
+        {0.2, {}, 1},
+        {5.0, {}, 10},
+        {2.24, {}, 4},
+        {2.0, {0, 0.0, 3, 0.0}, 3},
+        {2.0, {0, 0.0, -3, -0.5}, 4},
+    };
+    const CylinderHostFacets facets;
+    for (bool mapEntry : {true, false})
+        for (double scale : {1e-6, 1.0, 1e6})
+            for (const Case& c : cases) {
+                SCOPED_TRACE(testing::Message() << "map entry " << mapEntry << " scale " << scale << " height "
+                                                << c.height << " axial " << c.controls.axialCount);
+                qorhost::ReferenceGeometry g;
+                g.addCylinderSide(0, 0, 0, 1.0, c.height, 16, 4);
+                ASSERT_EQ(start(g.scaled(scale), 0.5 * scale, scale, !mapEntry), 0);
+                const qorhost::ReferenceGeometry::Face& f = m_zModel.faces().front();
+                CylinderControls controls = c.controls;
+                controls.axialSize *= scale;
+                installCylinderControls(m_pzRun->host(), f.id, controls);
+                ASSERT_EQ(meshOne(f.id, mapEntry), 0);
+                const CylinderHostReading r = readCylinderHostFace(f);
+                ASSERT_EQ(r.segments.size(), 4u);
+                EXPECT_EQ(r.segments[0], 13);
+                EXPECT_EQ(r.segments[2], 13);
+                EXPECT_EQ(r.segments[1], c.along);
+                EXPECT_EQ(r.elements, 13 * c.along);
+                EXPECT_EQ(r.quads, r.elements);
+                EXPECT_EQ(r.badInnerNodes, 0);
+                EXPECT_EQ(qorWasFaceMappedMeshed(f.id), 1);
+                stop();
+            }
 }
 
 TEST(CylinderHostCounts, APatchsArcsFollowTheirTurnAndTheAxisTheHostsCountOrSize)

@@ -44,6 +44,8 @@ public:
     IFace* queryGeomFace() override { return nullptr; }
     bool isCylinderLike() override { return cylinder; }
     bool isFillet() override { return fillet; }
+    int queryLoopElementCount() override { return 0; }
+    double queryLoopElementSize() override { return 0.0; }
     bool isSweepSource() override { return source; }
     bool isFrozen() override { return frozen; }
     bool isMeshed() override { return false; }

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <deque>
+#include <limits>
 #include <vector>
 
 #include "CFeWorkSpace.h"
@@ -33,8 +34,18 @@ public:
     int computeIntervalSum() override { return count; }
     bool areAllSlaveTopoEdges() override { return allSlave; }
     bool areAllSeamSlaveTopoEdges() override { return allSeamSlave; }
+    // Sides 1 and 3 bend around the axis, 0 and 2 run straight along it.
+    double queryLength() override { return 2.0; }
+    double queryMeanCurveRadius() override { return arc ? 1.0 : 1e30; }
     int kind, count;
     bool allSlave, allSeamSlave;
+    bool arc = false;
+};
+
+// The geometry face of a seamed cylinder.
+class SeedCylinderGeometry : public qorhost::FaceAdapter {
+public:
+    int isCylindrical() override { return 1; }
 };
 
 class SeedFace : public qorhost::MeshFaceAdapter {
@@ -52,8 +63,11 @@ public:
             out[k] = sides[static_cast<size_t>(k)];
         return sides[0] != nullptr ? 4 : 0;
     }
-    IFace* queryGeomFace() override { return nullptr; }
+    IFace* queryGeomFace() override { return ringCount != 0 || ringSize != 0.0 ? &geometry : nullptr; }
     bool isCylinderLike() override { return cylinderLike; }
+    bool isFillet() override { return fillet; }
+    int queryLoopElementCount() override { return ringCount; }
+    double queryLoopElementSize() override { return ringSize; }
     bool isSweepSource() override { return sweepSource; }
     bool isFrozen() override { return frozen; }
     int queryNumEdges() override { return 0; }
@@ -67,7 +81,10 @@ public:
     void clearVisitMark() override { picked = false; }
     std::array<ISuperMeshEdge*, 4> sides;
     bool cylinderLike, sweepSource;
-    bool frozen = false;
+    bool frozen = false, fillet = false;
+    int ringCount = 0;
+    double ringSize = 0.0;
+    SeedCylinderGeometry geometry;
     bool picked = false;
 };
 
@@ -128,6 +145,53 @@ TEST_F(MapMesherSeedWalk, CylinderWalkTakesTheMostConstrainedOpenCylinderFirst)
     EXPECT_EQ(walk, (std::vector<IMeshFace*>{&frozen, &one, &two}));
     EXPECT_EQ(mesher()->chooseNextSeedFace(0, all.data()), nullptr);
     EXPECT_EQ(mesher()->chooseNextSeedFace(2, nullptr), nullptr);
+}
+
+TEST_F(MapMesherSeedWalk, ACylinderWithTheHostsRingIsCountedBeforeTheCylindersBesideIt)
+{
+    // Each of three cylinders has one counted seam; the host's ring (a
+    // count around the circle, a quarter of it at least 1, or a size) counts
+    // as a count on both arcs, so that cylinder goes before the ones that
+    // share its rims.  A fillet's ring, a ring of fewer than 4 and a size
+    // that is no number give nothing.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Row {
+        const char* what;
+        int ringCount;
+        double ringSize;
+        bool fillet;
+        bool ringFirst;
+    };
+    const Row rows[] = {
+        {"a count of 40 around", 40, 0.0, false, true},
+        {"a count of 4 around", 4, 0.0, false, true},
+        {"a count of 3 around", 3, 0.0, false, false},
+        {"a negative count", -40, 0.0, false, false},
+        {"a ring size", 0, 0.25, false, true},
+        {"a ring size of no number", 0, nan, false, false},
+        {"a negative ring size", 0, -0.25, false, false},
+        {"a fillet's ring", 40, 0.0, true, false},
+    };
+    for (const Row& row : rows) {
+        SeedSide seam(5, 8), open(0, 0), rim(0, 0);
+        rim.arc = true;
+        SeedFace first({&seam, &rim, &open, &rim}, true), second({&seam, &rim, &open, &rim}, true),
+            ringed({&seam, &rim, &open, &rim}, true);
+        ringed.ringCount = row.ringCount;
+        ringed.ringSize = row.ringSize;
+        ringed.fillet = row.fillet;
+        std::vector<IMeshFace*> faces = {&first, &second, &ringed};
+        IMeshFace* got = mesher()->chooseNextSeedFace(3, faces.data());
+        EXPECT_EQ(got, row.ringFirst ? static_cast<IMeshFace*>(&ringed) : static_cast<IMeshFace*>(&first))
+            << row.what;
+    }
+    // Arcs that carry counts already add nothing more.
+    SeedSide seam(5, 8), open(0, 0), counted(5, 25);
+    counted.arc = true;
+    SeedFace held({&seam, &counted, &open, &counted}, true), ringed({&seam, &counted, &open, &counted}, true);
+    ringed.ringCount = 40;
+    std::vector<IMeshFace*> faces = {&held, &ringed};
+    EXPECT_EQ(mesher()->chooseNextSeedFace(2, faces.data()), &held);
 }
 
 TEST_F(MapMesherSeedWalk, SweepSourceSeedsOnlyInHexSweepMeshing)

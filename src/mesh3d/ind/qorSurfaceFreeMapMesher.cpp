@@ -613,43 +613,39 @@ int qorSurfaceFreeMapMesher::createCylinderSides(IMeshFace* face)
     std::vector<int> senses(static_cast<size_t>(numEdges), 1);
     if (loop->getEdgesAndSenses(edges.data(), senses.data()) != numEdges)
         return 18;
-    // The seam: the one host edge the loop uses twice (the loop holds a
-    // mesh edge per use; the first stands for the match master, the second
-    // for the slave).
     for (IMeshEdge* edge : edges)
         if (edge == nullptr)
             return 18;
-    const auto same = [&](int i, int j) {
-        IMeshEdge* a = edges[static_cast<size_t>(i)];
-        IMeshEdge* b = edges[static_cast<size_t>(j)];
-        return a == b || (a->queryAppId() > 0 && a->queryAppId() == b->queryAppId());
-    };
-    int first = -1, second = -1;
-    for (int i = 0; i < numEdges && first < 0; ++i)
-        for (int j = i + 1; j < numEdges; ++j)
-            if (same(i, j)) {
-                if (first >= 0)
-                    return 1;
-                first = i;
-                second = j;
-            }
+    // The seam: the loop's one match master (its first use) and the match
+    // slave the loop meets after it (its second use).
+    int first = -1;
+    for (int i = 0; i < numEdges; ++i)
+        if (edges[static_cast<size_t>(i)]->hasSlaveEdge()) {
+            if (first >= 0)
+                return 1;
+            first = i;
+        }
     if (first < 0)
         return 1;
-    for (int i = 0; i < numEdges; ++i)
-        for (int j = i + 1; j < numEdges; ++j)
-            if ((i != first || j != second) && same(i, j))
-                return 1;
+    // Forward from the master: run 1 up to the slave, run 2 from it back.
+    int second = -1;
     std::vector<IMeshEdge*> runs[2];
-    for (int i = first + 1; i < second; ++i)
-        runs[0].push_back(edges[static_cast<size_t>(i)]);
-    for (int i = second + 1; i < first + numEdges; ++i)
-        runs[1].push_back(edges[static_cast<size_t>(i % numEdges)]);
-    if (runs[0].empty() || runs[1].empty())
-        return 1;
+    for (int step = 1; step < numEdges; ++step) {
+        const int i = (first + step) % numEdges;
+        IMeshEdge* edge = edges[static_cast<size_t>(i)];
+        if (second < 0 && edge->hasMasterEdge()) {
+            second = first + step;
+            continue;
+        }
+        runs[second < 0 ? 0 : 1].push_back(edge);
+    }
+    // A side without edges cannot be made.
+    if (second < 0 || runs[0].empty() || runs[1].empty())
+        return 29;
     CMeshGeomFactory* factory = CMeshGeomFactory::getInstance();
     if (factory == nullptr)
         return 29;
-    IMeshEdge* seams[2] = {edges[static_cast<size_t>(first)], edges[static_cast<size_t>(second)]};
+    IMeshEdge* seams[2] = {edges[static_cast<size_t>(first)], edges[static_cast<size_t>(second % numEdges)]};
     ISuperMeshEdge* sides[4] = {factory->createSuperMeshEdge(1, &seams[0], face),
                                 factory->createSuperMeshEdge(static_cast<int>(runs[0].size()), runs[0].data(), face),
                                 factory->createSuperMeshEdge(1, &seams[1], face),

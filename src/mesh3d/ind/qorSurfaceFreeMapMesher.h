@@ -290,7 +290,9 @@ public:
     // arcFloor, the count the arcs ask for already) and along it
     // (axialOpen).  False when the face cannot be mapped: an arc of no
     // length; outside the map modes, arcs of a geometric cylinder more than
-    // twice unequal, unless the face carries weld rows.
+    // twice unequal, unless the face carries weld rows (each arc then keeps
+    // its own count).  In the map modes an axis without the host's count or
+    // size is counted by the element size.
     bool countCylinderSides(IMeshFace* face, ISuperMeshEdge* const sides[4], int arcFloor, bool arcsOpen,
                             bool axialOpen, int counts[4]);
     // A count a rule decided for a side: fixed on its open edges.
@@ -300,8 +302,10 @@ public:
     // with nothing set, for a side with a meshed, frozen or slave edge.
     static bool holdCountOnEdges(ISuperMeshEdge* side, int total);
     // The four sides of a one-loop face on a cylinder whose loop runs over
-    // its seam edge twice: the seam's first use, the run to its second use,
-    // the second use, the run back.  0, 1 (no such face or seam), 18, 29.
+    // its seam edge twice: the seam's match master (the loop's only one),
+    // the run to the first match slave after it, that slave, the run back.
+    // 0, 1 (no such face, no master or more than one), 18, 29 (a side
+    // without edges, or one that cannot be made).
     virtual int createCylinderSides(IMeshFace* face);
     // The count of a cylinder's arcs from the two arcs' own counts: at
     // least 6 (raising, never lowering), or at least four times the host's
@@ -324,6 +328,10 @@ public:
     // when that says the side bends (below 1e6 times its length), else from
     // its length and the distance between its ends; 0 for a straight side.
     static double arcRadius(ISuperMeshEdge* side);
+    // A side's radius r on a face passing its own cylinder test: one below
+    // 2^-23 of the face's extent stands for the side's largest radius along
+    // it (r itself on other faces and when no larger radius is known).
+    static double ownTestSideRadius(IMeshFace* face, ISuperMeshEdge* side, double r, double extent);
     // The count along a cylinder's axis from the host: the host's count when
     // positive, else from its size over the longer axial side (at least the
     // sides' present counts), else 0 (no host value); capped by the pair's

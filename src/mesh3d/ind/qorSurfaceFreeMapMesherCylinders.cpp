@@ -229,19 +229,48 @@ bool qorSurfaceFreeMapMesher::countCylinderSides(IMeshFace* face, ISuperMeshEdge
         return false;
 
     // Arcs of very different lengths (a cone's rims) do not map outside the
-    // map modes, unless the face carries weld rows.  A host fillet meshed
-    // on its own is reported.
-    if (!isMapMode(mode) && !patch && !face->hasWeldRows() && std::max(fa, gb) > kLargestArcRatio * std::min(fa, gb)) {
+    // map modes; a face carrying weld rows keeps each arc's own count.  A
+    // host fillet meshed on its own is reported.
+    const bool unequalArcs =
+        !isMapMode(mode) && !patch && std::max(fa, gb) > kLargestArcRatio * std::min(fa, gb);
+    if (unequalArcs && !face->hasWeldRows()) {
         if (face->isFillet() && reportsFailedFillet(mode) && qorOptionCache::getFeatureAbstraction() == 0)
             REPORT_WARNING("mesh3d/qorSurfaceFreeMapMesher", 68, face->queryAppId(), 1);
         return false;
     }
 
-    // The host's axial values: a count, else a size.
+    // The host's axial values: a count, else a size.  In the map modes the
+    // face's element size stands for a size the host did not give; the
+    // axis then takes its count from it, but the host gave none.
     double axialSize = 0.0;
     const int axialCount = face->queryHostSideValue(&axialSize);
-    const bool sizedAxis = axialSize > kRelativeRadiusFloor * extent && std::isfinite(axialSize);
+    bool sizedAxis = axialSize > kRelativeRadiusFloor * extent && std::isfinite(axialSize);
     const bool axialGiven = axialCount > 0 || sizedAxis;
+    if (!axialGiven && isMapMode(mode)) {
+        axialSize = 0.0;
+        face->queryElementSize(&axialSize);
+        sizedAxis = axialSize > kRelativeRadiusFloor * extent && std::isfinite(axialSize);
+    }
+    const bool axialCounted = axialGiven || sizedAxis;
+
+    // Weld rows over arcs of very different lengths: each arc keeps the
+    // count its edges carry (else its element size gives), unless both
+    // already carry one fixed count.
+    if (unequalArcs && arcsOpen) {
+        double size = 0.0;
+        face->queryElementSize(&size);
+        const auto edgeCount = [size](ISuperMeshEdge* side, double length) {
+            const int present = presentSideCount(side);
+            return present >= 1 ? present : countForLength(length, size);
+        };
+        const int fixedA = fixedSideCount(a);
+        if (fixedA < 1 || fixedA != fixedSideCount(b)) {
+            const int limit = cylinderPairLimit(a, b);
+            counts[p] = limit >= 1 ? std::min(edgeCount(a, fa), limit) : edgeCount(a, fa);
+            counts[p + 2] = limit >= 1 ? std::min(edgeCount(b, gb), limit) : edgeCount(b, gb);
+        }
+        arcsOpen = false;
+    }
 
     // Around the axis: the host's ring (a count around the full circle,
     // else an element size around it), else the host's count per quarter
@@ -295,7 +324,8 @@ bool qorSurfaceFreeMapMesher::countCylinderSides(IMeshFace* face, ISuperMeshEdge
             // A patch: the arcs' turn in quarter circles times the ring's
             // quarter count; a cylinder: four per quarter count.
             if (patch) {
-                const double radius = 0.5 * (arcRadius(a) + arcRadius(b));
+                const double radius = 0.5 * (ownTestSideRadius(face, a, arcRadius(a), extent) +
+                                             ownTestSideRadius(face, b, arcRadius(b), extent));
                 if (radius > kRelativeRadiusFloor * extent)
                     n = cylinderPatchArcCount(n, 0.5 * (fa + gb), radius, quarter, 0);
             } else if (quarter >= 1) {
@@ -335,7 +365,7 @@ bool qorSurfaceFreeMapMesher::countCylinderSides(IMeshFace* face, ISuperMeshEdge
         // count so far.
         if (!face->isFillet()) {
             const int q = std::max(quarter, 1);
-            if (!axialGiven) {
+            if (!axialCounted) {
                 if (quarter >= 1)
                     n = std::max(n, static_cast<int>(std::min((patch ? 2LL : 4LL) * quarter, 1000000LL)));
             } else {
@@ -365,7 +395,7 @@ bool qorSurfaceFreeMapMesher::countCylinderSides(IMeshFace* face, ISuperMeshEdge
 
     // Along the axis, with a host count or size: the sides' own fixed
     // counts, else the host's count, else its size.
-    if (axialOpen && axialGiven) {
+    if (axialOpen && axialCounted) {
         const auto fixedAxial = [](ISuperMeshEdge* side) {
             const int kind = sideKind(side);
             return kind == 3 || kind == 5 ? presentSideCount(side) : 0;

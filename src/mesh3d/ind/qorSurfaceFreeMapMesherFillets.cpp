@@ -466,6 +466,16 @@ int qorSurfaceFreeMapMesher::cylinderAxialCount(int hostCount, double hostSize, 
     return n;
 }
 
+double qorSurfaceFreeMapMesher::ownTestSideRadius(IMeshFace* face, ISuperMeshEdge* side, double r, double extent)
+{
+    constexpr double kRadiusFloor = 1.1920928955078125e-7;
+    if (face == nullptr || side == nullptr || !face->isCylinderLike() || r >= kRadiusFloor * extent)
+        return r;
+    double range[2] = {0.0, 0.0};
+    side->queryCurvatureRadius(range);
+    return std::isfinite(range[1]) && range[1] >= kRadiusFloor * extent ? range[1] : r;
+}
+
 int qorSurfaceFreeMapMesher::cylinderArcPair(IMeshFace* face, ISuperMeshEdge* const sides[4])
 {
     IFace* geometry = face != nullptr ? face->queryGeomFace() : nullptr;
@@ -476,8 +486,14 @@ int qorSurfaceFreeMapMesher::cylinderArcPair(IMeshFace* face, ISuperMeshEdge* co
             return -1;
     // The pair around the axis has the smaller radius sum (ties: sides 1
     // and 3); a straight side's radius is huge.
-    const auto radius = [](ISuperMeshEdge* side) {
-        const double r = side->queryMeanCurveRadius();
+    double extent = 0.0;
+    for (int k = 0; k < 4 && face->isCylinderLike(); ++k) {
+        const double l = sides[k]->queryLength();
+        if (std::isfinite(l) && l > extent)
+            extent = l;
+    }
+    const auto radius = [face, extent](ISuperMeshEdge* side) {
+        const double r = ownTestSideRadius(face, side, side->queryMeanCurveRadius(), extent);
         return std::isfinite(r) && r > 0.0 ? r : 1e30;
     };
     const double first = radius(sides[0]) + radius(sides[2]);

@@ -1,6 +1,7 @@
 // Face groups of the map mesher's count assignment: the seed of the
 // cylinder walk and the clan passes that settle the counts of all clans
 // once every group has tied its sides together.
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,16 @@ bool isCylindricalGroupFace(IMeshFace* face)
 // A side every edge of which is a match slave or a seam slave takes its
 // count from elsewhere: it says nothing about the face.
 bool isAllFlaggedSide(ISuperMeshEdge* side) { return side->areAllSlaveTopoEdges() || side->areAllSeamSlaveTopoEdges(); }
+
+// The host gives the face a ring: a count (a quarter of it at least 1) or
+// an element size around the full circle; never on a host fillet.
+bool hostGivesRing(IMeshFace* face)
+{
+    if (face->isFillet())
+        return false;
+    const double size = face->queryLoopElementSize();
+    return face->queryLoopElementCount() / 4 > 0 || (size > 0.0 && std::isfinite(size));
+}
 
 // The clan of a side: its own, else its twin's (the neighbour's side over
 // the same edges); null when none.
@@ -151,9 +162,16 @@ IMeshFace* qorSurfaceMapMesher::chooseNextSeedFace(int count, IMeshFace** faces)
             value = CUtilMeshFace::hasFrozenEdgeWithoutMaster(face) ? 0 : 4;
         ISuperMeshEdge* sides[4] = {nullptr, nullptr, nullptr, nullptr};
         const int n = face->hasMapSides() ? face->getMapSides(sides) : 0;
-        for (int k = 0; k < n && k < 4; ++k)
-            if (sides[k] != nullptr && !isAllFlaggedSide(sides[k]) && sides[k]->computeIntervalSum() > 0)
+        // The host's ring is a count on both arcs: such a cylinder is counted
+        // before its neighbours fix its rims.
+        const int arcs = n >= 4 && hostGivesRing(face) ? cylinderArcPair(face, sides) : -1;
+        for (int k = 0; k < n && k < 4; ++k) {
+            if (sides[k] == nullptr || isAllFlaggedSide(sides[k]))
+                continue;
+            const bool counted = sides[k]->computeIntervalSum() > 0;
+            if (counted || (arcs >= 0 && k % 2 == arcs))
                 ++value;
+        }
         if (value > best) {
             best = value;
             choice = face;
