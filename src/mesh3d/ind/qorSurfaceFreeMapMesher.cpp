@@ -28,6 +28,7 @@
 #include "qorRunState.h"
 #include "qorSurfaceMesherAdaptor.h"
 #include "qorSurfaceMesherPhase.h"
+#include "qorStripFaces.h"
 #include "qorDebugWrappers.h"
 #include "qorErrorReport.h"
 #include "qorMirloHexSweepMesher.h"
@@ -823,7 +824,7 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
         }
         if (sided.empty()) {
             analyseNarrowFillets();
-            return 0;
+            return qorSurfaceMesherAdaptor::prepareStripFaces(count, faces);
         }
 
         // Clans of the mesh database: opposite sides, face by face in the
@@ -873,6 +874,10 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
                 }
             }
         deleteEmptySuperMeshEdgeClans();
+        // Strip faces take their ends and rows once their sides sit in
+        // clans, before the counts are settled, so that an end raised to
+        // three intervals carries its clan.
+        const int stripResult = qorSurfaceMesherAdaptor::prepareStripFaces(count, faces);
         // A side left without a clan (no database) is a group of its own.
         std::vector<int> group(sides.size(), 0);
         for (size_t s = 0; s < sides.size(); ++s) {
@@ -944,6 +949,9 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
             double size = 0.0;
             face->queryElementSize(&size);
             int n = countForLength(sides[s]->queryLength(), size);
+            // A strip's end keeps the intervals its preparation gave it.
+            if (face->isStripFace() && sides[s]->isStripEnd())
+                n = std::max(n, sides[s]->countEdgeIntervals(false));
             // A fillet's radial sides (across the blend) take the host's
             // count around the circle; in surface meshing at least two.
             const int b = radialPair[s / 4];
@@ -1246,6 +1254,7 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
                 analyseNarrowFace(sided[f]);
 
         analyseNarrowFillets();
+        return stripResult;
     } catch (const TYX::CaeQor::Error&) {
         throw;
     } catch (int code) {
@@ -1253,7 +1262,6 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
     } catch (...) {
         return 1;
     }
-    return 0;
 }
 
 int qorSurfaceFreeMapMesher::applyFilletSizeLimits(const double lengths[4], int counts[4], const int maxCounts[4],

@@ -295,9 +295,15 @@ int qorSurfaceGeneralMesher::mesh(int count, IMeshFace** faces)
             }
             setFreeMapParameters();
             if (freeMapMesher != nullptr && !freeMapFaces.empty()) {
-                // The result is not used: a face it could not prepare is
-                // meshed by the free group.
-                (void)freeMapMesher->mesh(countOf(freeMapFaces), arrayOf(freeMapFaces));
+                // A face it could not prepare is meshed by the free group, so
+                // its failures do not stop the run; a step it could not take
+                // at all (3) does, as the free group would answer for work
+                // that was never done.
+                const int code = freeMapMesher->mesh(countOf(freeMapFaces), arrayOf(freeMapFaces));
+                if (code == QOR_GENERAL_NOT_IMPLEMENTED) {
+                    qorRunState::setSurfaceMeshingContext(0);
+                    return code;
+                }
             }
             pollAbort();
             qorLogMemoryDump(1, " qorSurfaceGeneralMesher::mesh - End Free Map Faces");
