@@ -60,52 +60,6 @@ RwtFaceMesh rwtReadFace(int id)
     return mesh;
 }
 
-// The box with its corner (2, 0, 4) moved to (2 + lean, 0, 4) and without
-// the wall that corner makes non-planar: source 301 (z = 0), target 302,
-// walls 303 (y = 0), 304 (y = 3), 305 (x = 0), faces and edges numbered as
-// in the reference box.
-qorhost::ReferenceGeometry rwtLeaningBox(double lean)
-{
-    qorhost::ReferenceGeometry g;
-    int v[2][2][2];
-    for (int k = 0; k < 2; ++k)
-        for (int j = 0; j < 2; ++j)
-            for (int i = 0; i < 2; ++i)
-                v[i][j][k] = g.addVertex(i * 2.0 + (i == 1 && j == 0 && k == 1 ? lean : 0.0), j * 3.0, k * 4.0);
-    std::map<std::pair<int, int>, int> lines;
-    const auto line = [&](int a, int b, int segments) { lines[{a, b}] = g.addLine(a, b, segments); };
-    for (int j = 0; j < 2; ++j)
-        for (int k = 0; k < 2; ++k)
-            line(v[0][j][k], v[1][j][k], 2);
-    for (int i = 0; i < 2; ++i)
-        for (int k = 0; k < 2; ++k)
-            line(v[i][0][k], v[i][1][k], 3);
-    for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 2; ++j)
-            line(v[i][j][0], v[i][j][1], 4);
-    const auto loop = [&](const std::vector<int>& corners) {
-        qorhost::ReferenceGeometry::LoopSpec uses;
-        for (size_t i = 0; i < corners.size(); ++i) {
-            const int a = corners[i], b = corners[(i + 1) % corners.size()];
-            const auto it = lines.find({a, b});
-            uses.push_back(it != lines.end() ? qorhost::ReferenceGeometry::EdgeUse{it->second, 1}
-                                             : qorhost::ReferenceGeometry::EdgeUse{lines.at({b, a}), -1});
-        }
-        return uses;
-    };
-    // Counter-clockwise seen from outside, as in the reference box.
-    const std::vector<std::vector<int>> cycles = {{v[0][0][0], v[0][1][0], v[1][1][0], v[1][0][0]},
-                                                  {v[0][0][1], v[1][0][1], v[1][1][1], v[0][1][1]},
-                                                  {v[0][0][0], v[1][0][0], v[1][0][1], v[0][0][1]},
-                                                  {v[0][1][0], v[0][1][1], v[1][1][1], v[1][1][0]},
-                                                  {v[0][0][0], v[0][0][1], v[0][1][1], v[0][1][0]}};
-    std::vector<int> faces;
-    for (const std::vector<int>& c : cycles)
-        faces.push_back(g.addPlanarFace({loop(c)}));
-    g.addVolume(faces);
-    return g;
-}
-
 class HexSweepRepairWall : public ::testing::Test {
 protected:
     static constexpr int kVolume = 901;
@@ -341,7 +295,7 @@ TEST_F(HexSweepRepairWall, ALeaningMissingWallIsMappedOntoTheSurfaceItsSidesSpan
     constexpr double kLean = 0.2;
     for (double scale : {1.0, 1e-6, 1e6}) {
         SCOPED_TRACE(scale);
-        start(rwtLeaningBox(kLean).scaled(scale), scale);
+        start(qorhost::ReferenceGeometry::leaningBoxWithoutWall(kLean).scaled(scale), scale);
         ASSERT_EQ(sweep(kMissingWall), 0);
         const std::vector<IMeshFace*> repaired = repairFaces();
         ASSERT_EQ(repaired.size(), 1u);
