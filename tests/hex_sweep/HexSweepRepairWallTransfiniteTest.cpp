@@ -195,7 +195,7 @@ protected:
                 ++uses[quad[static_cast<size_t>(k)]];
                 p[static_cast<size_t>(k)] = mesh.nodes.at(quad[static_cast<size_t>(k)]);
             }
-            // Both triangles of either diagonal turn with the first quad.
+            // Every corner of every quadrilateral turns with the first one.
             for (int k = 0; k < 4; ++k) {
                 const RwtPoint& a = p[static_cast<size_t>(k)];
                 const RwtPoint normal = rwtCross(rwtMinus(p[static_cast<size_t>((k + 1) % 4)], a),
