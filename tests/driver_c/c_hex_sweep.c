@@ -2,7 +2,9 @@
  * from its bottom (301) to its top (302), and the tube from its bottom
  * annulus (301) to its top (304) across the faces' seams.  Every volume
  * element is a prism over a source element, one column of L each; the
- * nodes are the source's L + 1 times over; the prisms fill the volume. */
+ * nodes are the source's L + 1 times over; the prisms fill the volume.
+ * Then the box and the leaning box as repair volumes without their wall
+ * x = 2: the hole's repair face is a transfinite grid. */
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -129,6 +131,92 @@ static void sweep(const char* model, int source, int target, double scale, doubl
     qorhostCRelease();
 }
 
+/* The box (or the leaning box, corner (2, 0, 4) moved by `lean` along x)
+ * swept as a repair volume from 301 to 302 over the walls 303 to 305: the
+ * repair face closing the wall x = 2 takes the next free face id past
+ * 10000 (10306) and is a 6 x 8 grid of quadrilaterals on 7 x 9 nodes,
+ * wound one way, every inner node in four of them and on the bilinear
+ * patch x = 2 + lean (1 - y / 3)(z / 4) its four sides span; 24 x 8
+ * hexahedra. */
+static void sweepRepairWall(const char* model, double lean, double scale)
+{
+    struct QorhostCTables t;
+    int source = 301, target = 302, walls[3] = {303, 304, 305};
+    const int wall = 10306;
+    int code, n, m, e, c, inner = 0;
+    int ids[64], counts[64], rows[8 * 64], nodeIds[80], uses[80];
+    double xyz[3 * 80], uv[2 * 80], first[3] = {0.0, 0.0, 0.0};
+    if (qorhostCInstallScaledModel(model, 4, 3, 0x2, 0.5 * scale, scale, &t) < 0) {
+        fail(model, scale, "install", 0, 1);
+        return;
+    }
+    if (qorInit(t.vertex, t.edge, t.face, t.volume, t.meshVertex, t.meshEdge, t.meshFace, t.patch, t.meshVolume,
+                t.repairVolume, t.analysis, t.errorHandler, t.debug, t.element, t.meshOptions, t.hybridMesher,
+                t.blOptions, NULL, NULL, NULL) != 0) {
+        fail(model, scale, "qorInit", 1, 0);
+        qorhostCRelease();
+        return;
+    }
+    code = qorHexSweepRepairVolume(901, 1, &source, 3, walls, &target, NULL);
+    if (code != 0)
+        fail(model, scale, "qorHexSweepRepairVolume", code, 0);
+    if (qorQueryNumVolumeElements(901) != 24 * 8)
+        fail(model, scale, "hexahedra", qorQueryNumVolumeElements(901), 24 * 8);
+    n = qorQueryNumFaceElements(wall);
+    m = qorQueryNumFaceNodes(wall);
+    if (n != 48 || m != 63 || qorQueryNumFaceInteriorNodes(wall) != 35) {
+        fail(model, scale, "repair wall grid", n, 48);
+        qorEnd();
+        qorhostCRelease();
+        return;
+    }
+    qorQueryFaceElements(wall, ids, counts, rows);
+    qorQueryFaceNodes(wall, nodeIds, xyz, uv);
+    for (c = 0; c < m; ++c)
+        uses[c] = 0;
+    for (e = 0; e < n; ++e) {
+        const double* p[4];
+        int known = counts[e] == 4;
+        for (c = 0; c < 4 && known; ++c) {
+            int i;
+            p[c] = nodeAt(nodeIds, xyz, m, rows[8 * e + c]);
+            known = p[c] != NULL;
+            for (i = 0; i < m && known; ++i)
+                uses[i] += nodeIds[i] == rows[8 * e + c];
+        }
+        if (!known) {
+            fail(model, scale, "repair wall quadrilateral", counts[e], 4);
+            continue;
+        }
+        for (c = 0; c < 4; ++c) {
+            const double* a = p[c];
+            const double* b = p[(c + 1) % 4];
+            const double* d = p[(c + 3) % 4];
+            const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+            const double w[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
+            const double normal[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+            if (first[0] == 0.0 && first[1] == 0.0 && first[2] == 0.0) {
+                first[0] = normal[0];
+                first[1] = normal[1];
+                first[2] = normal[2];
+            }
+            if (!(normal[0] * first[0] + normal[1] * first[1] + normal[2] * first[2] > 0.0))
+                fail(model, scale, "repair wall winding", e, 0);
+        }
+    }
+    for (c = 0; c < m; ++c) {
+        const double y = xyz[3 * c + 1] / scale, z = xyz[3 * c + 2] / scale;
+        const double expected = 2.0 + lean * (1.0 - y / 3.0) * (z / 4.0);
+        inner += uses[c] == 4;
+        if (fabs(xyz[3 * c] / scale - expected) > 1e-12)
+            fail(model, scale, "repair wall node off its sides' patch", xyz[3 * c] / scale, expected);
+    }
+    if (inner != 35)
+        fail(model, scale, "repair wall inner nodes in four quadrilaterals", inner, 35);
+    qorEnd();
+    qorhostCRelease();
+}
+
 int main(void)
 {
     static const double pi = 3.14159265358979323846;
@@ -146,6 +234,8 @@ int main(void)
     for (k = 0; k < 3; ++k) {
         sweep("Box", 301, 302, scales[k], 0.5, 24.0 * (1.0 - 1e-9), 24.0 * (1.0 + 1e-9));
         sweep("Tube", 301, 304, scales[k], 0.25, tubeLow, tubeHigh);
+        sweepRepairWall("Box", 0.0, scales[k]);
+        sweepRepairWall("LeaningBox", 0.2, scales[k]);
     }
     qorPolyContainerAccessInit(NULL);
     qorDeletePolyContainerAccess(access);

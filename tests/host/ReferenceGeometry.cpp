@@ -1526,6 +1526,39 @@ ReferenceGeometry ReferenceGeometry::boxVolumeWithFaces(const std::array<bool, 6
     return g;
 }
 
+ReferenceGeometry ReferenceGeometry::leaningBoxWithoutWall(double lean)
+{
+    ReferenceGeometry g;
+    const double a = 2, b = 3, c = 4;
+    int v[2][2][2];
+    for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 2; ++i)
+                v[i][j][k] = g.addVertex(i * a + (i == 1 && j == 0 && k == 1 ? lean : 0.0), j * b, k * c);
+    for (int j = 0; j < 2; ++j)
+        for (int k = 0; k < 2; ++k)
+            g.addLine(v[0][j][k], v[1][j][k], 2);
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < 2; ++k)
+            g.addLine(v[i][0][k], v[i][1][k], 3);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            g.addLine(v[i][j][0], v[i][j][1], 4);
+    // The cycles of boxVolumeWithFaces; each stays in one plane.
+    const std::vector<std::vector<int>> cycles = {
+        {v[0][0][0], v[0][1][0], v[1][1][0], v[1][0][0]},  // z = 0
+        {v[0][0][1], v[1][0][1], v[1][1][1], v[0][1][1]},  // z = c
+        {v[0][0][0], v[1][0][0], v[1][0][1], v[0][0][1]},  // y = 0
+        {v[0][1][0], v[0][1][1], v[1][1][1], v[1][1][0]},  // y = b
+        {v[0][0][0], v[0][0][1], v[0][1][1], v[0][1][0]},  // x = 0
+    };
+    std::vector<int> faces;
+    for (const std::vector<int>& cycle : cycles)
+        faces.push_back(g.addPlanarFace({lineLoop(g, cycle)}));
+    g.addVolume(faces);
+    return g;
+}
+
 FaceArrays arraysOf(const ReferenceGeometry::Face& f)
 {
     FaceArrays a;

@@ -376,6 +376,12 @@ public:
     // round, `across` along the annuli's seams, `up` along the sides'.
     static ReferenceGeometry tubeVolume(double inner = 1.5, double outer = 2.0, double height = 2.0, int around = 32,
                                         int across = 4, int up = 4);
+    // The box of boxVolume with its corner (2, 0, 4) moved to (2 + lean,
+    // 0, 4) and without the wall x = 2, which that corner would bend out of
+    // its plane: faces 301 (z = 0, the sweep source), 302 (the target), 303
+    // (y = 0), 304 (y = 3) and 305 (x = 0), the edges numbered as in
+    // boxVolume, one volume (401) over the five faces.
+    static ReferenceGeometry leaningBoxWithoutWall(double lean);
 
 private:
     Point3 arcPoint(const Edge& e, double t) const;

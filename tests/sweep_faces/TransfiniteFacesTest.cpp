@@ -229,4 +229,39 @@ TEST_F(TransfiniteFaces, TheWeldRowDefinitionIsClearedOnceTheFaceIsMapped)
     EXPECT_TRUE(f->hasWeldRowState());
 }
 
+// Corners that do not make four sides of the loop cannot be mapped: a
+// corner named twice (a side of no length) or corners out of loop order.
+// Each answers 89 with status 1, reported, and the
+// face keeps no mesh, no node of its own, at any scale.
+TEST_F(TransfiniteFaces, CornersThatMakeNoFourSidesFailWith89)
+{
+    struct Case {
+        const char* name;
+        std::array<int, 4> order;  // positions of the stored corners
+    };
+    const Case cases[] = {{"repeated", {0, 0, 2, 3}},
+                          {"collapsed", {0, 1, 1, 3}},
+                          {"crossed", {0, 2, 1, 3}}};
+    for (double scale : {1.0, 1e-6, 1e6})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(scale);
+            SCOPED_TRACE(c.name);
+            start(scale);
+            IMeshFace* f = bottomWithMeshedEdges();
+            IMeshVertex* corners[4] = {nullptr, nullptr, nullptr, nullptr};
+            ASSERT_EQ(f->getCorners(corners), 4);
+            IMeshVertex* chosen[4];
+            for (int k = 0; k < 4; ++k)
+                chosen[k] = corners[c.order[static_cast<size_t>(k)]];
+            f->setCorners(chosen, 4);
+            const int before = qorQueryNumFaceNodes(301);
+            EXPECT_EQ(mesher()->mesh3DTransfinite(f), 89);
+            EXPECT_EQ(f->queryMeshState(), 1);
+            EXPECT_EQ(reports(89, 301), 1);
+            EXPECT_FALSE(f->isMeshed());
+            EXPECT_EQ(qorQueryNumFaceElements(301), 0);
+            EXPECT_EQ(qorQueryNumFaceNodes(301), before);
+        }
+}
+
 }  // namespace
