@@ -42,6 +42,8 @@ double triple(const Point& a, const Point& b, const Point& c)
 
 struct SweptMesh {
     std::vector<std::array<int, 8>> hexes;
+    // Prisms over the source's triangles (bottom 0-2, top 3-5).
+    std::vector<std::array<int, 6>> wedges;
     std::map<int, Point> nodes;
 };
 
@@ -159,7 +161,13 @@ protected:
         std::vector<int> ids(static_cast<size_t>(n)), counts(static_cast<size_t>(n)), nodes(20 * static_cast<size_t>(n));
         EXPECT_EQ(qorQueryVolumeElements(volumeId(), ids.data(), counts.data(), nodes.data()), n);
         for (int e = 0; e < n; ++e) {
-            EXPECT_EQ(counts[e], 8) << e;
+            EXPECT_TRUE(counts[e] == 8 || counts[e] == 6) << e;
+            if (counts[e] == 6) {
+                std::array<int, 6> wedge{};
+                std::copy(nodes.begin() + 20 * e, nodes.begin() + 20 * e + 6, wedge.begin());
+                mesh.wedges.push_back(wedge);
+                continue;
+            }
             std::array<int, 8> hex{};
             std::copy(nodes.begin() + 20 * e, nodes.begin() + 20 * e + 8, hex.begin());
             mesh.hexes.push_back(hex);
@@ -193,31 +201,45 @@ protected:
         return count;
     }
 
-    // The swept box at this scale and element size: hexahedra fill it,
-    // conform with the skin, use every node and carry the source pattern to
-    // the target.
-    void expectSweptBox(double scale, double size)
+    // The swept box at this scale and element size: hexahedra (prisms over
+    // the source's triangles, where hexahedra only are not asked for) fill
+    // it, conform with the skin, use every node and carry the source pattern
+    // to the target.
+    void expectSweptBox(double scale, double size, bool hexahedraOnly = true)
     {
         IMeshVolume* volume = CMeshGeomFactory::getInstance()->getMeshVolume(volumeId(), 0);
         ASSERT_NE(volume, nullptr);
         const int layers = volume->queryNumLayers();
         ASSERT_GE(layers, 1);
         EXPECT_EQ(verticalEdgeIntervals(), layers);
-        const int sourceQuads = qorQueryNumFaceElements(301);
+        const int sourceElements = qorQueryNumFaceElements(301);
         const int sourceNodes = qorQueryNumFaceNodes(301);
-        ASSERT_GT(sourceQuads, 0);
-        EXPECT_EQ(qorQueryNumFaceElements(302), sourceQuads);
+        ASSERT_GT(sourceElements, 0);
+        int sourceTriangles = 0;
+        {
+            std::vector<int> ids(static_cast<size_t>(sourceElements)), counts(static_cast<size_t>(sourceElements)),
+                rows(8 * static_cast<size_t>(sourceElements));
+            qorQueryFaceElements(301, ids.data(), counts.data(), rows.data());
+            for (int c : counts)
+                sourceTriangles += c == 3 ? 1 : 0;
+        }
+        if (hexahedraOnly) {
+            EXPECT_EQ(sourceTriangles, 0);
+        }
+        const int sourceQuads = sourceElements - sourceTriangles;
+        EXPECT_EQ(qorQueryNumFaceElements(302), sourceElements);
         EXPECT_EQ(qorQueryNumFaceNodes(302), sourceNodes);
         // The element size along the sweep and across the source: 4 / L and
         // the mean quadrilateral near the requested size.
         EXPECT_NEAR(4.0 * scale / layers, size, 0.5 * size);
-        EXPECT_NEAR(std::sqrt(6.0 * scale * scale / sourceQuads), size, 0.5 * size);
+        EXPECT_NEAR(std::sqrt(6.0 * scale * scale / sourceElements), size, 0.5 * size);
 
         const SweptMesh mesh = readMesh();
         EXPECT_EQ(static_cast<int>(mesh.hexes.size()), sourceQuads * layers);
+        EXPECT_EQ(static_cast<int>(mesh.wedges.size()), sourceTriangles * layers);
         EXPECT_EQ(static_cast<int>(mesh.nodes.size()), sourceNodes * (layers + 1));
         double total = 0.0;
-        std::map<std::array<int, 4>, int> faces;
+        std::map<std::vector<int>, int> faces;
         std::set<int> used;
         static const int kFaces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4},
                                          {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
@@ -226,7 +248,29 @@ protected:
             total += hexVolume(mesh, hex);
             used.insert(hex.begin(), hex.end());
             for (const auto& f : kFaces) {
-                std::array<int, 4> key{hex[f[0]], hex[f[1]], hex[f[2]], hex[f[3]]};
+                std::vector<int> key{hex[f[0]], hex[f[1]], hex[f[2]], hex[f[3]]};
+                std::sort(key.begin(), key.end());
+                ++faces[key];
+            }
+        }
+        // A prism as three tetrahedra, each of positive volume.
+        static const int kWedgeTets[3][4] = {{0, 1, 2, 3}, {1, 2, 3, 4}, {2, 3, 4, 5}};
+        static const std::vector<std::vector<int>> kWedgeFaces = {{0, 1, 2}, {3, 4, 5}, {0, 1, 4, 3}, {1, 2, 5, 4},
+                                                                  {2, 0, 3, 5}};
+        for (const auto& wedge : mesh.wedges) {
+            for (const auto& t : kWedgeTets) {
+                const Point& a = mesh.nodes.at(wedge[t[0]]);
+                const double part = triple(minus(mesh.nodes.at(wedge[t[1]]), a), minus(mesh.nodes.at(wedge[t[2]]), a),
+                                           minus(mesh.nodes.at(wedge[t[3]]), a)) /
+                                    6.0;
+                EXPECT_GT(part, 0.0);
+                total += part;
+            }
+            used.insert(wedge.begin(), wedge.end());
+            for (const auto& f : kWedgeFaces) {
+                std::vector<int> key;
+                for (int i : f)
+                    key.push_back(wedge[static_cast<size_t>(i)]);
                 std::sort(key.begin(), key.end());
                 ++faces[key];
             }
@@ -249,8 +293,8 @@ protected:
                 rows(8 * static_cast<size_t>(n));
             qorQueryFaceElements(f.id, ids.data(), counts.data(), rows.data());
             for (int e = 0; e < n; ++e) {
-                ASSERT_EQ(counts[e], 4) << f.id;
-                std::array<int, 4> key{rows[8 * e], rows[8 * e + 1], rows[8 * e + 2], rows[8 * e + 3]};
+                ASSERT_TRUE(counts[e] == 4 || (!hexahedraOnly && counts[e] == 3)) << f.id;
+                std::vector<int> key(rows.begin() + 8 * e, rows.begin() + 8 * e + counts[e]);
                 std::sort(key.begin(), key.end());
                 auto it = faces.find(key);
                 EXPECT_TRUE(it != faces.end() && it->second == 1) << f.id << " element " << ids[e];
@@ -288,7 +332,10 @@ TEST_F(HexSweepBox, TheBoxSweepsIntoValidHexahedra)
 }
 
 // The same through the flat request alone, as a host asks for it: the
-// request maps the source and the walls itself and sweeps.
+// request maps the walls itself, meshes the source freely and sweeps.  At
+// size 0.3 the sides of length 2 take trunc(2 / 0.3) = 6 intervals (no
+// more than the face's size allows); the free source mesh of that boundary
+// (quad-only is off) may hold triangles, swept into prisms.
 TEST_F(HexSweepBox, TheFlatRequestSweepsTheBox)
 {
     for (const SweepCase c : kSweepCases) {
@@ -297,7 +344,7 @@ TEST_F(HexSweepBox, TheFlatRequestSweepsTheBox)
         m_zBox = qorhost::ReferenceGeometry::boxVolume().scaled(c.scale);
         start(c.size * c.scale);
         ASSERT_EQ(sweep(), 0);
-        expectSweptBox(c.scale, c.size * c.scale);
+        expectSweptBox(c.scale, c.size * c.scale, c.size > 0.4);
         qorEnd();
         m_pzRun.reset();
     }

@@ -166,7 +166,22 @@ TEST_P(HexSweepOddSourceParity, TheSweepFillsTheBoxWithSoundElements)
         for (const auto& t : hex ? kHexTets : kWedgeTets) {
             const double part = oddSignedTet(at.at(k[t[0]]), at.at(k[t[1]]), at.at(k[t[2]]), at.at(k[t[3]]));
             EXPECT_GT(part / scale3, 1e-9) << e;
-            total += part;
+        }
+        // The volume through the element's and its faces' centroids: layers
+        // over a source boundary whose nodes the target does not repeat
+        // leave faces that are not quite planar, and neighbours share each
+        // face's centroid, so the parts add up to what the skin encloses.
+        OddPoint centre = {0.0, 0.0, 0.0};
+        for (int i = 0; i < counts[e]; ++i)
+            for (int x = 0; x < 3; ++x)
+                centre[x] += at.at(k[i])[x] / counts[e];
+        for (const auto& f : hex ? kHexFaces : kWedgeFaces) {
+            OddPoint mid = {0.0, 0.0, 0.0};
+            for (int i : f)
+                for (int x = 0; x < 3; ++x)
+                    mid[x] += at.at(k[i])[x] / static_cast<double>(f.size());
+            for (size_t i = 0; i < f.size(); ++i)
+                total += std::abs(oddSignedTet(centre, at.at(k[f[i]]), at.at(k[f[(i + 1) % f.size()]]), mid));
         }
         for (const auto& f : hex ? kHexFaces : kWedgeFaces) {
             std::vector<int> key;

@@ -4,9 +4,9 @@
 // intervals round at size 0.5), and a prism on a trapezoid whose long side
 // takes one interval more than its short side (a single source of 21).
 // Quad-only on, the parity passes mend the count before the sources are
-// meshed (one cut edge takes one interval more, or the quad-only request
-// gives way to triangles on the single source); quad-only off the sources
-// are meshed as the sizes give them.  Either way the sweep fills the prism
+// meshed (one cut edge takes one interval more, or on the single source
+// the chosen chain of sides); quad-only off the sources are meshed as the
+// sizes give them.  Either way the sweep fills the prism
 // with sound elements at every scale.
 #include <gtest/gtest.h>
 
@@ -75,13 +75,13 @@ qorhost::ReferenceGeometry parityZCutBox(double scale)
     return g;
 }
 
-// A prism of height 4 on the trapezoid (0, 0), (2, 0), (2, 3.4), (0, 3):
+// A prism of height 4 on the trapezoid (0, 0), (2, 0), (2, 3.6), (0, 3):
 // the bottom 301, the top 302, the walls y = 0, the slanted side, x = 0,
 // x = 2 (303 to 306); volume 401.
 qorhost::ReferenceGeometry parityTrapezoidPrism(double scale)
 {
     qorhost::ReferenceGeometry g;
-    const double xy[4][2] = {{0, 0}, {2, 0}, {2, 3.4}, {0, 3}};
+    const double xy[4][2] = {{0, 0}, {2, 0}, {2, 3.6}, {0, 3}};
     int v[4][2];
     for (int k = 0; k < 2; ++k)
         for (int i = 0; i < 4; ++i)
@@ -252,8 +252,8 @@ protected:
                 ++faceUses[key];
             }
         }
-        // Volumes 24 and 4 x 6.4 = 25.6.
-        EXPECT_NEAR(total / scale3, c.zCut ? 24.0 : 25.6, 1e-7);
+        // Volumes 24 and 4 x 6.6 = 26.4.
+        EXPECT_NEAR(total / scale3, c.zCut ? 24.0 : 26.4, 1e-7);
         EXPECT_EQ(static_cast<int>(used.size()), m);
         EXPECT_EQ(out.wedges, out.sourceTriangles * layers);
         for (const auto& [key, uses] : faceUses)
@@ -286,11 +286,13 @@ TEST_P(HexSweepParityPass, OddSourcesAreMendedBeforeTheyAreMeshed)
         EXPECT_EQ(r.wedges, 0);
         return;
     }
-    // The single source's chain is meshed with the walls already, so the
-    // pass lets quad-only go: the odd boundary stays and takes triangles.
+    // The single source's sides are counted, not meshed, when the parity
+    // pass runs: the chosen chain takes one interval more, the boundary of
+    // 21 becomes 22 and the sweep is all hexahedra.
     ASSERT_EQ(r.boundaries.size(), 1u);
-    EXPECT_EQ(r.boundaries[0] % 2, 1);
-    EXPECT_GT(r.wedges, 0);
+    EXPECT_EQ(r.boundaries[0], 22);
+    EXPECT_EQ(r.sourceTriangles, 0);
+    EXPECT_EQ(r.wedges, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

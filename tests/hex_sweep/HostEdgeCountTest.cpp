@@ -48,6 +48,31 @@ double countSignedTet(const CountPoint& p, const CountPoint& q, const CountPoint
            6.0;
 }
 
+// An element's volume as tetrahedra from its centroid over each face
+// fanned about the face's centroid: the parts of neighbours meet on every
+// shared face, planar or not.
+double countCentroidVolume(const std::map<int, CountPoint>& at, const int* k, int numNodes)
+{
+    static const std::vector<std::vector<int>> kHexFaces = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                                                            {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    static const std::vector<std::vector<int>> kWedgeFaces = {{0, 1, 2}, {3, 4, 5}, {0, 1, 4, 3}, {1, 2, 5, 4},
+                                                              {2, 0, 3, 5}};
+    CountPoint centre = {0.0, 0.0, 0.0};
+    for (int i = 0; i < numNodes; ++i)
+        for (int x = 0; x < 3; ++x)
+            centre[x] += at.at(k[i])[x] / numNodes;
+    double volume = 0.0;
+    for (const auto& f : numNodes == 8 ? kHexFaces : kWedgeFaces) {
+        CountPoint mid = {0.0, 0.0, 0.0};
+        for (int i : f)
+            for (int x = 0; x < 3; ++x)
+                mid[x] += at.at(k[i])[x] / static_cast<double>(f.size());
+        for (size_t i = 0; i < f.size(); ++i)
+            volume += std::abs(countSignedTet(centre, at.at(k[f[i]]), at.at(k[f[(i + 1) % f.size()]]), mid));
+    }
+    return volume;
+}
+
 qorhost::ReferenceMeshOptions countOptions(double s)
 {
     qorhost::ReferenceMeshOptions options = qorhost::FlatRun::plateOptions();
@@ -212,16 +237,16 @@ TEST_P(HexSweepHostCount, TheCountHoldsAndTheSweepIsSound)
     qorEnd();
 }
 
-// A count on the wall edge the layer chain starts from (the one at x = 0,
-// y = 0) sets the layer count.  On another wall edge the layer count the
-// sizes give (8) goes onto the chain first and, being the larger count of
-// the clan of sides along the sweep, wins over the host's 3.  A source edge
-// along y sets its side and the target's edge above it.
+// The layer count the sizes give (8) is the sweep's: the clan of sides
+// along the sweep takes it, and a host's 3 on a wall edge, the one the
+// layer chain starts from (x = 0, y = 0) or another, gives way to the
+// larger count of its opposite sides.  A source edge along y sets its side
+// and the target's edge above it.
 INSTANTIATE_TEST_SUITE_P(
     Rows, HexSweepHostCount,
-    ::testing::Values(SweepCountCase{"ChainWallEdge", {0, 0, 0}, {0, 0, 4}, 3, 0, 1.0},
-                      SweepCountCase{"ChainWallEdgeMicro", {0, 0, 0}, {0, 0, 4}, 3, 0, 1e-6},
-                      SweepCountCase{"ChainWallEdgeMega", {0, 0, 0}, {0, 0, 4}, 3, 0, 1e6},
+    ::testing::Values(SweepCountCase{"ChainWallEdge", {0, 0, 0}, {0, 0, 4}, 8, 0, 1.0},
+                      SweepCountCase{"ChainWallEdgeMicro", {0, 0, 0}, {0, 0, 4}, 8, 0, 1e-6},
+                      SweepCountCase{"ChainWallEdgeMega", {0, 0, 0}, {0, 0, 4}, 8, 0, 1e6},
                       SweepCountCase{"OtherWallEdge", {2, 3, 0}, {2, 3, 4}, 8, 0, 1.0},
                       SweepCountCase{"OtherWallEdgeMicro", {0, 3, 0}, {0, 3, 4}, 8, 0, 1e-6},
                       SweepCountCase{"OtherWallEdgeMega", {2, 0, 0}, {2, 0, 4}, 8, 0, 1e6},
@@ -302,8 +327,11 @@ TEST_P(HexSweepSplitHostCount, TheCountHoldsOnTheCutBox)
         for (const auto& t : counts[e] == 8 ? kSplitHexTets : kSplitWedgeTets) {
             const double part = countSignedTet(at.at(k[t[0]]), at.at(k[t[1]]), at.at(k[t[2]]), at.at(k[t[3]]));
             EXPECT_GT(part / (s * s * s), 1e-9) << e;
-            total += part;
         }
+        // The volume through the element's and its faces' centroids (faces
+        // of layers whose target nodes do not repeat the source's are not
+        // quite planar; neighbours share each face's centroid).
+        total += countCentroidVolume(at, k, counts[e]);
     }
     EXPECT_NEAR(total / (s * s * s), 24.0, 1e-7);
     EXPECT_EQ(static_cast<int>(used.size()), m);

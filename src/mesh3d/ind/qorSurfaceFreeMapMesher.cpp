@@ -439,6 +439,13 @@ int qorSurfaceFreeMapMesher::createFaceSides(IMeshFace* face, const double limit
     const std::vector<int>& pointOfVertex = points.vertexIndices;
     if (numVertices < 3 || static_cast<int>(pointOfVertex.size()) < numVertices)
         return 17;
+    // No corners found: in hex-sweep meshing a face that is no sweep wall
+    // fails its assignment (status 5); else it is passed over as it is.
+    const auto noCorners = [&]() {
+        if (meshingMode() == kHexSweepMode && face->queryWallState() == 0)
+            face->setMeshType(kAssignmentFailed);
+        return 17;
+    };
 
     // Corners are loop vertices: their indices among the vertices.  A loop
     // of three vertices whose angles all lie in the window is three-sided:
@@ -448,7 +455,7 @@ int qorSurfaceFreeMapMesher::createFaceSides(IMeshFace* face, const double limit
     int vertexCorner[4] = {-1, -1, -1, -1};
     if (numVertices == 3) {
         if (!mapsThreeSidedFaces())
-            return 17;
+            return noCorners();
         // The interior angle at each vertex from its neighbouring loop
         // points (free of any length scale).
         int widest = 0;
@@ -464,7 +471,7 @@ int qorSurfaceFreeMapMesher::createFaceSides(IMeshFace* face, const double limit
             const double turn = std::atan2(ax * by - ay * bx, ax * bx + ay * by) * 180.0 / M_PI;
             const double angle = 180.0 - turn;
             if (!(angle >= limits[0] && angle <= limits[1]))
-                return 17;
+                return noCorners();
             if (angle > widestAngle) {
                 widestAngle = angle;
                 widest = i;
@@ -507,10 +514,10 @@ int qorSurfaceFreeMapMesher::createFaceSides(IMeshFace* face, const double limit
             // A three-sided solve leaves the face to the free mesher, as the
             // three-vertex loops above.
             if (found != 4)
-                return 17;
+                return noCorners();
             if (meshingMode() == kSurfaceMeshingMode && face->isFillet() && geometry->isCylindrical() == 0 &&
                 !face->isCylinderLike() && !checkCornerSideBalance(n, u.data(), v.data(), 4, corners, 4.0))
-                return 17;
+                return noCorners();
             for (int k = 0; k < 4; ++k) {
                 vertexCorner[k] = -1;
                 for (int i = 0; i < numVertices; ++i)
@@ -519,14 +526,14 @@ int qorSurfaceFreeMapMesher::createFaceSides(IMeshFace* face, const double limit
             }
         } else if (!byEdges && !pickLoopCorners(face, n, u.data(), v.data(), numVertices, angles.data(),
                                                 pointOfVertex.data(), limits, vertexCorner)) {
-            return 17;
+            return noCorners();
         }
         for (int k = 0; k < 4; ++k)
             if (vertexCorner[k] < 0 || vertexCorner[k] >= numVertices)
-                return 17;
+                return noCorners();
         std::sort(vertexCorner, vertexCorner + 4);
         if (std::unique(vertexCorner, vertexCorner + 4) != vertexCorner + 4)
-            return 17;
+            return noCorners();
     }
 
     code = buildSidesAtCorners(face, loop, vertices, numVertices, vertexCorner, numCorners, sideRatio);

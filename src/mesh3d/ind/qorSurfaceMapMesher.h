@@ -89,7 +89,8 @@ public:
     // Free-map assignment, then in hex-sweep meshing the layer counts of
     // the sweep volume's walls.
     int assignIntervals(int count, IMeshFace** faces) override;
-    // Free-map counts, then in hex-sweep meshing an even source boundary
+    // The group walks, their held counts and the clan passes, the check of
+    // opposite counts, then in hex-sweep meshing an even source boundary
     // for quad-only meshing.
     int processSpecialFaces(int count, IMeshFace** faces) override;
     // Of the cylindrical faces not picked whose sides are not all counted,
@@ -155,13 +156,13 @@ public:
     void restoreSidedFaces();
     // The counts the walks gave sides (fillet arcs, sides of three-sided
     // fillets, cylinders' rings and axes) held as fixed counts on their
-    // edges, split by length, so that the counting pass keeps them (sides
+    // edges, split by length, so that the clan passes keep them (sides
     // with a meshed, frozen or slave edge keep theirs; of two counts over
     // one edge the larger).  The list is emptied.
     void holdWalkCounts();
     // The walks' counts wait in the list until holdWalkCounts.
     void holdSideCount(ISuperMeshEdge* side, int total) override;
-    // After the clan passes, outside a sweep: a face left assignable is
+    // After the clan passes: a face left assignable is
     // mapped only when its opposite sides carry one count (three sides: the
     // facing ones, and an even boundary for quadrilaterals only); else it
     // fails its assignment (status 5).  A face whose counts or element size

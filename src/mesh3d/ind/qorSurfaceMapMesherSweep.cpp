@@ -449,33 +449,15 @@ int qorSurfaceMapMesher::processSpecialFaces(int count, IMeshFace** faces)
         restoreSidedFaces();
         return result;
     }
-    // Outside a sweep the walks' counts and the clan passes decide; the
-    // faces the walks left assignable are then checked side against side.
-    if (sweepMeshingMode() != kSweepMode) {
-        m_zSidedFaces.clear();
-        holdWalkCounts();
-        settleClanPasses(count, faces);
-        return checkMappedCounts(count, faces);
-    }
-    // In a sweep the counting pass settles one count per clan and writes it
-    // onto the sides' edges: the faces the walks left assignable wait for
-    // it as they did before their sides were built; a fillet the walks
-    // turned away stays so.
-    std::vector<IMeshFace*> refused;
-    for (const auto& [face, status] : m_zSidedFaces) {
-        if (face->queryMeshType() == kCanBeMapMeshed)
-            face->setMeshType(status);
-        else if (face->queryMeshType() == kAssignmentFailed)
-            refused.push_back(face);
-    }
+    // The walks' counts and the clan passes decide; the faces the walks
+    // left assignable are then checked side against side, and a sweep's
+    // source boundary is made even for quadrilaterals.
     m_zSidedFaces.clear();
     holdWalkCounts();
-    result = qorSurfaceFreeMapMesher::processSpecialFaces(count, faces);
-    for (IMeshFace* face : refused)
-        face->setMeshType(kAssignmentFailed);
-    if (result != 0)
-        return result;
     settleClanPasses(count, faces);
+    result = checkMappedCounts(count, faces);
+    if (result != 0 || sweepMeshingMode() != kSweepMode)
+        return result;
     return fixSweepParity(count, faces);
 }
 
@@ -564,7 +546,9 @@ int qorSurfaceMapMesher::checkMappedCounts(int count, IMeshFace** faces)
                     result = static_cast<int>(QOR_GENERAL_NOT_ENOUGH_MEMORY);
                     continue;
                 }
-                markMappedFaceEdges(face);
+                // A sweep target's edges are the sweep's to set.
+                if (!(sweepMeshingMode() == kSweepMode && face->isSweepTarget()))
+                    markMappedFaceEdges(face);
                 continue;
             }
             face->setMeshType(kAssignmentFailed);

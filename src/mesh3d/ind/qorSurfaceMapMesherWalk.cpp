@@ -257,9 +257,10 @@ void qorSurfaceMapMesher::holdSideCount(ISuperMeshEdge* side, int total)
 {
     if (side == nullptr || total < 1)
         return;
-    // Outside a sweep no counting pass follows: the count goes onto the
-    // edges at once, so that the faces walked later (the next cylinder of a
-    // stack over a shared rim) read it.
+    // Outside a sweep the count goes onto the edges at once, so that the
+    // faces walked later (the next cylinder of a stack over a shared rim)
+    // read it; in a sweep the cylinders' clans carry their counts and the
+    // list waits for the walks' end.
     if (walkMeshingMode() != kHexSweepMode) {
         holdCountOnEdges(side, total);
         return;
