@@ -236,8 +236,10 @@ bool refineBothWays(const RefineCompareCase& c)
     std::vector<double> distances[2], cosines[2], sines[2];
     for (int way = 0; way < 2; ++way)
         for (std::size_t k = 0; k < c.vertices.size(); ++k) {
+            // An entry naming no vertex gets a distance of its own.
             const int v = std::abs(c.vertices[k]);
-            distances[way].push_back(std::hypot(c.x[v] - c.x[c.origin], c.y[v] - c.y[c.origin]));
+            distances[way].push_back(v >= 1 && v <= n ? std::hypot(c.x[v] - c.x[c.origin], c.y[v] - c.y[c.origin])
+                                                      : 1.0);
             cosines[way].push_back(0.5 + 0.01 * static_cast<double>(k));
             sines[way].push_back(-0.25 * static_cast<double>(k));
         }
