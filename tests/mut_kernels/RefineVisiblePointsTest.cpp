@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -214,6 +215,183 @@ TEST(RefineVisiblePoints, ARunOfVerticesMostlyBeyondTheLineStillBlocksIt)
                 EXPECT_EQ(kept, foot > 1.0);
             }
         }
+    }
+}
+
+// One loop (1-based) and one visible list for the comparison of the quick
+// refinement with the plain one.
+struct RefineCompareCase {
+    std::vector<double> x, y;
+    int origin = 1;
+    std::vector<int> vertices;
+};
+
+// Both refinements of the same list: the same answer, the same list bit
+// for bit.  Answers whether the refinement removed an entry (so that the
+// cases are seen to prune).
+bool refineBothWays(const RefineCompareCase& c)
+{
+    const int n = static_cast<int>(c.x.size()) - 1;
+    std::vector<int> vertices[2] = {c.vertices, c.vertices};
+    std::vector<double> distances[2], cosines[2], sines[2];
+    for (int way = 0; way < 2; ++way)
+        for (std::size_t k = 0; k < c.vertices.size(); ++k) {
+            // An entry naming no vertex gets a distance of its own.
+            const int v = std::abs(c.vertices[k]);
+            distances[way].push_back(v >= 1 && v <= n ? std::hypot(c.x[v] - c.x[c.origin], c.y[v] - c.y[c.origin])
+                                                      : 1.0);
+            cosines[way].push_back(0.5 + 0.01 * static_cast<double>(k));
+            sines[way].push_back(-0.25 * static_cast<double>(k));
+        }
+    int m[2] = {static_cast<int>(c.vertices.size()), static_cast<int>(c.vertices.size())};
+    const int quick = mutRefineVisiblePoints(c.origin, n, c.x.data(), c.y.data(), &m[0], distances[0].data(),
+                                             cosines[0].data(), sines[0].data(), vertices[0].data());
+    const int plain = mutRefineVisiblePointsPlain(c.origin, n, c.x.data(), c.y.data(), &m[1], distances[1].data(),
+                                                  cosines[1].data(), sines[1].data(), vertices[1].data());
+    EXPECT_EQ(quick, plain);
+    EXPECT_EQ(m[0], m[1]);
+    if (m[0] != m[1])
+        return false;
+    for (int k = 0; k < m[0]; ++k) {
+        EXPECT_EQ(vertices[0][k], vertices[1][k]) << "entry " << k;
+        EXPECT_EQ(std::memcmp(&distances[0][k], &distances[1][k], sizeof(double)), 0) << "entry " << k;
+        EXPECT_EQ(cosines[0][k], cosines[1][k]) << "entry " << k;
+        EXPECT_EQ(sines[0][k], sines[1][k]) << "entry " << k;
+    }
+    return m[0] < static_cast<int>(c.vertices.size());
+}
+
+// Every other vertex in loop order from the one after the origin, a few
+// hidden (negated) when asked.
+std::vector<int> refineCompareList(int n, int origin, unsigned* seed, bool hide)
+{
+    std::vector<int> list;
+    for (int step = 1; step < n; ++step) {
+        const int v = (origin - 1 + step) % n + 1;
+        *seed = *seed * 1103515245u + 12345u;
+        const bool hidden = hide && step > 1 && step < n - 1 && (*seed >> 16) % 10 == 0;
+        list.push_back(hidden ? -v : v);
+    }
+    return list;
+}
+
+TEST(RefineVisiblePoints, TheQuickClearanceLoopAnswersAsThePlainOne)
+{
+    // Random stars, combs whose teeth put vertices on and near the lines of
+    // sight, and loops with vertices bunched at the origin's foot, at three
+    // scales and away from the origin of the plane.
+    const double pi = std::acos(-1.0);
+    unsigned seed = 2024u;
+    auto uniform = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<double>((seed >> 8) & 0xffffu) / 65535.0;
+    };
+    int cases = 0, pruned = 0;
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        for (int n : {5, 9, 24, 61, 130, 257}) {
+            for (int kind = 0; kind < 3; ++kind) {
+                RefineCompareCase c;
+                c.x.assign(static_cast<std::size_t>(n) + 1, 0.0);
+                c.y.assign(static_cast<std::size_t>(n) + 1, 0.0);
+                for (int k = 1; k <= n; ++k) {
+                    const double a = 2.0 * pi * (k - 1) / n;
+                    double r = 1.0;
+                    if (kind == 0)
+                        r = 0.2 + 0.8 * uniform();
+                    else if (kind == 1)
+                        r = k % 2 == 0 ? 0.5 : 1.0;  // a comb: every other vertex sunk
+                    else
+                        r = k % 3 == 0 ? 0.999 : 1.0;  // vertices a hair inside the hull
+                    c.x[k] = scale * (7.0 + r * std::cos(a));
+                    c.y[k] = scale * (-3.0 + r * std::sin(a));
+                }
+                if (kind == 1 && n >= 9) {
+                    // Vertices exactly on a line of sight from vertex 1.
+                    c.x[3] = 0.5 * (c.x[1] + c.x[5]);
+                    c.y[3] = 0.5 * (c.y[1] + c.y[5]);
+                }
+                for (int origin : {1, 2, n / 2 + 1, n}) {
+                    for (bool hide : {false, true}) {
+                        SCOPED_TRACE(testing::Message() << "scale " << scale << " n " << n << " kind " << kind
+                                                        << " origin " << origin << " hide " << hide);
+                        c.origin = origin;
+                        c.vertices = refineCompareList(n, origin, &seed, hide);
+                        pruned += refineBothWays(c) ? 1 : 0;
+                        ++cases;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(cases, 432);
+    EXPECT_GT(pruned, 100);
+}
+
+TEST(RefineVisiblePoints, TheQuickClearanceLoopAnswersAsThePlainOneAtItsEdges)
+{
+    // A foot a subnormal distance past the origin (its parameter underflows
+    // on a long line), feet at the ends, coordinates that are not finite,
+    // repeated vertices and huge ones.
+    auto square = [](double side) {
+        RefineCompareCase c;
+        const double corner[5][2] = {{0, 0}, {0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (const auto& p : corner) {
+            c.x.push_back(side * p[0]);
+            c.y.push_back(side * p[1]);
+        }
+        return c;
+    };
+    std::vector<RefineCompareCase> table;
+    for (double side : {1.0, 1e-6, 1e6, 1e10, 1e150}) {
+        for (double nudge : {4.9e-324, 1e-310, 1e-300, 0.0, -4.9e-324}) {
+            // The line of sight 1 -> 3 along the u axis; vertices 4 and 5 just
+            // above the origin, their feet nudged past it; 4's mean edge
+            // length below the line's length, so that it counts.
+            RefineCompareCase c;
+            const double corner[7][2] = {{0, 0},           {0, 0},          {0, -1}, {1, 0},
+                                         {nudge, 0.01}, {nudge, 0.02}, {-1, 0}};
+            for (const auto& p : corner) {
+                c.x.push_back(p[0] == nudge ? nudge : side * p[0]);
+                c.y.push_back(side * p[1]);
+            }
+            // Clear lines of sight enough that a pruned entry stays out.
+            for (int k = 0; k < 8; ++k) {
+                c.x.push_back(-side * (1.0 + 0.5 * k));
+                c.y.push_back(-side * (2.0 + 0.25 * k * k));
+            }
+            c.vertices = {2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 6};
+            c.origin = 1;
+            table.push_back(c);
+        }
+    }
+    {
+        RefineCompareCase c = square(1.0);
+        c.x.push_back(std::numeric_limits<double>::quiet_NaN());
+        c.y.push_back(0.5);
+        c.x.push_back(0.5);
+        c.y.push_back(std::numeric_limits<double>::infinity());
+        c.vertices = {2, 3, 4, 5, 6};
+        table.push_back(c);
+    }
+    {
+        RefineCompareCase c = square(1e300);  // lengths overflow
+        c.x.push_back(1e300);
+        c.y.push_back(1e-300);
+        c.vertices = {2, 3, 4, 5};
+        table.push_back(c);
+    }
+    {
+        RefineCompareCase c = square(1.0);  // repeated vertices and entries
+        c.x.push_back(1.0);
+        c.y.push_back(0.0);
+        c.x.push_back(0.5);
+        c.y.push_back(0.0);
+        c.vertices = {2, 5, 3, 3, 6, 4, 99, -4, 0, 5};
+        table.push_back(c);
+    }
+    for (std::size_t k = 0; k < table.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "case " << k);
+        refineBothWays(table[k]);
     }
 }
 

@@ -476,3 +476,52 @@ TEST(LoopSegmentTree, ChordTestAnswersAsThePlainScanOnGridCombsAndRandomStars)
         }
     }
 }
+
+// A loop of 300,000 points (a tree of 2^16 leaves, its walks deep): the
+// chord and point tests through the tree answer as the plain scans, at
+// three scales.
+TEST(LoopSegmentTree, DeepTreesAnswerAsThePlainScan)
+{
+    const int n = 300000;
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        // A wavy circle: its chords are admissible or cross the waves.
+        std::vector<double> u(static_cast<std::size_t>(n) + 1, 0.0), v(static_cast<std::size_t>(n) + 1, 0.0);
+        for (int i = 1; i <= n; ++i) {
+            const double t = 2.0 * 3.14159265358979323846 * (i - 1) / n;
+            const double r = 1.0 + 0.3 * std::sin(7.0 * t);
+            u[i] = scale * (2.0 + r * std::cos(t));
+            v[i] = scale * (2.0 + r * std::sin(t));
+        }
+        LoopSegmentTree tree;
+        ASSERT_TRUE(tree.build(n, u.data(), v.data()));
+        int admissible = 0, refused = 0, differing = 0;
+        for (int k = 0; k < 40; ++k) {
+            const int a = 1 + (k * 7919) % n;
+            const int b = 1 + (a - 1 + 3 + (k * 104729) % (n - 6)) % n;
+            int plainStatus = 0, treeStatus = 0;
+            const int plain = loopSegmentsIntersect(a, b, n, u.data(), v.data(), scale, &plainStatus, 1e-10, 1);
+            const int fast = tree.chordAdmissible(a, b, scale, &treeStatus, 1e-10);
+            differing += fast != plain || treeStatus != plainStatus ? 1 : 0;
+            (plain == 1 ? admissible : refused) += 1;
+            const double tolerance = 1e-3 * scale;
+            differing += tree.chordTouchesPoint(a, b, nullptr, tolerance) !=
+                                 chordTouchesLoopPoint(a - 1, b - 1, n, nullptr, u.data() + 1, v.data() + 1,
+                                                       tolerance)
+                             ? 1
+                             : 0;
+        }
+        // Neighbours' chords along the boundary, short and admissible or not.
+        for (int a = 1; a <= n; a += 7001) {
+            const int b = a + 2 <= n ? a + 2 : a + 2 - n;
+            int plainStatus = 0, treeStatus = 0;
+            const int plain = loopSegmentsIntersect(a, b, n, u.data(), v.data(), scale, &plainStatus, 1e-10, 1);
+            const int fast = tree.chordAdmissible(a, b, scale, &treeStatus, 1e-10);
+            differing += fast != plain || treeStatus != plainStatus ? 1 : 0;
+            admissible += plain;
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(admissible, 5);
+        EXPECT_GT(refused, 5);
+    }
+}

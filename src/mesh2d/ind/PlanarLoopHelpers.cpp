@@ -398,11 +398,11 @@ int LoopSegmentTree::chordAdmissible(int a, int b, double scale, int* status, do
     const double boxMargin = 1e-9 * m_diagonal;
     const double clo[2] = {std::min(A[0], B[0]) - boxMargin, std::min(A[1], B[1]) - boxMargin};
     const double chi[2] = {std::max(A[0], B[0]) + boxMargin, std::max(A[1], B[1]) + boxMargin};
-    m_stack.clear();
-    m_stack.push_back(1);
-    while (!m_stack.empty()) {
-        const int node = m_stack.back();
-        m_stack.pop_back();
+    int stack[kStackDepth];
+    int top = 0;
+    stack[top++] = 1;
+    while (top > 0) {
+        const int node = stack[--top];
         const Box& box = m_boxes[static_cast<std::size_t>(node)];
         if (box.lo[0] > chi[0] || box.hi[0] < clo[0] || box.lo[1] > chi[1] || box.hi[1] < clo[1])
             continue;
@@ -415,8 +415,8 @@ int LoopSegmentTree::chordAdmissible(int a, int b, double scale, int* status, do
             (s0 < -sideMargin && s1 < -sideMargin && s2 < -sideMargin && s3 < -sideMargin))
             continue;
         if (node < m_leaves) {
-            m_stack.push_back(2 * node + 1);
-            m_stack.push_back(2 * node);
+            stack[top++] = 2 * node + 1;
+            stack[top++] = 2 * node;
             continue;
         }
         const int first = (node - m_leaves) * kLeafSegments + 1;
@@ -439,17 +439,16 @@ int LoopSegmentTree::chordAdmissible(int a, int b, double scale, int* status, do
     const double mu = 0.5 * (A[0] + B[0]), mv = 0.5 * (A[1] + B[1]);
     const double reach = 2.0 * kInsideTolerance + 1e-7 * m_diagonal;
     int crossings = 0;
-    m_stack.clear();
-    m_stack.push_back(1);
-    while (!m_stack.empty()) {
-        const int node = m_stack.back();
-        m_stack.pop_back();
+    top = 0;
+    stack[top++] = 1;
+    while (top > 0) {
+        const int node = stack[--top];
         const Box& box = m_boxes[static_cast<std::size_t>(node)];
         if (box.lo[0] > mu + reach || box.hi[0] < mu - reach)
             continue;
         if (node < m_leaves) {
-            m_stack.push_back(2 * node + 1);
-            m_stack.push_back(2 * node);
+            stack[top++] = 2 * node + 1;
+            stack[top++] = 2 * node;
             continue;
         }
         const int first = (node - m_leaves) * kLeafSegments + 1;
@@ -486,17 +485,17 @@ bool LoopSegmentTree::chordTouchesPoint(int a, int b, const int* ids, double tol
                          1e-12 * (m_magnitude + chord.length) + 1e-300;
     const double clo[2] = {std::min(u[a], u[b]) - reach, std::min(v[a], v[b]) - reach};
     const double chi[2] = {std::max(u[a], u[b]) + reach, std::max(v[a], v[b]) + reach};
-    m_stack.clear();
-    m_stack.push_back(1);
-    while (!m_stack.empty()) {
-        const int node = m_stack.back();
-        m_stack.pop_back();
+    int stack[kStackDepth];
+    int top = 0;
+    stack[top++] = 1;
+    while (top > 0) {
+        const int node = stack[--top];
         const Box& box = m_boxes[static_cast<std::size_t>(node)];
         if (box.lo[0] > chi[0] || box.hi[0] < clo[0] || box.lo[1] > chi[1] || box.hi[1] < clo[1])
             continue;
         if (node < m_leaves) {
-            m_stack.push_back(2 * node + 1);
-            m_stack.push_back(2 * node);
+            stack[top++] = 2 * node + 1;
+            stack[top++] = 2 * node;
             continue;
         }
         const int first = (node - m_leaves) * kLeafSegments + 1;

@@ -119,6 +119,9 @@ private:
         double hi[2];
     };
     static constexpr int kLeafSegments = 8;
+    // A walk down the tree holds at most one waiting sibling per level
+    // (fewer than 32 levels for an int count of points) and the node at hand.
+    static constexpr int kStackDepth = 64;
 
     // Length of the segment from point i to its successor, taken once.
     double edgeLength(int i);
@@ -130,7 +133,6 @@ private:
     double m_diagonal = 0.0;
     double m_magnitude = 0.0;  // largest coordinate size
     std::vector<Box> m_boxes;
-    std::vector<int> m_stack;
     std::vector<double> m_edges;  // edge lengths, below 0 until taken
 };
 

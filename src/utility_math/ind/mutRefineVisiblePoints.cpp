@@ -39,8 +39,10 @@ struct WorkArrays {
 
 }  // namespace
 
-int mutRefineVisiblePoints(int s, int n, const double* x, const double* y, int* m, double* distances,
-                           double* cosines, double* sines, int* vertices)
+namespace {
+
+int refineVisiblePoints(int s, int n, const double* x, const double* y, int* m, double* distances, double* cosines,
+                        double* sines, int* vertices, bool plain)
 {
     if (n <= 2)
         return 0;
@@ -131,6 +133,54 @@ int mutRefineVisiblePoints(int s, int n, const double* x, const double* y, int* 
             // so its value at the box corner picked by the signs bounds every
             // vertex's of the run.
             int runEnd = 0;
+            if (plain) {
+                for (int j = 1; j <= n; ++j) {
+                    if (j > runEnd) {
+                        const size_t r = static_cast<size_t>(j - 1) / kRun;
+                        runEnd = std::min(static_cast<int>(r * kRun) + kRun, n);
+                        const double* box = runBox + 4 * r;
+                        const double hiAlong =
+                            (box[du >= 0.0 ? 1 : 0] - au) * du + (box[dv >= 0.0 ? 3 : 2] - av) * dv;
+                        const double loAlong =
+                            (box[du >= 0.0 ? 0 : 1] - au) * du + (box[dv >= 0.0 ? 2 : 3] - av) * dv;
+                        if (hiAlong <= 0.0 || loAlong >= length2) {
+                            j = runEnd;
+                            continue;
+                        }
+                    }
+                    if (j == s || j == v)
+                        continue;
+                    const double F = spacing[j];
+                    if (t < F)
+                        continue;
+                    const double along = (x[j] - au) * du + (y[j] - av) * dv;
+                    // p < 1 exactly when along < length2 (both positive: the
+                    // rounded quotient of a smaller one stays below 1), so the
+                    // division waits for a foot short of the end.
+                    if (!(along > 0.0) || !(along < length2))
+                        continue;
+                    const double p = along / length2;
+                    if (!(p > 0.0 && p < 1.0))
+                        continue;
+                    const double G = std::fabs((x[j] - au) * dv - (y[j] - av) * du) / length;
+                    // The plain distance is compared with the stored ratio.
+                    if (G < score[o])
+                        score[o] = F > 0.0 ? G / F : (G > 0.0 ? std::numeric_limits<double>::max() : 0.0);
+                    if (G < kBlocked) {
+                        number[o] = -v;
+                        mark[o] = kBlockedMark;
+                        break;
+                    }
+                }
+                continue;
+            }
+            // The same tests as above, the cheap ones first.  The quotient
+            // along / length2 (with 0 < along < length2) only fails to lie in
+            // (0, 1) by underflowing to 0, which a numerator at least
+            // length2 * 2^-900 (exact: length2 is at least 2^-52) rules out.
+            // The score is held in a register meanwhile.
+            const double noUnderflow = length2 * 0x1p-900;
+            double best = score[o];
             for (int j = 1; j <= n; ++j) {
                 if (j > runEnd) {
                     const size_t r = static_cast<size_t>(j - 1) / kRun;
@@ -143,30 +193,29 @@ int mutRefineVisiblePoints(int s, int n, const double* x, const double* y, int* 
                         continue;
                     }
                 }
-                if (j == s || j == v)
-                    continue;
                 const double F = spacing[j];
                 if (t < F)
                     continue;
                 const double along = (x[j] - au) * du + (y[j] - av) * dv;
-                // p < 1 exactly when along < length2 (both positive: the
-                // rounded quotient of a smaller one stays below 1), so the
-                // division waits for a foot short of the end.
                 if (!(along > 0.0) || !(along < length2))
                     continue;
-                const double p = along / length2;
-                if (!(p > 0.0 && p < 1.0))
+                if (j == s || j == v)
                     continue;
+                if (!(along >= noUnderflow)) {
+                    const double p = along / length2;
+                    if (!(p > 0.0 && p < 1.0))
+                        continue;
+                }
                 const double G = std::fabs((x[j] - au) * dv - (y[j] - av) * du) / length;
-                // The plain distance is compared with the stored ratio.
-                if (G < score[o])
-                    score[o] = F > 0.0 ? G / F : (G > 0.0 ? std::numeric_limits<double>::max() : 0.0);
+                if (G < best)
+                    best = F > 0.0 ? G / F : (G > 0.0 ? std::numeric_limits<double>::max() : 0.0);
                 if (G < kBlocked) {
                     number[o] = -v;
                     mark[o] = kBlockedMark;
                     break;
                 }
             }
+            score[o] = best;
         }
 
         int sortCount = count;
@@ -246,4 +295,18 @@ int mutRefineVisiblePoints(int s, int n, const double* x, const double* y, int* 
     } catch (...) {
         return qorCodeOfCurrentException();
     }
+}
+
+}  // namespace
+
+int mutRefineVisiblePoints(int s, int n, const double* x, const double* y, int* m, double* distances,
+                           double* cosines, double* sines, int* vertices)
+{
+    return refineVisiblePoints(s, n, x, y, m, distances, cosines, sines, vertices, false);
+}
+
+int mutRefineVisiblePointsPlain(int s, int n, const double* x, const double* y, int* m, double* distances,
+                                double* cosines, double* sines, int* vertices)
+{
+    return refineVisiblePoints(s, n, x, y, m, distances, cosines, sines, vertices, true);
 }

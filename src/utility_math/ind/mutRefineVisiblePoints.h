@@ -17,4 +17,9 @@
 int mutRefineVisiblePoints(int s, int n, const double* x, const double* y, int* m, double* distances,
                            double* cosines, double* sines, int* vertices);
 
+// The same answer by the plain clearance loop (every test in its first
+// order), the reference of the tests.
+int mutRefineVisiblePointsPlain(int s, int n, const double* x, const double* y, int* m, double* distances,
+                                double* cosines, double* sines, int* vertices);
+
 #endif
