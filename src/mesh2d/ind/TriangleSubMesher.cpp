@@ -54,19 +54,21 @@ struct SubRegion {
     double* sinAngle = nullptr;
 
     // The six real arrays and the ids in one block (the ids after the reals).
+    // Every maker writes all seven at positions 1..count before the region
+    // is read, so only the unused position 0 is cleared here.
     explicit SubRegion(int count) : n(count)
     {
         const std::size_t stride = static_cast<std::size_t>(count) + 1;
         reals = allocBlock<double>(6 * stride + (stride * sizeof(int) + sizeof(double) - 1) / sizeof(double));
-        std::fill(reals.get(), reals.get() + 6 * stride, 0.0);
         idsAt = reinterpret_cast<int*>(reals.get() + 6 * stride);
-        std::fill(idsAt, idsAt + stride, 0);
         u = reals.get();
         v = u + stride;
         size = v + stride;
         segLength = size + stride;
         cosAngle = segLength + stride;
         sinAngle = cosAngle + stride;
+        u[0] = v[0] = size[0] = segLength[0] = cosAngle[0] = sinAngle[0] = 0.0;
+        idsAt[0] = 0;
     }
 
     // Copies point `from` of the parent region to position `to`.
@@ -128,15 +130,18 @@ int placeLinePoints(Mesh2DContext* context, int n, int m, const double* u, const
 {
     Mesh2DContext& c = *context;
     // Size polynomial of the region around the line: the fit and its
-    // readers use its first kSizePolynomialCells cells only.
+    // readers use its first kSizePolynomialCells cells only.  With a size
+    // map neither it nor the line's polynomial below is read, so they are
+    // cleared only without one.
     double grid[kSizePolynomialCells];
-    std::fill(grid, grid + kSizePolynomialCells, 0.0);
     int degree = -1;
-    if (c.sizeMapOn == 0 &&
-        fitSplitSizeField(c.sizeFunction, n, u + 1, v + 1, size + 1, segLength + 1, 1, m, 1, &degree, grid) !=
+    if (c.sizeMapOn == 0) {
+        std::fill(grid, grid + kSizePolynomialCells, 0.0);
+        if (fitSplitSizeField(c.sizeFunction, n, u + 1, v + 1, size + 1, segLength + 1, 1, m, 1, &degree, grid) !=
             0) {
-        REPORT_FATAL_ERROR(kModule, kGradingNotFound, c.faceId, 1);
-        throw kGradingNotFound;
+            REPORT_FATAL_ERROR(kModule, kGradingNotFound, c.faceId, 1);
+            throw kGradingNotFound;
+        }
     }
 
     const double record[6] = {u[1], v[1], 0.0, u[m], v[m], 0.0};
@@ -144,7 +149,7 @@ int placeLinePoints(Mesh2DContext* context, int n, int m, const double* u, const
     int k = 0;
     // Size along the line without a size map: polynomial in t.
     int lineDegree = 0;
-    double lineCoefficients[kSizePolynomialCells] = {};
+    double lineCoefficients[kSizePolynomialCells];
     // With a size map: samples of the size along the line.
     const int sampleIntervals = kSampleIntervals;
     const int samples = sampleIntervals + 2;
@@ -156,6 +161,7 @@ int placeLinePoints(Mesh2DContext* context, int n, int m, const double* u, const
                               sampleS, &k) != 0)
             throw kSplitFailed;
     } else {
+        std::fill(lineCoefficients, lineCoefficients + kSizePolynomialCells, 0.0);
         if (qor_GetInfoPtsOnSplitLine(record, context, &degree, grid, &length, &lineDegree,
                                       lineCoefficients, &k) != 0)
             throw kSplitFailed;
