@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -219,34 +220,6 @@ double twiceLobeArea(const double* u, const double* v, int n, int from, int coun
     return a;
 }
 
-// Positions first < second of a node the loop meets twice (a pinch point)
-// such that either loop between them has at least three points and encloses
-// area counter-clockwise.  A hole hanging at one node off the region is no
-// pinch: its loop runs clockwise and belongs to the region around it.
-bool findPinchPoint(int n, const int* nodeId, const double* u, const double* v, int* first, int* second)
-{
-    // One list per thread, kept between calls: every region of the
-    // decomposition is looked at, and the call does not recurse.
-    thread_local std::vector<std::pair<int, int>> byId;
-    byId.clear();
-    byId.reserve(static_cast<std::size_t>(n));
-    for (int i = 1; i <= n; ++i)
-        byId.emplace_back(nodeId[i], i);
-    std::sort(byId.begin(), byId.end());
-    for (std::size_t k = 1; k < byId.size(); ++k) {
-        if (byId[k].first != byId[k - 1].first)
-            continue;
-        const int a = byId[k - 1].second, b = byId[k].second;
-        if (b - a >= 3 && n - (b - a) >= 3 && twiceLobeArea(u, v, n, a, b - a) > 0.0 &&
-            twiceLobeArea(u, v, n, b, n - (b - a)) > 0.0) {
-            *first = a;
-            *second = b;
-            return true;
-        }
-    }
-    return false;
-}
-
 int meshTriangleRegion(Mesh2DContext* context, int* n, double* u, double* v, double* size, double* segLength,
                        double* cosAngle, double* sinAngle, int* nodeId, int* error)
 {
@@ -403,6 +376,58 @@ int meshPinchedLobes(Mesh2DContext* context, int* n, const double* u, const doub
 }
 
 }  // namespace
+
+// A hole hanging at one node off the region is no pinch: its loop runs
+// clockwise and belongs to the region around it.
+bool findPinchPoint(int n, const int* nodeId, const double* u, const double* v, int* first, int* second)
+{
+    // Most regions meet no node twice: one pass over stamps per node id
+    // tells, and only a region with a repeated (or unusual) id is sorted.
+    // Both lists are kept per thread between calls: every region of the
+    // decomposition is looked at, and the call does not recurse.
+    constexpr int kStampedIds = 1 << 21;
+    thread_local std::vector<std::uint32_t> stamps;
+    thread_local std::uint32_t epoch = 0;
+    if (++epoch == 0) {
+        std::fill(stamps.begin(), stamps.end(), 0u);
+        epoch = 1;
+    }
+    bool repeated = false;
+    for (int i = 1; i <= n && !repeated; ++i) {
+        const int id = nodeId[i];
+        if (id < 0 || id >= kStampedIds) {
+            repeated = true;
+            break;
+        }
+        const std::size_t slot = static_cast<std::size_t>(id);
+        if (slot >= stamps.size())
+            stamps.resize(std::min(std::max(slot + 1, 2 * stamps.size()), static_cast<std::size_t>(kStampedIds)),
+                          0u);
+        repeated = stamps[slot] == epoch;
+        stamps[slot] = epoch;
+    }
+    if (!repeated)
+        return false;
+
+    thread_local std::vector<std::pair<int, int>> byId;
+    byId.clear();
+    byId.reserve(static_cast<std::size_t>(n));
+    for (int i = 1; i <= n; ++i)
+        byId.emplace_back(nodeId[i], i);
+    std::sort(byId.begin(), byId.end());
+    for (std::size_t k = 1; k < byId.size(); ++k) {
+        if (byId[k].first != byId[k - 1].first)
+            continue;
+        const int a = byId[k - 1].second, b = byId[k].second;
+        if (b - a >= 3 && n - (b - a) >= 3 && twiceLobeArea(u, v, n, a, b - a) > 0.0 &&
+            twiceLobeArea(u, v, n, b, n - (b - a)) > 0.0) {
+            *first = a;
+            *second = b;
+            return true;
+        }
+    }
+    return false;
+}
 
 int qor_mgtria(Mesh2DContext* context, int* n, double* u, double* v, double* size, double* segLength,
                double* cosAngle, double* sinAngle, int* nodeId, int* error)
