@@ -35,31 +35,93 @@ size_t FemutSpatialHashTable::cellIndex(int i, int j, int k) const
            static_cast<size_t>(i);
 }
 
+bool FemutSpatialHashTable::triangleCells(const double p0[3], const double p1[3], const double p2[3], int lo[3],
+                                          int hi[3]) const
+{
+    for (int a = 0; a < 3; ++a) {
+        if (!std::isfinite(p0[a]) || !std::isfinite(p1[a]) || !std::isfinite(p2[a]))
+            return false;
+        const double mn = std::min({p0[a], p1[a], p2[a]});
+        const double mx = std::max({p0[a], p1[a], p2[a]});
+        if (mx < m_adMin[a] || mn > m_adMax[a])
+            return false;
+        lo[a] = CellOf(a, mn);
+        hi[a] = CellOf(a, mx);
+    }
+    return true;
+}
+
+void FemutSpatialHashTable::allocateCells()
+{
+    if (m_aCells.empty())
+        m_aCells.resize(static_cast<size_t>(m_aiCells[0]) * static_cast<size_t>(m_aiCells[1]) *
+                        static_cast<size_t>(m_aiCells[2]));
+}
+
 int FemutSpatialHashTable::HashAndAddTriangle(const double p0[3], const double p1[3], const double p2[3], int index,
                                               int method)
 {
     if (method != 1 || index < 0)
         return 1;
     int lo[3], hi[3];
-    for (int a = 0; a < 3; ++a) {
-        if (!std::isfinite(p0[a]) || !std::isfinite(p1[a]) || !std::isfinite(p2[a]))
-            return 1;
-        const double mn = std::min({p0[a], p1[a], p2[a]});
-        const double mx = std::max({p0[a], p1[a], p2[a]});
-        if (mx < m_adMin[a] || mn > m_adMax[a])
-            return 1;
-        lo[a] = CellOf(a, mn);
-        hi[a] = CellOf(a, mx);
-    }
-    if (m_aCells.empty())
-        m_aCells.resize(static_cast<size_t>(m_aiCells[0]) * static_cast<size_t>(m_aiCells[1]) *
-                        static_cast<size_t>(m_aiCells[2]));
+    if (!triangleCells(p0, p1, p2, lo, hi))
+        return 1;
+    allocateCells();
     for (int k = lo[2]; k <= hi[2]; ++k)
         for (int j = lo[1]; j <= hi[1]; ++j)
             for (int i = lo[0]; i <= hi[0]; ++i)
                 m_aCells[cellIndex(i, j, k)].push_back(index);
     ++m_iNumAdded;
     return 0;
+}
+
+int FemutSpatialHashTable::HashAndAddPlanarTriangles(int count, const int* triangles, const double* uv)
+{
+    if (count <= 0 || triangles == nullptr || uv == nullptr)
+        return 0;
+    auto corners = [triangles, uv](int t, double p[3][3]) {
+        for (int k = 0; k < 3; ++k) {
+            const size_t node = static_cast<size_t>(triangles[3 * static_cast<size_t>(t) + static_cast<size_t>(k)]);
+            p[k][0] = uv[2 * node];
+            p[k][1] = uv[2 * node + 1];
+            p[k][2] = 0.0;
+        }
+    };
+    // First the number of entries each cell gets, then the entries: the
+    // same lists in the same order as one triangle at a time.
+    allocateCells();
+    {
+        std::vector<unsigned> entries(m_aCells.size(), 0);
+        for (int t = 0; t < count; ++t) {
+            double p[3][3];
+            corners(t, p);
+            int lo[3], hi[3];
+            if (!triangleCells(p[0], p[1], p[2], lo, hi))
+                continue;
+            for (int k = lo[2]; k <= hi[2]; ++k)
+                for (int j = lo[1]; j <= hi[1]; ++j)
+                    for (int i = lo[0]; i <= hi[0]; ++i)
+                        ++entries[cellIndex(i, j, k)];
+        }
+        for (size_t c = 0; c < m_aCells.size(); ++c)
+            if (entries[c] != 0)
+                m_aCells[c].reserve(m_aCells[c].size() + entries[c]);
+    }
+    int added = 0;
+    for (int t = 0; t < count; ++t) {
+        double p[3][3];
+        corners(t, p);
+        int lo[3], hi[3];
+        if (!triangleCells(p[0], p[1], p[2], lo, hi))
+            continue;
+        for (int k = lo[2]; k <= hi[2]; ++k)
+            for (int j = lo[1]; j <= hi[1]; ++j)
+                for (int i = lo[0]; i <= hi[0]; ++i)
+                    m_aCells[cellIndex(i, j, k)].push_back(t);
+        ++m_iNumAdded;
+        ++added;
+    }
+    return added;
 }
 
 const std::vector<int>* FemutSpatialHashTable::GetCellTriangles(int i, int j, int k) const

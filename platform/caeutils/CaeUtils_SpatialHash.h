@@ -20,6 +20,11 @@ public:
     // negative index, a corner that is not finite, or a triangle wholly
     // outside the grid's box.
     int HashAndAddTriangle(const double p0[3], const double p1[3], const double p2[3], int index, int method);
+    // Registers triangles 0..count-1 of a planar mesh (corner node numbers
+    // three a triangle, two coordinates a node, z taken as 0) as
+    // HashAndAddTriangle with method 1 would, one after the other; each cell
+    // is sized once for all.  Answers how many were registered.
+    int HashAndAddPlanarTriangles(int count, const int* triangles, const double* uv);
 
     int GetCellCount(int axis) const { return m_aiCells[axis]; }
     const double* GetMin() const { return m_adMin; }
@@ -45,6 +50,10 @@ public:
 
 private:
     size_t cellIndex(int i, int j, int k) const;
+    // The cells the triangle's bounding box overlaps; false for a corner
+    // that is not finite or a triangle wholly outside the grid's box.
+    bool triangleCells(const double p0[3], const double p1[3], const double p2[3], int lo[3], int hi[3]) const;
+    void allocateCells();
 
     double m_adMin[3];
     double m_adMax[3];

@@ -3,6 +3,7 @@
 // queries, the meshing-mode gate and the threshold table in effect.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cstdio>
@@ -537,5 +538,98 @@ TEST_F(QualityReport, ShellsGatheredOnceRecordWhatTheInterfaceRoadRecords)
                 EXPECT_EQ(stats[0].report, stats[1].report);
             }
         }
+    }
+}
+
+// The Jacobian measures from gathered coordinates are computeJacobian's, bit
+// for bit, for first-order shells of 3, 4, 6 and 8 nodes (random, folded,
+// collapsed, not finite) at three scales; an element of order 2 or with a
+// missing node is left to computeJacobian.
+TEST_F(QualityReport, JacobianFromGatheredCoordinatesIsTheElementsOwn)
+{
+    std::mt19937_64 rng(1352);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double ring[8][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.5, 0}, {1, 0.5}, {0.5, 1}, {0, 0.5}};
+    const double tri[6][2] = {{0, 0}, {1, 0}, {0, 1}, {0.5, 0}, {0.5, 0.5}, {0, 0.5}};
+    int compared = 0;
+    for (const double scale : {1e-6, 1.0, 1e6}) {
+        SCOPED_TRACE(scale);
+        for (int k = 0; k < 160; ++k) {
+            for (const int count : {3, 4, 6, 8}) {
+                SCOPED_TRACE(testing::Message() << "case " << k << " nodes " << count);
+                const double jitter = k % 3 == 0 ? 0.9 : 0.15;
+                std::vector<INode*> nodes;
+                for (int i = 0; i < count; ++i) {
+                    const double* at = count == 3 || count == 6 ? tri[i] : ring[i];
+                    double x = scale * (at[0] + jitter * unit(rng)), y = scale * (at[1] + jitter * unit(rng));
+                    const double z = scale * (k % 4 == 0 ? 0.4 * unit(rng) : 0.0);
+                    if (k == 7 && i == 1)
+                        x = nan;
+                    if (k == 11 && i > 0) {
+                        x = scale;
+                        y = scale;  // every node but the first at one point
+                    }
+                    nodes.push_back(face->createNode(x, y, z));
+                }
+                CShellElement shell(1, nullptr, count, nodes.data());
+                double xyz[24] = {};
+                const int gathered = shell.gatherCoordinates(xyz);
+                double minimum = -7.0, ratio = -7.0, fastMinimum = -7.0, fastRatio = -7.0;
+                shell.computeJacobian(minimum, ratio);
+                ASSERT_TRUE(shell.computeJacobianAt(gathered, xyz, fastMinimum, fastRatio));
+                EXPECT_TRUE(sameGatherBits(minimum, fastMinimum)) << minimum << " vs " << fastMinimum;
+                EXPECT_TRUE(sameGatherBits(ratio, fastRatio)) << ratio << " vs " << fastRatio;
+                ++compared;
+                if (count == 6 || count == 8) {
+                    shell.setOrder(2);
+                    double m2 = -7.0, r2 = -7.0;
+                    EXPECT_FALSE(shell.computeJacobianAt(gathered, xyz, m2, r2));
+                    EXPECT_EQ(m2, -7.0);
+                    EXPECT_EQ(r2, -7.0);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(compared, 3 * 160 * 4);
+    // A missing node, or a count other than the element's.
+    INode* three[3] = {face->createNode(0, 0, 0), face->createNode(1, 0, 0), nullptr};
+    CShellElement gap(2, nullptr, 3, three);
+    double xyz[24] = {};
+    double m = -7.0, r = -7.0;
+    EXPECT_FALSE(gap.computeJacobianAt(gap.gatherCoordinates(xyz), xyz, m, r));
+    EXPECT_FALSE(gap.computeJacobianAt(2, xyz, m, r));
+    EXPECT_EQ(m, -7.0);
+    EXPECT_EQ(r, -7.0);
+}
+
+// A face's all-node list holds its nodes in ascending id, each once, also
+// when they were made in a shuffled id order.
+TEST_F(QualityReport, AllNodesComeInAscendingIdWhateverTheOrderTheyWereMadeIn)
+{
+    std::mt19937_64 rng(1353);
+    for (const int count : {1, 2, 17, 400, 3000}) {
+        SCOPED_TRACE(count);
+        restart();
+        std::vector<int> ids(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            ids[static_cast<size_t>(i)] = 100000 + 7 * i;
+        std::shuffle(ids.begin(), ids.end(), rng);
+        std::vector<INode*> made;
+        for (const int id : ids) {
+            const double point[3] = {0.001 * id, 0.0, 0.0};
+            INode* node = face->createNodeWithId(id, point);
+            ASSERT_NE(node, nullptr);
+            made.push_back(node);
+        }
+        std::vector<INode*> all(static_cast<size_t>(count + 8), nullptr);
+        const int got = face->getAllNodes(all.data());
+        ASSERT_EQ(got, count);
+        all.resize(static_cast<size_t>(got));
+        std::vector<INode*> expected = made;
+        std::sort(expected.begin(), expected.end(),
+                  [](const INode* a, const INode* b) { return a->queryId() < b->queryId(); });
+        EXPECT_EQ(all, expected);
+        EXPECT_EQ(face->queryNumAllNodes(), face->queryNumNodes());
     }
 }

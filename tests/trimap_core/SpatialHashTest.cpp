@@ -82,3 +82,100 @@ TEST(Tesselation, FromCountsAndArraysHoldsTheSameAsFromVectors)
 }
 
 }  // namespace
+
+namespace {
+
+// A planar mesh of random triangles over a box of the given scale, with
+// slivers, points on cell borders, triangles partly or wholly outside the
+// grid and corners that are not finite.
+struct PlanarSoup {
+    std::vector<double> uv;
+    std::vector<int> triangles;
+};
+
+PlanarSoup makePlanarSoup(unsigned seed, double scale, int count)
+{
+    PlanarSoup soup;
+    unsigned state = seed * 2654435761u + 1u;
+    auto next = [&state]() {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<double>(state >> 8) / 16777216.0;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (int t = 0; t < count; ++t) {
+        const int kind = static_cast<int>(next() * 10.0);
+        const double cu = (next() * 1.2 - 0.1) * scale, cv = (next() * 1.2 - 0.1) * scale;
+        const double reach = (kind == 0 ? 0.4 : 0.03) * scale;
+        for (int k = 0; k < 3; ++k) {
+            double u = cu + (next() - 0.5) * reach, v = cv + (next() - 0.5) * reach;
+            if (kind == 1)
+                v = cv;  // a sliver along u
+            if (kind == 2)
+                u = std::floor(cu / (0.05 * scale)) * 0.05 * scale;  // on a cell border
+            if (kind == 3 && k == 1)
+                u = t % 2 ? nan : inf;
+            if (kind == 4)
+                u += 3.0 * scale;  // beside the grid
+            soup.uv.push_back(u);
+            soup.uv.push_back(v);
+            soup.triangles.push_back(3 * t + k);
+        }
+    }
+    return soup;
+}
+
+}  // namespace
+
+TEST(SpatialHash, PlanarTrianglesAtOnceFillTheCellsAsOneAtATime)
+{
+    for (const double scale : {1e-6, 1.0, 1e6})
+        for (unsigned seed = 1; seed <= 6; ++seed) {
+            const int count = 50 + static_cast<int>(seed) * 137;
+            const PlanarSoup soup = makePlanarSoup(seed, scale, count);
+            const double lo[3] = {0.0, 0.0, 0.0}, hi[3] = {scale, scale, 0.0};
+            const int cells = 4 + static_cast<int>(seed) * 5;
+            FemutSpatialHashTable single(lo, hi, cells, cells + 3, 1);
+            FemutSpatialHashTable bulk(lo, hi, cells, cells + 3, 1);
+            int expected = 0;
+            for (int t = 0; t < count; ++t) {
+                double p[3][3];
+                for (int k = 0; k < 3; ++k) {
+                    const int node = soup.triangles[static_cast<size_t>(3 * t + k)];
+                    p[k][0] = soup.uv[2 * static_cast<size_t>(node)];
+                    p[k][1] = soup.uv[2 * static_cast<size_t>(node) + 1];
+                    p[k][2] = 0.0;
+                }
+                if (single.HashAndAddTriangle(p[0], p[1], p[2], t, 1) == 0)
+                    ++expected;
+            }
+            ASSERT_EQ(bulk.HashAndAddPlanarTriangles(count, soup.triangles.data(), soup.uv.data()), expected);
+            ASSERT_EQ(bulk.GetNumTriangles(), single.GetNumTriangles());
+            ASSERT_GT(expected, count / 2);
+            ASSERT_LT(expected, count);
+            for (int i = 0; i < cells; ++i)
+                for (int j = 0; j < cells + 3; ++j) {
+                    const std::vector<int>* a = single.GetCellTriangles(i, j, 0);
+                    const std::vector<int>* b = bulk.GetCellTriangles(i, j, 0);
+                    ASSERT_EQ(a == nullptr, b == nullptr) << scale << " " << seed << " " << i << " " << j;
+                    if (a) {
+                        ASSERT_EQ(*a, *b) << scale << " " << seed << " " << i << " " << j;
+                    }
+                }
+            std::vector<int> fromSingle, fromBulk;
+            const double qlo[3] = {0.2 * scale, 0.3 * scale, 0.0}, qhi[3] = {0.7 * scale, 0.5 * scale, 0.0};
+            single.FindTriangles(qlo, qhi, fromSingle);
+            bulk.FindTriangles(qlo, qhi, fromBulk);
+            EXPECT_EQ(fromSingle, fromBulk);
+        }
+}
+
+TEST(SpatialHash, PlanarTrianglesAtOnceTakeNothingFromAnEmptyList)
+{
+    const double lo[3] = {0, 0, 0}, hi[3] = {1, 1, 0};
+    FemutSpatialHashTable table(lo, hi, 3, 3, 1);
+    EXPECT_EQ(table.HashAndAddPlanarTriangles(0, nullptr, nullptr), 0);
+    EXPECT_EQ(table.HashAndAddPlanarTriangles(-5, nullptr, nullptr), 0);
+    EXPECT_EQ(table.GetNumTriangles(), 0);
+    EXPECT_EQ(table.GetCellTriangles(0, 0, 0), nullptr);
+}

@@ -190,6 +190,13 @@ public:
             m_pzElement->checkQuality(metric, values);
     }
 
+    void jacobian(double& minimum, double& ratio)
+    {
+        if (!m_bGathered ||
+            !static_cast<const CShellElement*>(m_pzElement)->computeJacobianAt(m_iNodes, m_adXyz, minimum, ratio))
+            m_pzElement->computeJacobian(minimum, ratio);
+    }
+
 private:
     IElement* m_pzElement;
     double m_adXyz[24] = {};
@@ -308,7 +315,7 @@ bool checkOneElement(IElement* element, const double* t, const SizeThresholds& s
     // Jacobian ratio: a threshold below 1 is read against the inverse ratio.
     double dMinimum = 0.0;
     double dRatio = 0.0;
-    element->computeJacobian(dMinimum, dRatio);
+    metrics.jacobian(dMinimum, dRatio);
     const double dJacobianLimit = t[kTJacobian];
     if (dJacobianLimit > 0.0 && dJacobianLimit < 1.0) {
         const double dValue = dRatio < 0x1p-23 ? 0.0 : 1.0 / dRatio;

@@ -154,16 +154,7 @@ TYX::CaeUtils::FemutSpatialHashTable* QorTriangleMap::planarTriangleHash()
         return static_cast<int>(std::clamp(std::isfinite(c) ? c : 1.0, 1.0, n));
     };
     auto* table = new TYX::CaeUtils::FemutSpatialHashTable(lo, hi, cells(ext[0], ext[1]), cells(ext[1], ext[0]), 1);
-    for (int t = 0; t < numTriangles; ++t) {
-        const int* tri = triangles + 3 * static_cast<size_t>(t);
-        double p[3][3];
-        for (int k = 0; k < 3; ++k) {
-            p[k][0] = paramCoords[2 * static_cast<size_t>(tri[k])];
-            p[k][1] = paramCoords[2 * static_cast<size_t>(tri[k]) + 1];
-            p[k][2] = 0.0;
-        }
-        table->HashAndAddTriangle(p[0], p[1], p[2], t, 1);  // a triangle that is not finite stays out
-    }
+    table->HashAndAddPlanarTriangles(numTriangles, triangles, paramCoords);  // one not finite stays out
     planarHash = table;
     return planarHash;
 }

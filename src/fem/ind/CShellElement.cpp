@@ -255,6 +255,19 @@ int CShellElement::computeJacobian(double& minimum, double& ratio)
     return 0;
 }
 
+bool CShellElement::computeJacobianAt(int nodeCount, const double* xyz, double& minimum, double& ratio) const
+{
+    const IElement* self = this;
+    const int n = queryNumNodes();
+    if (self->queryOrder() == 2 || n > 8 || nodeCount != n)
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (!m_zNodes[i])
+            return false;
+    computeElementJacobians(n, xyz, queryNeutralType(), &ratio, &minimum);
+    return true;
+}
+
 void CShellElement::accept(IElementVisitor* visitor)
 {
     if (visitor)

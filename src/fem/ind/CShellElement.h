@@ -37,6 +37,10 @@ public:
     int gatherCoordinates(double xyz[24]) const;
     static int checkQualityAt(int metric, int nodeCount, const double* xyz, double* values);
     int computeJacobian(double& minimum, double& ratio) override;
+    // computeJacobian on coordinates gatherCoordinates returned: the same
+    // values for a first-order element of at most 8 nodes, all present (its
+    // nodes need no reordering); false, with nothing written, otherwise.
+    bool computeJacobianAt(int nodeCount, const double* xyz, double& minimum, double& ratio) const;
     void accept(IElementVisitor* visitor) override;
     void setElementFaces(IElementFace* const* faces) override;
     void forgetElementFace(IElementFace* face) override;

@@ -97,6 +97,11 @@ int alignFourSidedRegion(uint8_t* checkFlag, const int* n, int* nodeId, double* 
                          double* sinAngle, double* cosAngle, double* segLength);
 
 // One recursion step of the triangle decomposition.  *error: 0 on success.
+// Positions first < second (1-based) of a node a region of n points meets
+// twice such that either loop between them has at least three points and
+// encloses area counter-clockwise: the region is two lobes joined there.
+bool findPinchPoint(int n, const int* nodeId, const double* u, const double* v, int* first, int* second);
+
 int qor_mgtria(Mesh2DContext* context, int* n, double* u, double* v, double* size, double* segLength,
                double* cosAngle, double* sinAngle, int* nodeId, int* error);
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -54,19 +55,21 @@ struct SubRegion {
     double* sinAngle = nullptr;
 
     // The six real arrays and the ids in one block (the ids after the reals).
+    // Every maker writes all seven at positions 1..count before the region
+    // is read, so only the unused position 0 is cleared here.
     explicit SubRegion(int count) : n(count)
     {
         const std::size_t stride = static_cast<std::size_t>(count) + 1;
         reals = allocBlock<double>(6 * stride + (stride * sizeof(int) + sizeof(double) - 1) / sizeof(double));
-        std::fill(reals.get(), reals.get() + 6 * stride, 0.0);
         idsAt = reinterpret_cast<int*>(reals.get() + 6 * stride);
-        std::fill(idsAt, idsAt + stride, 0);
         u = reals.get();
         v = u + stride;
         size = v + stride;
         segLength = size + stride;
         cosAngle = segLength + stride;
         sinAngle = cosAngle + stride;
+        u[0] = v[0] = size[0] = segLength[0] = cosAngle[0] = sinAngle[0] = 0.0;
+        idsAt[0] = 0;
     }
 
     // Copies point `from` of the parent region to position `to`.
@@ -128,15 +131,18 @@ int placeLinePoints(Mesh2DContext* context, int n, int m, const double* u, const
 {
     Mesh2DContext& c = *context;
     // Size polynomial of the region around the line: the fit and its
-    // readers use its first kSizePolynomialCells cells only.
+    // readers use its first kSizePolynomialCells cells only.  With a size
+    // map neither it nor the line's polynomial below is read, so they are
+    // cleared only without one.
     double grid[kSizePolynomialCells];
-    std::fill(grid, grid + kSizePolynomialCells, 0.0);
     int degree = -1;
-    if (c.sizeMapOn == 0 &&
-        fitSplitSizeField(c.sizeFunction, n, u + 1, v + 1, size + 1, segLength + 1, 1, m, 1, &degree, grid) !=
+    if (c.sizeMapOn == 0) {
+        std::fill(grid, grid + kSizePolynomialCells, 0.0);
+        if (fitSplitSizeField(c.sizeFunction, n, u + 1, v + 1, size + 1, segLength + 1, 1, m, 1, &degree, grid) !=
             0) {
-        REPORT_FATAL_ERROR(kModule, kGradingNotFound, c.faceId, 1);
-        throw kGradingNotFound;
+            REPORT_FATAL_ERROR(kModule, kGradingNotFound, c.faceId, 1);
+            throw kGradingNotFound;
+        }
     }
 
     const double record[6] = {u[1], v[1], 0.0, u[m], v[m], 0.0};
@@ -144,7 +150,7 @@ int placeLinePoints(Mesh2DContext* context, int n, int m, const double* u, const
     int k = 0;
     // Size along the line without a size map: polynomial in t.
     int lineDegree = 0;
-    double lineCoefficients[kSizePolynomialCells] = {};
+    double lineCoefficients[kSizePolynomialCells];
     // With a size map: samples of the size along the line.
     const int sampleIntervals = kSampleIntervals;
     const int samples = sampleIntervals + 2;
@@ -156,6 +162,7 @@ int placeLinePoints(Mesh2DContext* context, int n, int m, const double* u, const
                               sampleS, &k) != 0)
             throw kSplitFailed;
     } else {
+        std::fill(lineCoefficients, lineCoefficients + kSizePolynomialCells, 0.0);
         if (qor_GetInfoPtsOnSplitLine(record, context, &degree, grid, &length, &lineDegree,
                                       lineCoefficients, &k) != 0)
             throw kSplitFailed;
@@ -211,34 +218,6 @@ double twiceLobeArea(const double* u, const double* v, int n, int from, int coun
         a += u[p] * v[q] - u[q] * v[p];
     }
     return a;
-}
-
-// Positions first < second of a node the loop meets twice (a pinch point)
-// such that either loop between them has at least three points and encloses
-// area counter-clockwise.  A hole hanging at one node off the region is no
-// pinch: its loop runs clockwise and belongs to the region around it.
-bool findPinchPoint(int n, const int* nodeId, const double* u, const double* v, int* first, int* second)
-{
-    // One list per thread, kept between calls: every region of the
-    // decomposition is looked at, and the call does not recurse.
-    thread_local std::vector<std::pair<int, int>> byId;
-    byId.clear();
-    byId.reserve(static_cast<std::size_t>(n));
-    for (int i = 1; i <= n; ++i)
-        byId.emplace_back(nodeId[i], i);
-    std::sort(byId.begin(), byId.end());
-    for (std::size_t k = 1; k < byId.size(); ++k) {
-        if (byId[k].first != byId[k - 1].first)
-            continue;
-        const int a = byId[k - 1].second, b = byId[k].second;
-        if (b - a >= 3 && n - (b - a) >= 3 && twiceLobeArea(u, v, n, a, b - a) > 0.0 &&
-            twiceLobeArea(u, v, n, b, n - (b - a)) > 0.0) {
-            *first = a;
-            *second = b;
-            return true;
-        }
-    }
-    return false;
 }
 
 int meshTriangleRegion(Mesh2DContext* context, int* n, double* u, double* v, double* size, double* segLength,
@@ -397,6 +376,58 @@ int meshPinchedLobes(Mesh2DContext* context, int* n, const double* u, const doub
 }
 
 }  // namespace
+
+// A hole hanging at one node off the region is no pinch: its loop runs
+// clockwise and belongs to the region around it.
+bool findPinchPoint(int n, const int* nodeId, const double* u, const double* v, int* first, int* second)
+{
+    // Most regions meet no node twice: one pass over stamps per node id
+    // tells, and only a region with a repeated (or unusual) id is sorted.
+    // Both lists are kept per thread between calls: every region of the
+    // decomposition is looked at, and the call does not recurse.
+    constexpr int kStampedIds = 1 << 21;
+    thread_local std::vector<std::uint32_t> stamps;
+    thread_local std::uint32_t epoch = 0;
+    if (++epoch == 0) {
+        std::fill(stamps.begin(), stamps.end(), 0u);
+        epoch = 1;
+    }
+    bool repeated = false;
+    for (int i = 1; i <= n && !repeated; ++i) {
+        const int id = nodeId[i];
+        if (id < 0 || id >= kStampedIds) {
+            repeated = true;
+            break;
+        }
+        const std::size_t slot = static_cast<std::size_t>(id);
+        if (slot >= stamps.size())
+            stamps.resize(std::min(std::max(slot + 1, 2 * stamps.size()), static_cast<std::size_t>(kStampedIds)),
+                          0u);
+        repeated = stamps[slot] == epoch;
+        stamps[slot] = epoch;
+    }
+    if (!repeated)
+        return false;
+
+    thread_local std::vector<std::pair<int, int>> byId;
+    byId.clear();
+    byId.reserve(static_cast<std::size_t>(n));
+    for (int i = 1; i <= n; ++i)
+        byId.emplace_back(nodeId[i], i);
+    std::sort(byId.begin(), byId.end());
+    for (std::size_t k = 1; k < byId.size(); ++k) {
+        if (byId[k].first != byId[k - 1].first)
+            continue;
+        const int a = byId[k - 1].second, b = byId[k].second;
+        if (b - a >= 3 && n - (b - a) >= 3 && twiceLobeArea(u, v, n, a, b - a) > 0.0 &&
+            twiceLobeArea(u, v, n, b, n - (b - a)) > 0.0) {
+            *first = a;
+            *second = b;
+            return true;
+        }
+    }
+    return false;
+}
 
 int qor_mgtria(Mesh2DContext* context, int* n, double* u, double* v, double* size, double* segLength,
                double* cosAngle, double* sinAngle, int* nodeId, int* error)

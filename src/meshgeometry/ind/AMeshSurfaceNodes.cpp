@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 #include "CFeWorkSpace.h"
 #include "CNodeVariants.h"
@@ -18,10 +19,19 @@
 
 namespace {
 
-// Ascending node id, each node once.
+// Ascending node id, each node once.  Each id is asked once and sorted
+// with its node under the same comparison, so the order is the one a sort
+// of the nodes comparing their ids gives, ties included.
 void sortByNodeId(std::vector<INode*>& nodes)
 {
-    std::sort(nodes.begin(), nodes.end(), [](const INode* a, const INode* b) { return a->queryId() < b->queryId(); });
+    std::vector<std::pair<int, INode*>> keyed;
+    keyed.reserve(nodes.size());
+    for (INode* node : nodes)
+        keyed.emplace_back(node->queryId(), node);
+    std::sort(keyed.begin(), keyed.end(),
+              [](const std::pair<int, INode*>& a, const std::pair<int, INode*>& b) { return a.first < b.first; });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        nodes[i] = keyed[i].second;
     nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
 }
 
