@@ -1,8 +1,10 @@
 // The last check of the face meshing sequence on every face it hands back:
 // no node of the face without an element, no element turned over or flat in
-// the face's parameter plane (nor, on a plane face, in space), every inner element edge shared by two
-// elements and every edge-mesh segment used by as many elements as the
-// loops use its edge, and the elements covering the area the loops enclose.
+// the face's parameter plane (nor, on a plane face, in space; on a face
+// whose loop runs over its seam, with each element on one side of it),
+// every inner element edge shared by two elements and every edge-mesh
+// segment used by as many elements as the loops use its edge, and the
+// elements covering the area the loops enclose.
 // A face that fails is repaired by the existing passes where one applies
 // (orphan-node removal, the flipped-triangle repair); otherwise the request
 // fails with code 83 and a line in channel 1.
@@ -22,6 +24,7 @@
 #include "qorErrorReport.h"
 #include "qorNodeLocation.h"
 #include "qorReportChannels.h"
+#include "qorSeamElementTurn.h"
 #include "qorSurfaceMesherAdaptor.h"
 #include "qor_error.h"
 
@@ -470,6 +473,20 @@ FaceGateFindings inspectFace(IMeshFace* face, FaceGateScratch& s)
                 at += 3 * static_cast<size_t>(corners);
                 for (int c = 1; c + 1 < corners; ++c)
                     found.area += 0.5 * crossAbout(p, p + 3 * c, p + 3 * (c + 1), planeNormal);
+            }
+        }
+    }
+
+    // A seam loop's curved face in (u, v), each element's corners on one
+    // side of the seam: elements turned against the rest, or flat.
+    if (spaceChecks && firstOrder && found.badElements == 0 && !inPlane) {
+        std::vector<size_t> turned;
+        if (qorSeamElementTurn::findTurnedElements(face, s.elements, turned)) {
+            for (size_t e : turned) {
+                ++found.badElements;
+                if (s.cornerCounts[e] == 3)
+                    ++found.badTriangles;
+                found.badElementIds.push_back(s.elements[e]->queryId());
             }
         }
     }

@@ -461,6 +461,9 @@ int meshDependentFace(QOR_TzFaceDependency* dependency)
 
         if (source->isMeshed() && !target->isMeshed()) {
             result = mesher->buildSourceTargetMaps();
+            // A copy that failed half way is not handed back.
+            if (result != 0 && (target->queryNumElements() > 0 || target->queryNumNodes() > 0))
+                target->deleteMesh(false);
             if (result == 0) {
                 const int code = generateFaceMidNodes(1, &target);
                 if (code != 0 && code != kLinearMesh)
