@@ -357,8 +357,9 @@ TEST_F(HexSweepRepairWall, SidesAlongTheSweepWithDifferentCountsAreRefused)
 // one after it.  They are annuli (two loops), not four-sided faces, and
 // with no edge along the sweep between them the request fails with 209
 // before any wall is mapped: no hexahedron, the split walls without a
-// mesh, the source sound.  Without the seam pair the dependency is refused
-// first: 205 after 271, and the target keeps no mesh.
+// mesh, no copy left on the target, the source sound.  Without the seam
+// pair the dependency is refused first: 205 after 271, and the target
+// keeps no mesh.
 class HexSweepSplitWalls : public HexSweepRepairWall {
 protected:
     void startTube(double scale)
@@ -443,6 +444,9 @@ TEST_F(HexSweepSplitWalls, TheSplitWallsOfTwoCylindersAreAnnuliThatCannotBeSwept
             EXPECT_FALSE(wall->isMeshed());
             EXPECT_EQ(qorQueryNumFaceElements(wall->queryAppId()), 0);
         }
+        // The copy the request made on the target is not handed back.
+        EXPECT_EQ(qorQueryNumFaceElements(302), 0);
+        EXPECT_EQ(qorQueryNumFaceInteriorNodes(302), 0);
         expectSoundSide(303, 1.0);
         stop();
     }

@@ -33,6 +33,7 @@
 #include "qorOptionCache.h"
 #include "qorReportChannels.h"
 #include "qorRunState.h"
+#include "qorSeamElementTurn.h"
 #include "qorSurfaceDependencyMesher.h"
 #include "qor_error.h"
 
@@ -234,6 +235,24 @@ void barycentricWeights(const double x[3], const double y[3], const double p[2],
         }
     }
     mutTriangleBarycentric2D(3, x, y, p, w);
+}
+
+// The copied mesh of the target in (u, v).  A face whose loop runs over its
+// seam has its elements across the seam judged on one side of it: through
+// the plain (u, v) check a seam corner reads at the far side of the plane,
+// the element as turned over, and the smoothing that follows drags nodes
+// across the face.
+bool targetMeshValid(IMeshFace* target)
+{
+    if (!qorSeamElementTurn::hasSeamLoop(target))
+        return CUtilMeshFace::isFinal2DMeshValid(target, true);
+    std::vector<IElement*> elements;
+    target->getElementVector(elements);
+    std::vector<size_t> turned;
+    if (!qorSeamElementTurn::findTurnedElements(target, elements, turned) || turned.empty())
+        return true;
+    qorLogPrintf(" ^^^^^ Face %d - Final 2D mesh is invalid ^^^^^ \n", target->queryLabel());
+    return false;
 }
 
 }  // namespace
@@ -522,8 +541,7 @@ int qorSurfaceDependencyMesher::mapMasterElements()
             if (element->queryDimension() == 2)
                 made->raiseOrderFromMidNodes();
         }
-        if (!record->bMappingMode && !genus && !CUtilMeshFace::isFinal2DMeshValid(target, true) &&
-            CUtilMeshFace::smoothTargetNodes(target) == 0)
+        if (!record->bMappingMode && !genus && !targetMeshValid(target) && CUtilMeshFace::smoothTargetNodes(target) == 0)
             CUtilMeshFace::projectFaceNodesFrom2D(target);
     } catch (int code) {
         return code;

@@ -1,8 +1,10 @@
 // The last check of the face meshing sequence on every face it hands back:
 // no node of the face without an element, no element turned over or flat in
-// the face's parameter plane (nor, on a plane face, in space), every inner element edge shared by two
-// elements and every edge-mesh segment used by as many elements as the
-// loops use its edge, and the elements covering the area the loops enclose.
+// the face's parameter plane (nor, on a plane face, in space; on a face
+// whose loop runs over its seam, folded over a neighbour in space),
+// every inner element edge shared by two elements and every edge-mesh
+// segment used by as many elements as the loops use its edge, and the
+// elements covering the area the loops enclose.
 // A face that fails is repaired by the existing passes where one applies
 // (orphan-node removal, the flipped-triangle repair); otherwise the request
 // fails with code 83 and a line in channel 1.
@@ -10,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "CUtilMeshFace.h"
@@ -290,6 +293,72 @@ std::vector<size_t> foldedPlaneElements(const std::vector<double>& xyz, const st
     return folded;
 }
 
+// The elements of a curved face that are flat in space or folded over a
+// neighbour: across a shared side the two elements' normals (by their own
+// turn) point apart by more than about 150 degrees, which no sound mesh of
+// one smooth face shows (three elements round a cylinder meet at 120).
+std::vector<size_t> foldedCurvedElements(const std::vector<double>& xyz, const std::vector<int>& ids,
+                                         const std::vector<int>& cornerCounts)
+{
+    std::vector<size_t> folded;
+    if (xyz.size() < 9 || ids.size() * 3 != xyz.size())
+        return folded;
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (size_t i = 0; i < xyz.size(); ++i) {
+        lo[i % 3] = std::min(lo[i % 3], xyz[i]);
+        hi[i % 3] = std::max(hi[i % 3], xyz[i]);
+    }
+    const double diagonal2 = (hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                             (hi[2] - lo[2]) * (hi[2] - lo[2]);
+    if (!(diagonal2 > 0.0) || !std::isfinite(diagonal2))
+        return folded;
+    const double flat = kFlatShare * diagonal2;
+    // Unit normals, and every side as (side key, element).
+    std::vector<std::array<double, 3>> normals(cornerCounts.size(), {0.0, 0.0, 0.0});
+    std::vector<std::pair<uint64_t, size_t>> sides;
+    sides.reserve(ids.size());
+    std::vector<char> bad(cornerCounts.size(), 0);
+    size_t at = 0;
+    for (size_t e = 0; e < cornerCounts.size(); ++e) {
+        const int corners = cornerCounts[e];
+        if (corners == 0)
+            continue;
+        const double* p = xyz.data() + 3 * at;
+        const double* q = corners == 4 ? p + 9 : p;
+        const double d1[3] = {p[6] - p[0], p[7] - p[1], p[8] - p[2]};
+        const double d2[3] = {q[0] - p[3], q[1] - p[4], q[2] - p[5]};
+        const double n[3] = {d1[1] * d2[2] - d1[2] * d2[1], d1[2] * d2[0] - d1[0] * d2[2],
+                             d1[0] * d2[1] - d1[1] * d2[0]};
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (!(length > flat) || !std::isfinite(length))
+            bad[e] = 1;
+        else
+            normals[e] = {n[0] / length, n[1] / length, n[2] / length};
+        for (int c = 0; c < corners; ++c) {
+            const int a = ids[at + static_cast<size_t>(c)], b = ids[at + static_cast<size_t>((c + 1) % corners)];
+            if (a != b)
+                sides.emplace_back(segmentKey(a, b), e);
+        }
+        at += static_cast<size_t>(corners);
+    }
+    std::sort(sides.begin(), sides.end());
+    constexpr double kFoldedCosine = -0.866;
+    for (size_t k = 0; k + 1 < sides.size(); ++k) {
+        if (sides[k].first != sides[k + 1].first)
+            continue;
+        const size_t e = sides[k].second, f = sides[k + 1].second;
+        if (bad[e] == 1 || bad[f] == 1 || e == f)
+            continue;
+        const double dot = normals[e][0] * normals[f][0] + normals[e][1] * normals[f][1] + normals[e][2] * normals[f][2];
+        if (dot < kFoldedCosine)
+            bad[e] = bad[f] = 2;
+    }
+    for (size_t e = 0; e < bad.size(); ++e)
+        if (bad[e] != 0)
+            folded.push_back(e);
+    return folded;
+}
+
 struct FaceGateFindings {
     int orphanNodes = 0;
     int badElements = 0;          // turned over or flat in (u, v)
@@ -352,6 +421,7 @@ FaceGateFindings inspectFace(IMeshFace* face, FaceGateScratch& s)
     std::vector<double> cornerUv;
     cornerUv.reserve(8 * s.elements.size());
     std::vector<double> cornerXyz;
+    std::vector<int> cornerIds;
     if (planeChecks || spaceChecks)
         cornerXyz.reserve(12 * s.elements.size());
     bool placed = planeChecks;
@@ -404,6 +474,7 @@ FaceGateFindings inspectFace(IMeshFace* face, FaceGateScratch& s)
             if (planeChecks || spaceChecks) {
                 const std::array<double, 3> xyz = keys[c]->queryCoordinates();
                 cornerXyz.insert(cornerXyz.end(), xyz.begin(), xyz.end());
+                cornerIds.push_back(keys[c]->queryId());
             }
             for (int d = 0; d < 2; ++d) {
                 lo[d] = std::min(lo[d], uv[d]);
@@ -471,6 +542,17 @@ FaceGateFindings inspectFace(IMeshFace* face, FaceGateScratch& s)
                 for (int c = 1; c + 1 < corners; ++c)
                     found.area += 0.5 * crossAbout(p, p + 3 * c, p + 3 * (c + 1), planeNormal);
             }
+        }
+    }
+
+    // A seam loop's curved face in space: elements folded against a
+    // neighbour, or flat.
+    if (spaceChecks && firstOrder && found.badElements == 0 && !inPlane) {
+        for (size_t e : foldedCurvedElements(cornerXyz, cornerIds, s.cornerCounts)) {
+            ++found.badElements;
+            if (s.cornerCounts[e] == 3)
+                ++found.badTriangles;
+            found.badElementIds.push_back(s.elements[e]->queryId());
         }
     }
 

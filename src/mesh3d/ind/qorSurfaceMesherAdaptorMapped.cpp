@@ -461,6 +461,9 @@ int meshDependentFace(QOR_TzFaceDependency* dependency)
 
         if (source->isMeshed() && !target->isMeshed()) {
             result = mesher->buildSourceTargetMaps();
+            // A copy that failed half way is not handed back.
+            if (result != 0 && (target->queryNumElements() > 0 || target->queryNumNodes() > 0))
+                target->deleteMesh(false);
             if (result == 0) {
                 const int code = generateFaceMidNodes(1, &target);
                 if (code != 0 && code != kLinearMesh)
@@ -473,8 +476,14 @@ int meshDependentFace(QOR_TzFaceDependency* dependency)
             // A source meshed by this request is handed back as well.
             if (result == 0 && meshedSource)
                 result = checkFaceMeshes(1, &source);
-            if (result != 0)
+            if (result != 0) {
+                // Nor is a copy the final check refused: no node of it stays.
+                if (target->queryNumElements() > 0)
+                    target->deleteMesh(false);
+                if (CFeWorkSpace::hasInstance())
+                    CFeWorkSpace::getInstance()->removeOrphanNodes();
                 REPORT_FATAL_ERROR(kDependentText, result, target->queryAppId(), 1);
+            }
         } else if (!source->isMeshed()) {
             // Also when meshing the source first failed: its code is kept.
             if (result == 0)

@@ -1129,6 +1129,8 @@ int sweepMeshRepairVolume(int repairVolumeId, int sourceCount, int* sourceFaceId
     int result = 0;
     std::vector<IMeshVolume*> volumes;
     EdgeSweepMarks edgeMarks;
+    // The target this request copied its source onto.
+    IMeshFace* copiedTarget = nullptr;
     qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
     qorProgressMonitor* monitor = tools != nullptr ? tools->getProgressMonitor() : nullptr;
     const int firstSource = sourceFaceIds != nullptr && sourceCount > 0 ? sourceFaceIds[0] : 0;
@@ -1223,8 +1225,11 @@ int sweepMeshRepairVolume(int repairVolumeId, int sourceCount, int* sourceFaceId
                 throw kSourceSlaved;
             if (targetFace != nullptr && CUtilMeshFace::hasEdgeSlavedToMaster(targetFace))
                 throw kTargetSlaved;
-            if (dependencyMesher->buildSourceTargetMaps() > 0 && targetFace != nullptr && !targetFace->isFrozen() &&
-                walls == 0)
+            const bool targetWasMeshed = targetFace != nullptr && targetFace->isMeshed();
+            const int copied = dependencyMesher->buildSourceTargetMaps();
+            if (targetFace != nullptr && !targetWasMeshed && !targetFace->isFrozen())
+                copiedTarget = targetFace;
+            if (copied > 0 && targetFace != nullptr && !targetFace->isFrozen() && walls == 0)
                 throw kDependentTarget;
         }
         if ((source != nullptr && CUtilMeshFace::hasNonManifoldEdge(source)) ||
@@ -1300,6 +1305,13 @@ int sweepMeshRepairVolume(int repairVolumeId, int sourceCount, int* sourceFaceId
         result = code < 0 ? kVolumeMeshFailed : code;
     } catch (...) {
         result = kVolumeMeshFailed;
+    }
+    // A request that failed hands back no copy of its source on the target.
+    if (result != 0 && copiedTarget != nullptr &&
+        (copiedTarget->queryNumElements() > 0 || copiedTarget->queryNumNodes() > 0)) {
+        copiedTarget->deleteMesh(false);
+        if (CFeWorkSpace::hasInstance())
+            CFeWorkSpace::getInstance()->removeOrphanNodes();
     }
     closeSweepRequest(result, edgeMarks);
     destroyMeshServiceHelperObjects(static_cast<int>(volumes.size()), volumes.data());
