@@ -385,9 +385,6 @@ int qorSurfaceFreeMapMesher::buildClansOfFaces(int count, IMeshFace** faces)
     for (int i = 0; i < count && faces != nullptr; ++i) {
         if (faces[i] == nullptr)
             continue;
-        // Rail and radial sides are marked first: a clan's fillet kind
-        // counts them.
-        (void)verifyFillet(faces[i]);
         const int code = buildFaceClans(faces[i]);
         if (code != 0)
             result = code;
