@@ -3,6 +3,7 @@
 // strip faces.  The counts the rules leave on the sides are then settled
 // clan by clan and checked (settleSideCounts) before a face keeps status 4.
 #include <algorithm>
+#include <new>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -76,6 +77,17 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
         sided.emplace_back(face, status);
         face->setMeshType(kSpecialCanBeMapMeshed);
     }
+    // The rules' verdicts: a face they turned away stays so; the others
+    // wait for the settling pass with their earlier status.
+    std::vector<IMeshFace*> refused;
+    const auto restoreStatuses = [&]() {
+        for (const auto& [face, status] : sided) {
+            if (face->queryMeshType() == kSpecialCanBeMapMeshed)
+                face->setMeshType(status);
+            else if (face->queryMeshType() == kSpecialAssignmentFailed)
+                refused.push_back(face);
+        }
+    };
     int result = 0;
     try {
         // Fillets are counted by the settling pass (their own rule there,
@@ -126,17 +138,13 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
         }
     } catch (int code) {
         result = code;
+    } catch (const std::bad_alloc&) {
+        result = static_cast<int>(QOR_GENERAL_NOT_ENOUGH_MEMORY);
+    } catch (...) {
+        restoreStatuses();
+        throw;
     }
-
-    // The rules' verdicts: a face they turned away stays so; the others
-    // wait for the settling pass with their earlier status.
-    std::vector<IMeshFace*> refused;
-    for (const auto& [face, status] : sided) {
-        if (face->queryMeshType() == kSpecialCanBeMapMeshed)
-            face->setMeshType(status);
-        else if (face->queryMeshType() == kSpecialAssignmentFailed)
-            refused.push_back(face);
-    }
+    restoreStatuses();
     if (result != 0)
         return result;
     const int settled = settleSideCounts(count, faces);
