@@ -788,7 +788,7 @@ int qorSurfaceFreeMapMesher::assignIntervals(int count, IMeshFace** faces)
     return 0;
 }
 
-int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
+int qorSurfaceFreeMapMesher::settleSideCounts(int count, IMeshFace** faces)
 {
     if (count < 1 || faces == nullptr)
         return 0;

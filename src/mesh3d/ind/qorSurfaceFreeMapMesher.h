@@ -649,6 +649,10 @@ protected:
     // Whether fillet faces are counted by assignFilletCounts: the free-map
     // mesher's; the map mesher counts its fillets by their arcs.
     virtual bool countsFilletsPerFace() { return true; }
+    // The counting pass behind the special-face rules: one count per clan of
+    // opposite and shared sides, written onto the sides' edges, and status 4
+    // for each face whose opposite counts agree (else 5).  0 or a code.
+    int settleSideCounts(int count, IMeshFace** faces);
     // The end of the assignment in hex-sweep meshing: the layer count found
     // on the walls becomes the run's and goes onto their sweep sides.  0,
     // or an integer thrown.

@@ -1,0 +1,154 @@
+// The free-map mesher's pass over special faces: fillets, narrow fillets,
+// cylinders and plain faces in turn, the most constrained first, then the
+// strip faces.  The counts the rules leave on the sides are then settled
+// clan by clan and checked (settleSideCounts) before a face keeps status 4.
+#include <algorithm>
+#include <new>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "IFace.h"
+#include "IMeshFace.h"
+#include "ISuperMeshEdge.h"
+#include "qorSurfaceFreeMapMesher.h"
+#include "qor_error.h"
+
+namespace {
+
+constexpr int kSpecialCanBeMapMeshed = 4;
+constexpr int kSpecialAssignmentFailed = 5;
+constexpr int kSpecialNotFreeMap = 6;
+// Group kinds of selectFaces.
+constexpr int kSpecialPlainFaces = 1;
+constexpr int kSpecialCylinders = 3;
+constexpr int kSpecialNarrowFillets = 9;
+
+bool isSpecialCylinder(IMeshFace* face)
+{
+    IFace* geometry = face->queryGeomFace();
+    return (geometry != nullptr && geometry->isCylindrical() != 0) || face->isCylinderLike();
+}
+
+// The faces of a group: selectFaces of one kind.
+std::vector<IMeshFace*> selectGroup(qorSurfaceFreeMapMesher& mesher, int count, IMeshFace** faces, int kind,
+                                    int (qorSurfaceFreeMapMesher::*select)(int, int, IMeshFace**, IMeshFace**))
+{
+    std::vector<IMeshFace*> group(static_cast<size_t>(count), nullptr);
+    const int n = std::clamp((mesher.*select)(count, kind, faces, group.data()), 0, count);
+    group.resize(static_cast<size_t>(n));
+    return group;
+}
+
+}  // namespace
+
+int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
+{
+    if (count < 1 || faces == nullptr)
+        return 0;
+    // The map mesher's sweep road settles its own walks' counts with the
+    // counting pass alone.
+    if (!countsFilletsPerFace())
+        return settleSideCounts(count, faces);
+    // Whether a face has sides and whether they are all counted is asked
+    // afresh each time (nothing is cached), so no cache is reset here.
+    std::vector<IMeshFace*> picked;
+    struct PickedReset {
+        std::vector<IMeshFace*>& faces;
+        ~PickedReset()
+        {
+            for (IMeshFace* face : faces)
+                if (face != nullptr)
+                    face->clearVisitMark();
+        }
+    } pickedReset{picked};
+    // The faces given sides can be map meshed until a rule says otherwise;
+    // each keeps its earlier status for the settling pass.
+    std::vector<std::pair<IMeshFace*, int>> sided;
+    std::unordered_set<IMeshFace*> seen;
+    for (int i = 0; i < count; ++i) {
+        IMeshFace* face = faces[i];
+        if (face == nullptr || !seen.insert(face).second || !face->hasMapSides() || face->isFrozen() ||
+            face->isMeshed())
+            continue;
+        const int status = face->queryMeshType();
+        if (status == kSpecialCanBeMapMeshed || status == kSpecialNotFreeMap)
+            continue;
+        sided.emplace_back(face, status);
+        face->setMeshType(kSpecialCanBeMapMeshed);
+    }
+    // The rules' verdicts: a face they turned away stays so; the others
+    // wait for the settling pass with their earlier status.
+    std::vector<IMeshFace*> refused;
+    const auto restoreStatuses = [&]() {
+        for (const auto& [face, status] : sided) {
+            if (face->queryMeshType() == kSpecialCanBeMapMeshed)
+                face->setMeshType(status);
+            else if (face->queryMeshType() == kSpecialAssignmentFailed)
+                refused.push_back(face);
+        }
+    };
+    int result = 0;
+    try {
+        // Fillets are counted by the settling pass (their own rule there,
+        // reported to their clans).
+        std::vector<IMeshFace*> group;
+
+        // Narrow fillets (those left without status 4) of one loop, not cut
+        // into blocks: their medial object.
+        group = selectGroup(*this, count, faces, kSpecialNarrowFillets, &qorSurfaceFreeMapMesher::selectFaces);
+        // (Their result is not the pass's: the strip faces give that.)
+        for (IMeshFace* face : group)
+            if (face->queryNumVirtualFaces() < 1 && !face->isBlockDecomposed() && !face->isVirtual() &&
+                !face->isShapedBlock() && face->queryMappedFallback() <= 0 && face->queryNumLoops() <= 1)
+                (void)analyseNarrowFace(face);
+
+        // Cylinders, stack by stack, each not yet counted on every side.
+        group = selectGroup(*this, count, faces, kSpecialCylinders, &qorSurfaceFreeMapMesher::selectFaces);
+        for (IMeshFace* face : group)
+            if (isSpecialCylinder(face) && !hasCountedSides(face))
+                assignCylinderCounts(face);
+
+        // Plain faces from a seed (a sweep's source first): each picked
+        // face's present counts go across to the opposite sides.
+        group = selectGroup(*this, count, faces, kSpecialPlainFaces, &qorSurfaceFreeMapMesher::selectFaces);
+        if (!group.empty()) {
+            picked.insert(picked.end(), group.begin(), group.end());
+            const int n = static_cast<int>(group.size());
+            double weights[4] = {4.0, 3.0, 2.0, 1.0};
+            for (int round = 0; round <= n; ++round) {
+                IMeshFace* face = round == 0 ? pickSweepSeedFace(n, group.data()) : nullptr;
+                if (face == nullptr)
+                    face = pickSeedFace(n, group.data(), weights);
+                weights[0] = face != nullptr ? 0.0 : 4.0;
+                if (face == nullptr || face->queryMeshType() != kSpecialCanBeMapMeshed)
+                    continue;
+                ISuperMeshEdge* sides[4] = {nullptr, nullptr, nullptr, nullptr};
+                if (face->getMapSides(sides) < 2 || sides[0] == nullptr || sides[1] == nullptr)
+                    continue;
+                for (ISuperMeshEdge* side : {sides[0], sides[1]}) {
+                    ISuperMeshEdge* opposite = face->getOppositeMapSide(side);
+                    if (opposite == nullptr)
+                        break;
+                    const int present = side->computeIntervalSum();
+                    if (present > 0)
+                        setPairCount(present, 0, side, opposite);
+                }
+            }
+        }
+    } catch (int code) {
+        result = code;
+    } catch (const std::bad_alloc&) {
+        result = static_cast<int>(QOR_GENERAL_NOT_ENOUGH_MEMORY);
+    } catch (...) {
+        restoreStatuses();
+        throw;
+    }
+    restoreStatuses();
+    if (result != 0)
+        return result;
+    const int settled = settleSideCounts(count, faces);
+    for (IMeshFace* face : refused)
+        face->setMeshType(kSpecialAssignmentFailed);
+    return settled;
+}
