@@ -164,6 +164,61 @@ TEST_F(SolidQuality, DistortionOfAnInvertedCornerAndOfAFlatElement)
     EXPECT_DOUBLE_EQ(measure(kept, element<CHexa>(flat)), before);
 }
 
+// The distortion is a ratio: the same at any unit of the model.  The last
+// row is a hexahedron on a quadrilateral whose second corner is a straight
+// angle (a sweep source of the free mesher): its Jacobian there is zero up
+// to rounding, which must not count as an inverted corner at one unit and
+// not at another.
+TEST_F(SolidQuality, DistortionIsTheSameAtEveryScale)
+{
+    const std::vector<Point> pushed = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0},       {0, 1, 0},
+                                       {0, 0, 1}, {1, 0, 1}, {-0.5, -0.5, -0.5}, {0, 1, 1}};
+    const std::vector<Point> tapered = {{0, 0, 0},     {1, 0, 0},     {1, 1, 0}, {0, 1, 0},
+                                        {0.2, 0.2, 1}, {0.8, 0.2, 1}, {0.8, 0.8, 1}, {0.2, 0.8, 1}};
+    const double t = 0.36363636363636361;
+    const std::vector<Point> straightAngle = {{0.66341966549945769, 2.3373267085057582, 0},
+                                              {0.50723976142718901, 2.2944261004705139, 0},
+                                              {0.35105985735492039, 2.2515254924352696, 0},
+                                              {0.40418926473224262, 2.6443309739413296, 0},
+                                              {0.66341966549945747, 2.3373267085057582, t},
+                                              {0.5072397614271888, 2.2944261004705139, t},
+                                              {0.35105985735492018, 2.2515254924352696, t},
+                                              {0.40418926473224241, 2.6443309739413296, t}};
+    const struct {
+        const char* name;
+        const std::vector<Point>* points;
+        bool positive;
+    } rows[] = {{"pushed corner", &pushed, false}, {"tapered", &tapered, true}, {"straight angle", &straightAngle, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        double unit = 0.0;
+        for (const double s : {1.0, 1e-6, 1e6, 1e-9}) {
+            SCOPED_TRACE(s);
+            std::vector<Point> scaled = *row.points;
+            for (Point& p : scaled)
+                for (double& c : p)
+                    c *= s;
+            // A fresh measure each time: nothing is left from an earlier
+            // element.
+            DistortionQualityMeasure distortion;
+            const double value = measure(distortion, element<CHexa>(scaled));
+            EXPECT_EQ(value > 0.0, row.positive) << value;
+            EXPECT_LT(std::abs(value), 1e300);
+            if (s == 1.0)
+                unit = value;
+            else
+                EXPECT_NEAR(value, unit, 1e-9 * std::max(1.0, std::abs(unit)));
+        }
+    }
+    // A wedge at 1e-6: its own ratio, not the value left in the measure.
+    std::vector<Point> small = {{0, 0, 0}, {1, 0, 0}, {2, -1, 1}, {0, 0, 1}, {1.5, 0.5, 2.5}, {0, 1, 1}};
+    for (Point& p : small)
+        for (double& c : p)
+            c *= 1e-6;
+    DistortionQualityMeasure wedgeMeasure;
+    EXPECT_NEAR(measure(wedgeMeasure, element<CPenta>(small)), -4.163460 / 6.017520, 1e-6);
+}
+
 TEST_F(SolidQuality, DistortionIgnoresTetrahedraAndPyramids)
 {
     DistortionQualityMeasure distortion;

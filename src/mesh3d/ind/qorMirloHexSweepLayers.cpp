@@ -970,8 +970,14 @@ bool qorMirloHexSweepMesher::isSourceOrderReversed(INode* const* corners)
             return false;
         d = add(d, sub(position(line->getNode(1)), position(corners[i])));
     }
-    const Vec n = unit(cross(sub(position(corners[1]), position(corners[0])),
-                             sub(position(corners[2]), position(corners[0]))));
+    // A quadrilateral's normal from its diagonals: a straight or reflex
+    // angle at the second corner leaves the first three corners' normal
+    // zero (its sign then rounding noise) or turned over.
+    const Vec n = corners[3] != nullptr
+                      ? unit(cross(sub(position(corners[2]), position(corners[0])),
+                                   sub(position(corners[3]), position(corners[1]))))
+                      : unit(cross(sub(position(corners[1]), position(corners[0])),
+                                   sub(position(corners[2]), position(corners[0]))));
     return dot(n, d) <= 0.0;
 }
 

@@ -64,6 +64,26 @@ double hexaDeterminantAt(INode* const* nodes, const double point[3])
     return determinant(jacobian);
 }
 
+// The cube of the longest side of the box around the first `count` nodes:
+// a scaled Jacobian below 1e-10 of it is that of a flat element, whatever
+// the model's unit.
+double cubedExtent(INode* const* nodes, int count)
+{
+    double low[3] = {DBL_MAX, DBL_MAX, DBL_MAX}, high[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
+    for (int i = 0; i < count; ++i) {
+        double xyz[3];
+        nodes[i]->queryCoordinates(xyz);
+        for (int c = 0; c < 3; ++c) {
+            low[c] = std::fmin(low[c], xyz[c]);
+            high[c] = std::fmax(high[c], xyz[c]);
+        }
+    }
+    const double extent = std::fmax(high[0] - low[0], std::fmax(high[1] - low[1], high[2] - low[2]));
+    return extent * extent * extent;
+}
+
+constexpr double kFlatJacobian = 1e-10;
+
 }  // namespace
 
 MinJacobianQualityMeasure::~MinJacobianQualityMeasure()
@@ -159,7 +179,7 @@ void DistortionQualityMeasure::computeWedge(INode* const* nodes, int count)
         if (v < lo || v < 0.0)
             lo = v;
     }
-    if (std::fabs(hi) > 1e-10)
+    if (std::fabs(hi) > kFlatJacobian * cubedExtent(nodes, 6))
         m_dValue = lo / hi;
 }
 
@@ -174,11 +194,13 @@ void DistortionQualityMeasure::computeHexa(INode* const* nodes, int count)
         lo = std::fmin(lo, v);
         hi = std::fmax(hi, v);
     }
-    if (std::fabs(hi) > 1e-10)
+    if (std::fabs(hi) > kFlatJacobian * cubedExtent(nodes, 8))
         m_dValue = lo / hi;
 
     // Corner check, signed by the orientation at the centre (a flat centre
-    // counts as positive).
+    // counts as positive).  A corner whose value is rounding noise against
+    // the largest (a straight angle of a face) is flat, not inverted: its
+    // sign would follow the unit of the model.
     const double centre[3] = {0.0, 0.0, 0.0};
     const double sign = hexaDeterminantAt(nodes, centre) < 0.0 ? -1.0 : 1.0;
     double cmin = DBL_MAX, cmax = -DBL_MAX;
@@ -189,7 +211,7 @@ void DistortionQualityMeasure::computeHexa(INode* const* nodes, int count)
         cmax = std::fmax(cmax, v);
     }
     const double r = cmin == 0.0 ? DBL_MAX : cmax / cmin;
-    if (cmin < 0.0 && cmax > 0.0 && std::fabs(r) > 1e-10)
+    if (cmin < -kFlatJacobian * cmax && cmax > 0.0 && std::fabs(r) > 1e-10)
         m_dValue = 1.0 / r;
 }
 
