@@ -80,7 +80,7 @@ struct RegionWriter {
 // free-map step writes.
 struct ContextBackup {
     Mesh2DContext copy;
-    std::map<int32_t, int32_t> nodeIndex;
+    NodeIdIndex nodeIndex;
     int32_t freeMapResult[11] = {};
     int32_t rowRequestMark = 0;
 };

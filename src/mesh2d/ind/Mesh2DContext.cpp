@@ -131,7 +131,7 @@ void freeMesh2DContext(Mesh2DContext* context)
 {
     if (context == nullptr)
         return;
-    std::map<int32_t, int32_t>().swap(context->nodeIndex);
+    NodeIdIndex().swap(context->nodeIndex);
     std::vector<Mesh2DNode>().swap(context->nodes);
     std::vector<Mesh2DElement>().swap(context->elements);
 }
@@ -254,6 +254,7 @@ void Mesh2DContext::loadBoundaryNodes(int n, const int* ids, const double* u, co
     }
     nodeIndex.clear();
     try {
+        nodeIndex.reserve(nodes.size());
         for (std::size_t k = 0; k < nodes.size(); ++k)
             nodeIndex.emplace(nodes[k].id, static_cast<int32_t>(k));  // keeps the first of an id
     } catch (const std::bad_alloc&) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Mesh2DRecords.h"
+#include "NodeIdIndex.h"
 #include "PointDistribution.h"
 
 class ITriangleMap;
@@ -87,7 +88,7 @@ struct Mesh2DContext {
     double minElementSize = 0.0;
     double worstQuadAngle = 0.0;
     int32_t nodeLineCount = 0;
-    std::map<int32_t, int32_t> nodeIndex;  // node id -> position in nodes
+    NodeIdIndex nodeIndex;  // node id -> position in nodes
     int32_t nodeLineOption = 0;
     int32_t paverOption = 0;
 
