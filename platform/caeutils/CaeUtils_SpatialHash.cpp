@@ -87,37 +87,35 @@ int FemutSpatialHashTable::HashAndAddPlanarTriangles(int count, const int* trian
             p[k][2] = 0.0;
         }
     };
+    // Calls cell(index) for every cell triangle t covers; false when it
+    // covers none.
+    auto forEachCell = [this, &corners](int t, auto&& cell) {
+        double p[3][3];
+        corners(t, p);
+        int lo[3], hi[3];
+        if (!triangleCells(p[0], p[1], p[2], lo, hi))
+            return false;
+        for (int k = lo[2]; k <= hi[2]; ++k)
+            for (int j = lo[1]; j <= hi[1]; ++j)
+                for (int i = lo[0]; i <= hi[0]; ++i)
+                    cell(cellIndex(i, j, k));
+        return true;
+    };
     // First the number of entries each cell gets, then the entries: the
     // same lists in the same order as one triangle at a time.
     allocateCells();
     {
         std::vector<unsigned> entries(m_aCells.size(), 0);
-        for (int t = 0; t < count; ++t) {
-            double p[3][3];
-            corners(t, p);
-            int lo[3], hi[3];
-            if (!triangleCells(p[0], p[1], p[2], lo, hi))
-                continue;
-            for (int k = lo[2]; k <= hi[2]; ++k)
-                for (int j = lo[1]; j <= hi[1]; ++j)
-                    for (int i = lo[0]; i <= hi[0]; ++i)
-                        ++entries[cellIndex(i, j, k)];
-        }
+        for (int t = 0; t < count; ++t)
+            forEachCell(t, [&entries](size_t c) { ++entries[c]; });
         for (size_t c = 0; c < m_aCells.size(); ++c)
             if (entries[c] != 0)
                 m_aCells[c].reserve(m_aCells[c].size() + entries[c]);
     }
     int added = 0;
     for (int t = 0; t < count; ++t) {
-        double p[3][3];
-        corners(t, p);
-        int lo[3], hi[3];
-        if (!triangleCells(p[0], p[1], p[2], lo, hi))
+        if (!forEachCell(t, [this, t](size_t c) { m_aCells[c].push_back(t); }))
             continue;
-        for (int k = lo[2]; k <= hi[2]; ++k)
-            for (int j = lo[1]; j <= hi[1]; ++j)
-                for (int i = lo[0]; i <= hi[0]; ++i)
-                    m_aCells[cellIndex(i, j, k)].push_back(t);
         ++m_iNumAdded;
         ++added;
     }
