@@ -457,7 +457,7 @@ public:
     int queryId() const override { return 9; }
     int queryAppId() const override { return 9; }
     IFace* queryGeomFace() override { return &geometry; }
-    bool isCylinderLike() override { return !geometry.geometric; }
+    bool isCylinderLike() override { return !geometry.geometric || ownTest; }
     bool hasWeldRows() override { return weldRows; }
     bool hasFlaggedLoopEdge() override { return flaggedEdges; }
     int queryLoopElementCount() override { return ringCount; }
@@ -491,6 +491,7 @@ public:
     ISuperMeshEdge* sides[4] = {nullptr, nullptr, nullptr, nullptr};
     int meshType = 0;
     bool weldRows = false, fillet = false, flaggedEdges = false;
+    bool ownTest = false;  // cylinder-like by the host's values as well
     double size = 0.5, ringSize = 0.0, axialSize = 0.0;
     int ringCount = 0, quarterCount = 0, axialCount = 0;
 };
@@ -929,6 +930,93 @@ TEST_F(CylinderCountWarnings, AHostFilletThatCannotMapIsReportedInSurfaceMeshing
                 EXPECT_EQ(warnings.back().entityKind, 1);
                 EXPECT_EQ(warnings.back().entityId, face.queryAppId());
             }
+            qorEnd();
+        }
+}
+
+TEST_F(CylinderCountWarnings, UnequalArcsAreCountedBeforeTheFaceFails)
+{
+    // Rims of radii 1 and 2.5 around an axis of length 2, element size 0.5
+    // (31 for the longer rim), the host's axial count 4, at three scales.
+    // Outside the map modes such a face still takes its counts (its
+    // neighbours read them) and then fails; a host fillet in meshing mode
+    // 3 or 0 fails at once and is reported.  A geometric cylinder that is
+    // cylinder-like by the host's values as well maps.
+    struct Case {
+        const char* name;
+        int mode;
+        double otherRadius;
+        bool fillet, weldRows, ownTest;
+        bool counted, marked;  // countCylinderSides' answer and mark
+        int rims[2], along, status;
+        int warnings;
+    };
+    const Case cases[] = {
+        {"radii 1 and 2.5", 3, 2.5, false, false, false, true, true, {31, 31}, 4, 5, 0},
+        {"radii 1 and 2.5, mode 4", 4, 2.5, false, false, false, true, true, {31, 31}, 4, 5, 0},
+        {"radii 1 and 2.5, fillet, mode 4", 4, 2.5, true, false, false, true, true, {31, 31}, 4, 5, 0},
+        {"radii 1 and 2.5, fillet, mode 3", 3, 2.5, true, false, false, false, false, {0, 0}, 0, 5, 1},
+        {"radii 1 and 2.5, fillet, mode 0", 0, 2.5, true, false, false, false, false, {0, 0}, 0, 5, 1},
+        {"radii 1 and 2.5, weld rows", 3, 2.5, false, true, false, true, false, {13, 31}, 4, 0, 0},
+        {"radii 1 and 2.5, also cylinder-like", 3, 2.5, false, false, true, true, false, {31, 31}, 4, 0, 0},
+        {"radii 1 and 2.5, fillet, mode 3, also cylinder-like", 3, 2.5, true, false, true, true, false,
+         {31, 31}, 4, 0, 0},
+        {"radii 1 and 1.9", 3, 1.9, false, false, false, true, false, {24, 24}, 4, 0, 0},
+    };
+    for (double scale : {1e-6, 1.0, 1e6})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " at scale " << scale);
+            qorhost::ReferenceGeometry model = qorhost::ReferenceGeometry::unitSquare().scaled(scale);
+            qorhost::FlatRun run(model, qorhost::FlatRun::plateOptions());
+            ASSERT_EQ(run.init(), 0);
+            qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+            ASSERT_NE(tools, nullptr);
+            const int mode = tools->getMeshingMode();
+            tools->setMeshingMode(c.mode);
+            const double straight = 1e30;
+            CylRuleSide axis0(2.0 * scale, straight), axis2(2.0 * scale, straight), rim1(2.0 * M_PI * scale, scale),
+                rim3(2.0 * M_PI * c.otherRadius * scale, c.otherRadius * scale);
+            axis0.opposite = &axis2;
+            ConeFace face;
+            face.fillet = c.fillet;
+            face.weldRows = c.weldRows;
+            face.ownTest = c.ownTest;
+            face.size = 0.5 * scale;
+            face.axialCount = 4;
+            face.sides[0] = &axis0;
+            face.sides[1] = &rim1;
+            face.sides[2] = &axis2;
+            face.sides[3] = &rim3;
+            for (CylRuleSide* side : {&axis0, &rim1, &axis2, &rim3}) {
+                side->face = &face;
+                side->edge.faces = {&face};
+            }
+            const size_t before = run.host().errorHandler.warnings.size();
+            ISuperMeshEdge* list[4] = {&axis0, &rim1, &axis2, &rim3};
+            int counts[4] = {-1, -1, -1, -1};
+            bool marked = !c.marked;
+            // The floor assignCylinderCounts starts the rims from.
+            const int floor = std::max(13, static_cast<int>(std::lround(4.0 * M_PI * c.otherRadius)));
+            EXPECT_EQ(qorSurfaceFreeMapMesher::getInstance()->countCylinderSides(&face, list, floor, true, true,
+                                                                                  counts, &marked),
+                      c.counted);
+            if (c.counted) {
+                EXPECT_EQ(marked, c.marked);
+                EXPECT_EQ(counts[1], c.rims[0]);
+                EXPECT_EQ(counts[3], c.rims[1]);
+                EXPECT_EQ(counts[0], c.along);
+            }
+            qorSurfaceFreeMapMesher::getInstance()->assignCylinderCounts(&face);
+            tools->setMeshingMode(mode);
+            EXPECT_EQ(face.meshType, c.status);
+            EXPECT_EQ(rim1.edge.fixed, c.rims[0]);
+            EXPECT_EQ(rim3.edge.fixed, c.rims[1]);
+            EXPECT_EQ(axis0.edge.fixed, c.along);
+            EXPECT_EQ(axis2.edge.fixed, c.along);
+            const auto& warnings = run.host().errorHandler.warnings;
+            ASSERT_EQ(warnings.size() - before, static_cast<size_t>(2 * c.warnings));
+            if (c.warnings > 0)
+                EXPECT_EQ(warnings.back().code, 68);
             qorEnd();
         }
 }

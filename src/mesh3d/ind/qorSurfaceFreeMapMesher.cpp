@@ -1021,10 +1021,14 @@ int qorSurfaceFreeMapMesher::settleSideCounts(int count, IMeshFace** faces)
             const bool arcsOpen = fixed.count(clan) == 0 && clans.find(static_cast<int>(4 * f) + p + 2) == clan;
             const bool axialOpen = fixed.count(axialClan) == 0;
             int counts[4];
-            if (!countCylinderSides(face, &sides[4 * f], wanted[clan], arcsOpen, axialOpen, counts)) {
+            bool marked = false;
+            if (!countCylinderSides(face, &sides[4 * f], wanted[clan], arcsOpen, axialOpen, counts, &marked)) {
                 ruleFailed[f] = true;
                 continue;
             }
+            // Counted arcs that do not map still give their clans counts.
+            if (marked)
+                ruleFailed[f] = true;
             if (counts[p] > 0)
                 wanted[clan] = counts[p];
             if (counts[1 - p] > 0)

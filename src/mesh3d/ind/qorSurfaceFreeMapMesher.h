@@ -288,13 +288,16 @@ public:
     // The rule of assignCylinderCounts on given sides, nothing set: counts
     // per side (0 for a side left alone) around the axis (arcsOpen; from
     // arcFloor, the count the arcs ask for already) and along it
-    // (axialOpen).  False when the face cannot be mapped: an arc of no
-    // length; outside the map modes, arcs of a geometric cylinder more than
-    // twice unequal, unless the face carries weld rows (each arc then keeps
-    // its own count).  In the map modes an axis without the host's count or
-    // size is counted by the element size.
+    // (axialOpen).  False when the face cannot be counted: an arc of no
+    // length or of vanishing elements.  Outside the map modes, arcs more
+    // than twice unequal on a face that is not cylinder-like by the host's
+    // values: with weld rows each arc keeps its own count; else the face is
+    // counted and *marked set (it does not map), but a host fillet in
+    // meshing mode 3 or 0, or any such face without marked, gives false.
+    // In the map modes an axis without the host's count or size is counted
+    // by the element size.
     bool countCylinderSides(IMeshFace* face, ISuperMeshEdge* const sides[4], int arcFloor, bool arcsOpen,
-                            bool axialOpen, int counts[4]);
+                            bool axialOpen, int counts[4], bool* marked = nullptr);
     // A count a rule decided for a side: fixed on its open edges.
     virtual void holdSideCount(ISuperMeshEdge* side, int total);
     // The count fixed on the side's edges without a mesh, split by length

@@ -198,9 +198,11 @@ bool reportsFailedFillet(int mode) { return mode == 3 || mode == 0; }
 }  // namespace
 
 bool qorSurfaceFreeMapMesher::countCylinderSides(IMeshFace* face, ISuperMeshEdge* const sides[4], int arcFloor,
-                                                 bool arcsOpen, bool axialOpen, int counts[4])
+                                                 bool arcsOpen, bool axialOpen, int counts[4], bool* marked)
 {
     std::fill(counts, counts + 4, 0);
+    if (marked != nullptr)
+        *marked = false;
     const int p = cylinderArcPair(face, sides);
     if (p < 0)
         return true;
@@ -229,14 +231,23 @@ bool qorSurfaceFreeMapMesher::countCylinderSides(IMeshFace* face, ISuperMeshEdge
         return false;
 
     // Arcs of very different lengths (a cone's rims) do not map outside the
-    // map modes; a face carrying weld rows keeps each arc's own count.  A
-    // host fillet meshed on its own is reported.
+    // map modes unless the host's values make the face a cylinder; a face
+    // carrying weld rows keeps each arc's own count.  Any other such face
+    // is still counted (its neighbours take the counts) but marked as not
+    // mapping; a host fillet meshed on its own fails at once and is
+    // reported.
     const bool unequalArcs =
-        !isMapMode(mode) && !patch && std::max(fa, gb) > kLargestArcRatio * std::min(fa, gb);
-    if (unequalArcs && !face->hasWeldRows()) {
-        if (face->isFillet() && reportsFailedFillet(mode) && qorOptionCache::getFeatureAbstraction() == 0)
-            REPORT_WARNING("mesh3d/qorSurfaceFreeMapMesher", 68, face->queryAppId(), 1);
-        return false;
+        !isMapMode(mode) && !face->isCylinderLike() && std::max(fa, gb) > kLargestArcRatio * std::min(fa, gb);
+    const bool weldArcs = unequalArcs && face->hasWeldRows();
+    if (unequalArcs && !weldArcs) {
+        if (face->isFillet() && reportsFailedFillet(mode)) {
+            if (qorOptionCache::getFeatureAbstraction() == 0)
+                REPORT_WARNING("mesh3d/qorSurfaceFreeMapMesher", 68, face->queryAppId(), 1);
+            return false;
+        }
+        if (marked == nullptr)
+            return false;
+        *marked = true;
     }
 
     // The host's axial values: a count, else a size.  In the map modes the
@@ -256,7 +267,7 @@ bool qorSurfaceFreeMapMesher::countCylinderSides(IMeshFace* face, ISuperMeshEdge
     // Weld rows over arcs of very different lengths: each arc keeps the
     // count its edges carry (else its element size gives), unless both
     // already carry one fixed count.
-    if (unequalArcs && arcsOpen) {
+    if (weldArcs && arcsOpen) {
         double size = 0.0;
         face->queryElementSize(&size);
         const auto edgeCount = [size](ISuperMeshEdge* side, double length) {
@@ -445,7 +456,8 @@ void qorSurfaceFreeMapMesher::assignCylinderCounts(IMeshFace* face)
     const int floor = std::max(countForLength(sides[p]->queryLength(), size),
                                countForLength(sides[p + 2]->queryLength(), size));
     int counts[4];
-    if (!countCylinderSides(face, sides, floor, arcsOpen, axialOpen, counts)) {
+    bool marked = false;
+    if (!countCylinderSides(face, sides, floor, arcsOpen, axialOpen, counts, &marked)) {
         face->setMeshType(kCylinderAssignmentFailed);
         return;
     }
@@ -467,6 +479,10 @@ void qorSurfaceFreeMapMesher::assignCylinderCounts(IMeshFace* face)
     // Without an axial count the seam's chain reads the counts afresh.
     if (axialOpen && along < 1)
         updateSeamChain(sides[0]);
+    // A face counted although its arcs do not map fails once its sides
+    // carry their counts.
+    if (marked)
+        face->setMeshType(kCylinderAssignmentFailed);
 }
 
 void qorSurfaceFreeMapMesher::holdSideCount(ISuperMeshEdge* side, int total) { holdCountOnEdges(side, total); }
