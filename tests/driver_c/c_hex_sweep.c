@@ -41,6 +41,24 @@ static const double* nodeAt(const int* ids, const double* xyz, int n, int id)
     return NULL;
 }
 
+/* Installs the model at the scale and size and hands its tables to the
+   library; 0 when either step fails (reported). */
+static int openModel(const char* model, double scale, double size, struct QorhostCTables* t)
+{
+    if (qorhostCInstallScaledModel(model, 4, 3, 0x2, size, scale, t) < 0) {
+        fail(model, scale, "install", 0, 1);
+        return 0;
+    }
+    if (qorInit(t->vertex, t->edge, t->face, t->volume, t->meshVertex, t->meshEdge, t->meshFace, t->patch,
+                t->meshVolume, t->repairVolume, t->analysis, t->errorHandler, t->debug, t->element, t->meshOptions,
+                t->hybridMesher, t->blOptions, NULL, NULL, NULL) != 0) {
+        fail(model, scale, "qorInit", 1, 0);
+        qorhostCRelease();
+        return 0;
+    }
+    return 1;
+}
+
 static void sweep(const char* model, int source, int target, double scale, double size, double low, double high)
 {
     struct QorhostCTables t;
@@ -49,17 +67,8 @@ static void sweep(const char* model, int source, int target, double scale, doubl
     double *xyz, total = 0.0;
     static const int hexTets[6][4] = {{0, 1, 2, 6}, {0, 2, 3, 6}, {0, 3, 7, 6}, {0, 7, 4, 6}, {0, 4, 5, 6}, {0, 5, 1, 6}};
     static const int wedgeTets[3][4] = {{0, 1, 2, 3}, {1, 2, 3, 4}, {2, 3, 4, 5}};
-    if (qorhostCInstallScaledModel(model, 4, 3, 0x2, size * scale, scale, &t) < 0) {
-        fail(model, scale, "install", 0, 1);
+    if (!openModel(model, scale, size * scale, &t))
         return;
-    }
-    if (qorInit(t.vertex, t.edge, t.face, t.volume, t.meshVertex, t.meshEdge, t.meshFace, t.patch, t.meshVolume,
-                t.repairVolume, t.analysis, t.errorHandler, t.debug, t.element, t.meshOptions, t.hybridMesher,
-                t.blOptions, NULL, NULL, NULL) != 0) {
-        fail(model, scale, "qorInit", 1, 0);
-        qorhostCRelease();
-        return;
-    }
     volumeId = qorhostCModelVolumeId();
     code = qorHexSweepVolumes(1, &volumeId, 1, &source, 1, &target);
     if (code != 0) {
@@ -146,17 +155,8 @@ static void sweepRepairWall(const char* model, double lean, double scale)
     int code, n, m, e, c, inner = 0;
     int ids[64], counts[64], rows[8 * 64], nodeIds[80], uses[80];
     double xyz[3 * 80], uv[2 * 80], first[3] = {0.0, 0.0, 0.0};
-    if (qorhostCInstallScaledModel(model, 4, 3, 0x2, 0.5 * scale, scale, &t) < 0) {
-        fail(model, scale, "install", 0, 1);
+    if (!openModel(model, scale, 0.5 * scale, &t))
         return;
-    }
-    if (qorInit(t.vertex, t.edge, t.face, t.volume, t.meshVertex, t.meshEdge, t.meshFace, t.patch, t.meshVolume,
-                t.repairVolume, t.analysis, t.errorHandler, t.debug, t.element, t.meshOptions, t.hybridMesher,
-                t.blOptions, NULL, NULL, NULL) != 0) {
-        fail(model, scale, "qorInit", 1, 0);
-        qorhostCRelease();
-        return;
-    }
     code = qorHexSweepRepairVolume(901, 1, &source, 3, walls, &target, NULL);
     if (code != 0)
         fail(model, scale, "qorHexSweepRepairVolume", code, 0);
