@@ -5,7 +5,8 @@
 // by as many triangles as the loops use its edge, no open element edge off
 // the edge meshes.  Quadrilaterals are audited too (auditFaceMesh's
 // soundAnyShape): a quadrilateral is proper when one of its diagonals splits
-// it into two triangles of positive area.
+// it into two triangles of positive area.  auditCurvedFaceMesh reads a
+// curved face the same way, its areas in 3-D against the face's normal.
 #ifndef QOR_FACE_MESH_AUDIT_H
 #define QOR_FACE_MESH_AUDIT_H
 
@@ -49,13 +50,14 @@ struct FaceMeshAudit {
     }
 
     // As sound, with quadrilaterals allowed and no node of the face left
-    // without an element.
-    bool soundAnyShape() const
+    // without an element; the areas to `relative` (a curved face's mesh
+    // cuts across its curvature).
+    bool soundAnyShape(double relative = 1e-9) const
     {
         return elements > 0 && otherElements == 0 && flatOrInverted == 0 && edgesWithoutMesh.empty() &&
                unusedEdgeNodes.empty() && unusedFaceNodes.empty() && segmentsMisused.empty() &&
                openEdgesOffBoundary.empty() && overusedElementEdges.empty() &&
-               std::fabs(area - enclosed) <= 1e-9 * std::fabs(enclosed);
+               std::fabs(area - enclosed) <= relative * std::fabs(enclosed);
     }
 
     std::string describe() const
@@ -188,6 +190,126 @@ inline FaceMeshAudit auditPlanarFaceMesh(const ReferenceGeometry& model, int fac
                         ++asked[segmentOf(ids[k], ids[k + 1])];
                     audit.enclosed += 0.5 * (points[k].x * points[k + 1].y - points[k + 1].x * points[k].y);
                 }
+                boundaryNodes.insert(ids.begin(), ids.end());
+            }
+    for (int id : boundaryNodes)
+        if (!usedNodes.count(id))
+            audit.unusedEdgeNodes.push_back(id);
+    for (const auto& [segment, uses] : asked) {
+        const auto it = elementEdges.find(segment);
+        if ((it == elementEdges.end() ? 0 : it->second) != uses)
+            audit.segmentsMisused.push_back(segment);
+    }
+    for (const auto& [segment, uses] : elementEdges) {
+        if (uses > 2)
+            audit.overusedElementEdges.push_back(segment);
+        if (uses == 1 && !asked.count(segment))
+            audit.openEdgesOffBoundary.push_back(segment);
+    }
+    return audit;
+}
+
+// The mesh of a curved face read back as auditPlanarFaceMesh does, each
+// element's area taken in 3-D and its side against the face normal that
+// normalAt gives at a point: an element is proper when one diagonal splits
+// it into two triangles of area above 1e-9 of the mean element's that face
+// the same way as normalAt.  area sums the elements' areas (a
+// quadrilateral's the mean of its two splits); enclosed is left for the
+// caller (the area the face's own facets or arcs give).
+template <class NormalAt>
+FaceMeshAudit auditCurvedFaceMesh(const ReferenceGeometry& model, int faceId, NormalAt normalAt)
+{
+    using Segment = FaceMeshAudit::Segment;
+    auto segmentOf = [](int a, int b) { return a < b ? Segment(a, b) : Segment(b, a); };
+    FaceMeshAudit audit;
+
+    const int numNodes = qorQueryNumFaceNodes(faceId);
+    std::vector<int> nodeIds(static_cast<size_t>(std::max(numNodes, 0)) + 1, 0);
+    std::vector<double> xyz(3 * nodeIds.size(), 0.0);
+    std::vector<double> uv(2 * nodeIds.size(), 0.0);
+    const int gotNodes = qorQueryFaceNodes(faceId, nodeIds.data(), xyz.data(), uv.data());
+    std::map<int, AuditPoint> nodes;
+    for (int i = 0; i < gotNodes && i < numNodes; ++i)
+        nodes[std::abs(nodeIds[i])] = {xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]};
+
+    const int numElements = std::max(qorQueryNumFaceElements(faceId), 0);
+    std::vector<int> elementIds(static_cast<size_t>(numElements) + 1, 0);
+    std::vector<int> nodeCounts(static_cast<size_t>(numElements) + 1, 0);
+    std::vector<int> connectivity(8 * (static_cast<size_t>(numElements) + 1), 0);
+    audit.elements = std::max(0, std::min(numElements, qorQueryFaceElements(faceId, elementIds.data(),
+                                                                             nodeCounts.data(), connectivity.data())));
+    // Twice a triangle's area, negative when it faces against the face
+    // normal at its centre (0 where the normal says nothing).
+    auto twiceArea = [&normalAt](const AuditPoint& a, const AuditPoint& b, const AuditPoint& c) {
+        const double u[3] = {b.x - a.x, b.y - a.y, b.z - a.z}, v[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
+        const double w[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        const AuditPoint m{(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0, (a.z + b.z + c.z) / 3.0};
+        const AuditPoint n = normalAt(m);
+        const double along = w[0] * n.x + w[1] * n.y + w[2] * n.z;
+        const double length = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+        return along > 0.0 ? length : along < 0.0 ? -length : 0.0;
+    };
+    std::vector<std::array<double, 4>> halves;  // the two splits' triangle areas
+    std::map<Segment, int> elementEdges;
+    std::set<int> usedNodes;
+    for (int e = 0; e < audit.elements; ++e) {
+        const int n = nodeCounts[e];
+        for (int k = 0; k < n && k < 8; ++k)
+            usedNodes.insert(std::abs(connectivity[8 * e + k]));
+        if (n != 3)
+            ++audit.nonTriangles;
+        if (n == 4)
+            ++audit.quads;
+        if (n != 3 && n != 4) {
+            ++audit.otherElements;
+            continue;
+        }
+        std::array<int, 4> t{};
+        std::array<AuditPoint, 4> p{};
+        for (int k = 0; k < n; ++k) {
+            t[k] = std::abs(connectivity[8 * e + k]);
+            p[k] = nodes[t[k]];
+        }
+        std::array<double, 4> h{};
+        h[0] = h[2] = twiceArea(p[0], p[1], p[2]);
+        h[1] = h[3] = h[0];
+        if (n == 4) {
+            h[1] = twiceArea(p[0], p[2], p[3]);
+            h[2] = twiceArea(p[0], p[1], p[3]);
+            h[3] = twiceArea(p[1], p[2], p[3]);
+        }
+        halves.push_back(h);
+        audit.area += n == 4 ? 0.25 * (h[0] + h[1] + h[2] + h[3]) : 0.5 * h[0];
+        for (int k = 0; k < n; ++k)
+            ++elementEdges[segmentOf(t[k], t[(k + 1) % n])];
+    }
+    const double least = halves.empty() ? 0.0 : 1e-9 * std::fabs(audit.area) / static_cast<double>(halves.size());
+    for (const std::array<double, 4>& h : halves) {
+        const bool first = h[0] > least && h[1] > least;
+        const bool second = h[2] > least && h[3] > least;
+        if (!first && !second)
+            ++audit.flatOrInverted;
+    }
+    for (const auto& [id, point] : nodes)
+        if (!usedNodes.count(id))
+            audit.unusedFaceNodes.push_back(id);
+
+    const ReferenceGeometry::Face* face = model.face(faceId);
+    std::map<Segment, int> asked;
+    std::set<int> boundaryNodes;
+    if (face != nullptr)
+        for (const ReferenceGeometry::Loop& loop : face->loops)
+            for (size_t i = 0; i < loop.edges.size(); ++i) {
+                std::vector<int> ids;
+                std::vector<AuditPoint> points;
+                queryEdgeChain(loop.edges[i], ids, points);
+                if (ids.size() < 2) {
+                    audit.edgesWithoutMesh.push_back(loop.edges[i]);
+                    continue;
+                }
+                for (size_t k = 0; k + 1 < ids.size(); ++k)
+                    if (ids[k] != ids[k + 1])
+                        ++asked[segmentOf(ids[k], ids[k + 1])];
                 boundaryNodes.insert(ids.begin(), ids.end());
             }
     for (int id : boundaryNodes)

@@ -176,7 +176,9 @@ TEST_F(CylinderCounts, TheRingAndAxialCountsFollowTheHostAndTheElementSize)
         {"ring count 40", 2.0, 0.5, {40, 0.0, 0, 0, 0.0}, 40, 0},
         {"ring count 8 below the size's 13", 2.0, 0.5, {8, 0.0, 0, 0, 0.0}, 13, 0},
         {"ring count 8 on a coarse face: not raised to 6", 2.0, 2.0, {8, 0.0, 0, 0, 0.0}, 8, 0},
-        {"ring size 0.2: 31 around, 7 a quarter", 2.0, 0.5, {0, 0.2, 0, 0, 0.0}, 28, 0},
+        // The seamed side passes its own cylinder test: the ring size's
+        // count itself, not four times its quarter.
+        {"ring size 0.2: 31 around", 2.0, 0.5, {0, 0.2, 0, 0, 0.0}, 31, 0},
         {"quarter count 5", 2.0, 0.5, {0, 0.0, 5, 0, 0.0}, 20, 0},
         {"axial count 5", 2.0, 0.5, {0, 0.0, 0, 5, 0.0}, 13, 5},
         {"axial size 0.4", 2.0, 0.5, {0, 0.0, 0, 0, 0.4}, 13, 5},
