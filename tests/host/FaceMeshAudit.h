@@ -102,7 +102,12 @@ inline void queryEdgeChain(int edgeId, std::vector<int>& ids, std::vector<AuditP
     }
 }
 
-inline FaceMeshAudit auditPlanarFaceMesh(const ReferenceGeometry& model, int faceId)
+// The audit of a face's mesh, each element of n corners p[0..n-1] judged by
+// elementArea(p, n, proper): its area, and proper set when it is no flat
+// or inverted element.  enclosed is the area the loops' edge-mesh polygons
+// enclose in z = 0.
+template <class ElementArea>
+FaceMeshAudit auditFaceMeshWith(const ReferenceGeometry& model, int faceId, ElementArea elementArea)
 {
     using Segment = FaceMeshAudit::Segment;
     auto segmentOf = [](int a, int b) { return a < b ? Segment(a, b) : Segment(b, a); };
@@ -127,9 +132,6 @@ inline FaceMeshAudit auditPlanarFaceMesh(const ReferenceGeometry& model, int fac
                                                                              nodeCounts.data(), connectivity.data())));
     std::map<Segment, int> elementEdges;
     std::set<int> usedNodes;
-    auto twiceArea = [](const AuditPoint& a, const AuditPoint& b, const AuditPoint& c) {
-        return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-    };
     for (int e = 0; e < audit.elements; ++e) {
         const int n = nodeCounts[e];
         for (int k = 0; k < n && k < 8; ++k)
@@ -148,18 +150,10 @@ inline FaceMeshAudit auditPlanarFaceMesh(const ReferenceGeometry& model, int fac
             t[k] = std::abs(connectivity[8 * e + k]);
             p[k] = nodes[t[k]];
         }
-        double twice = twiceArea(p[0], p[1], p[2]);
-        bool proper = twice > 0.0;
-        if (n == 4) {
-            // Proper when one diagonal splits it into two positive triangles.
-            const bool first = twiceArea(p[0], p[1], p[2]) > 0.0 && twiceArea(p[0], p[2], p[3]) > 0.0;
-            const bool second = twiceArea(p[0], p[1], p[3]) > 0.0 && twiceArea(p[1], p[2], p[3]) > 0.0;
-            twice += twiceArea(p[0], p[2], p[3]);
-            proper = (first || second) && twice > 0.0;
-        }
+        bool proper = false;
+        audit.area += elementArea(p, n, proper);
         if (!proper)
             ++audit.flatOrInverted;
-        audit.area += 0.5 * twice;
         for (int k = 0; k < n; ++k)
             ++elementEdges[segmentOf(t[k], t[(k + 1) % n])];
     }
@@ -209,35 +203,35 @@ inline FaceMeshAudit auditPlanarFaceMesh(const ReferenceGeometry& model, int fac
     return audit;
 }
 
+inline FaceMeshAudit auditPlanarFaceMesh(const ReferenceGeometry& model, int faceId)
+{
+    auto twiceArea = [](const AuditPoint& a, const AuditPoint& b, const AuditPoint& c) {
+        return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    };
+    return auditFaceMeshWith(model, faceId, [&twiceArea](const std::array<AuditPoint, 4>& p, int n, bool& proper) {
+        double twice = twiceArea(p[0], p[1], p[2]);
+        proper = twice > 0.0;
+        if (n == 4) {
+            // Proper when one diagonal splits it into two positive triangles.
+            const bool first = twiceArea(p[0], p[1], p[2]) > 0.0 && twiceArea(p[0], p[2], p[3]) > 0.0;
+            const bool second = twiceArea(p[0], p[1], p[3]) > 0.0 && twiceArea(p[1], p[2], p[3]) > 0.0;
+            twice += twiceArea(p[0], p[2], p[3]);
+            proper = (first || second) && twice > 0.0;
+        }
+        return 0.5 * twice;
+    });
+}
+
 // The mesh of a curved face read back as auditPlanarFaceMesh does, each
 // element's area taken in 3-D and its side against the face normal that
 // normalAt gives at a point: an element is proper when one diagonal splits
-// it into two triangles of area above 1e-9 of the mean element's that face
-// the same way as normalAt.  area sums the elements' areas (a
-// quadrilateral's the mean of its two splits); enclosed is left for the
-// caller (the area the face's own facets or arcs give).
+// it into two triangles of positive area that face the same way as
+// normalAt.  area sums the elements' areas (a quadrilateral's the mean of
+// its two splits); enclosed is left for the caller (the area the face's
+// own facets or arcs give).
 template <class NormalAt>
 FaceMeshAudit auditCurvedFaceMesh(const ReferenceGeometry& model, int faceId, NormalAt normalAt)
 {
-    using Segment = FaceMeshAudit::Segment;
-    auto segmentOf = [](int a, int b) { return a < b ? Segment(a, b) : Segment(b, a); };
-    FaceMeshAudit audit;
-
-    const int numNodes = qorQueryNumFaceNodes(faceId);
-    std::vector<int> nodeIds(static_cast<size_t>(std::max(numNodes, 0)) + 1, 0);
-    std::vector<double> xyz(3 * nodeIds.size(), 0.0);
-    std::vector<double> uv(2 * nodeIds.size(), 0.0);
-    const int gotNodes = qorQueryFaceNodes(faceId, nodeIds.data(), xyz.data(), uv.data());
-    std::map<int, AuditPoint> nodes;
-    for (int i = 0; i < gotNodes && i < numNodes; ++i)
-        nodes[std::abs(nodeIds[i])] = {xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]};
-
-    const int numElements = std::max(qorQueryNumFaceElements(faceId), 0);
-    std::vector<int> elementIds(static_cast<size_t>(numElements) + 1, 0);
-    std::vector<int> nodeCounts(static_cast<size_t>(numElements) + 1, 0);
-    std::vector<int> connectivity(8 * (static_cast<size_t>(numElements) + 1), 0);
-    audit.elements = std::max(0, std::min(numElements, qorQueryFaceElements(faceId, elementIds.data(),
-                                                                             nodeCounts.data(), connectivity.data())));
     // Twice a triangle's area, negative when it faces against the face
     // normal at its centre (0 where the normal says nothing).
     auto twiceArea = [&normalAt](const AuditPoint& a, const AuditPoint& b, const AuditPoint& c) {
@@ -249,83 +243,19 @@ FaceMeshAudit auditCurvedFaceMesh(const ReferenceGeometry& model, int faceId, No
         const double length = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
         return along > 0.0 ? length : along < 0.0 ? -length : 0.0;
     };
-    std::vector<std::array<double, 4>> halves;  // the two splits' triangle areas
-    std::map<Segment, int> elementEdges;
-    std::set<int> usedNodes;
-    for (int e = 0; e < audit.elements; ++e) {
-        const int n = nodeCounts[e];
-        for (int k = 0; k < n && k < 8; ++k)
-            usedNodes.insert(std::abs(connectivity[8 * e + k]));
-        if (n != 3)
-            ++audit.nonTriangles;
-        if (n == 4)
-            ++audit.quads;
-        if (n != 3 && n != 4) {
-            ++audit.otherElements;
-            continue;
-        }
-        std::array<int, 4> t{};
-        std::array<AuditPoint, 4> p{};
-        for (int k = 0; k < n; ++k) {
-            t[k] = std::abs(connectivity[8 * e + k]);
-            p[k] = nodes[t[k]];
-        }
-        std::array<double, 4> h{};
-        h[0] = h[2] = twiceArea(p[0], p[1], p[2]);
-        h[1] = h[3] = h[0];
-        if (n == 4) {
-            h[1] = twiceArea(p[0], p[2], p[3]);
-            h[2] = twiceArea(p[0], p[1], p[3]);
-            h[3] = twiceArea(p[1], p[2], p[3]);
-        }
-        halves.push_back(h);
-        audit.area += n == 4 ? 0.25 * (h[0] + h[1] + h[2] + h[3]) : 0.5 * h[0];
-        for (int k = 0; k < n; ++k)
-            ++elementEdges[segmentOf(t[k], t[(k + 1) % n])];
-    }
-    const double least = halves.empty() ? 0.0 : 1e-9 * std::fabs(audit.area) / static_cast<double>(halves.size());
-    for (const std::array<double, 4>& h : halves) {
-        const bool first = h[0] > least && h[1] > least;
-        const bool second = h[2] > least && h[3] > least;
-        if (!first && !second)
-            ++audit.flatOrInverted;
-    }
-    for (const auto& [id, point] : nodes)
-        if (!usedNodes.count(id))
-            audit.unusedFaceNodes.push_back(id);
-
-    const ReferenceGeometry::Face* face = model.face(faceId);
-    std::map<Segment, int> asked;
-    std::set<int> boundaryNodes;
-    if (face != nullptr)
-        for (const ReferenceGeometry::Loop& loop : face->loops)
-            for (size_t i = 0; i < loop.edges.size(); ++i) {
-                std::vector<int> ids;
-                std::vector<AuditPoint> points;
-                queryEdgeChain(loop.edges[i], ids, points);
-                if (ids.size() < 2) {
-                    audit.edgesWithoutMesh.push_back(loop.edges[i]);
-                    continue;
-                }
-                for (size_t k = 0; k + 1 < ids.size(); ++k)
-                    if (ids[k] != ids[k + 1])
-                        ++asked[segmentOf(ids[k], ids[k + 1])];
-                boundaryNodes.insert(ids.begin(), ids.end());
+    FaceMeshAudit audit =
+        auditFaceMeshWith(model, faceId, [&twiceArea](const std::array<AuditPoint, 4>& p, int n, bool& proper) {
+            if (n == 3) {
+                const double twice = twiceArea(p[0], p[1], p[2]);
+                proper = twice > 0.0;
+                return 0.5 * twice;
             }
-    for (int id : boundaryNodes)
-        if (!usedNodes.count(id))
-            audit.unusedEdgeNodes.push_back(id);
-    for (const auto& [segment, uses] : asked) {
-        const auto it = elementEdges.find(segment);
-        if ((it == elementEdges.end() ? 0 : it->second) != uses)
-            audit.segmentsMisused.push_back(segment);
-    }
-    for (const auto& [segment, uses] : elementEdges) {
-        if (uses > 2)
-            audit.overusedElementEdges.push_back(segment);
-        if (uses == 1 && !asked.count(segment))
-            audit.openEdgesOffBoundary.push_back(segment);
-    }
+            const double h[4] = {twiceArea(p[0], p[1], p[2]), twiceArea(p[0], p[2], p[3]),
+                                 twiceArea(p[0], p[1], p[3]), twiceArea(p[1], p[2], p[3])};
+            proper = (h[0] > 0.0 && h[1] > 0.0) || (h[2] > 0.0 && h[3] > 0.0);
+            return 0.25 * (h[0] + h[1] + h[2] + h[3]);
+        });
+    audit.enclosed = 0.0;
     return audit;
 }
 
