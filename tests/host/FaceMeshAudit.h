@@ -5,7 +5,8 @@
 // by as many triangles as the loops use its edge, no open element edge off
 // the edge meshes.  Quadrilaterals are audited too (auditFaceMesh's
 // soundAnyShape): a quadrilateral is proper when one of its diagonals splits
-// it into two triangles of positive area.
+// it into two triangles of positive area.  auditCurvedFaceMesh reads a
+// curved face the same way, its areas in 3-D against the face's normal.
 #ifndef QOR_FACE_MESH_AUDIT_H
 #define QOR_FACE_MESH_AUDIT_H
 
@@ -49,13 +50,14 @@ struct FaceMeshAudit {
     }
 
     // As sound, with quadrilaterals allowed and no node of the face left
-    // without an element.
-    bool soundAnyShape() const
+    // without an element; the areas to `relative` (a curved face's mesh
+    // cuts across its curvature).
+    bool soundAnyShape(double relative = 1e-9) const
     {
         return elements > 0 && otherElements == 0 && flatOrInverted == 0 && edgesWithoutMesh.empty() &&
                unusedEdgeNodes.empty() && unusedFaceNodes.empty() && segmentsMisused.empty() &&
                openEdgesOffBoundary.empty() && overusedElementEdges.empty() &&
-               std::fabs(area - enclosed) <= 1e-9 * std::fabs(enclosed);
+               std::fabs(area - enclosed) <= relative * std::fabs(enclosed);
     }
 
     std::string describe() const
@@ -100,7 +102,12 @@ inline void queryEdgeChain(int edgeId, std::vector<int>& ids, std::vector<AuditP
     }
 }
 
-inline FaceMeshAudit auditPlanarFaceMesh(const ReferenceGeometry& model, int faceId)
+// The audit of a face's mesh, each element of n corners p[0..n-1] judged by
+// elementArea(p, n, proper): its area, and proper set when it is no flat
+// or inverted element.  enclosed is the area the loops' edge-mesh polygons
+// enclose in z = 0.
+template <class ElementArea>
+FaceMeshAudit auditFaceMeshWith(const ReferenceGeometry& model, int faceId, ElementArea elementArea)
 {
     using Segment = FaceMeshAudit::Segment;
     auto segmentOf = [](int a, int b) { return a < b ? Segment(a, b) : Segment(b, a); };
@@ -125,9 +132,6 @@ inline FaceMeshAudit auditPlanarFaceMesh(const ReferenceGeometry& model, int fac
                                                                              nodeCounts.data(), connectivity.data())));
     std::map<Segment, int> elementEdges;
     std::set<int> usedNodes;
-    auto twiceArea = [](const AuditPoint& a, const AuditPoint& b, const AuditPoint& c) {
-        return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-    };
     for (int e = 0; e < audit.elements; ++e) {
         const int n = nodeCounts[e];
         for (int k = 0; k < n && k < 8; ++k)
@@ -146,18 +150,10 @@ inline FaceMeshAudit auditPlanarFaceMesh(const ReferenceGeometry& model, int fac
             t[k] = std::abs(connectivity[8 * e + k]);
             p[k] = nodes[t[k]];
         }
-        double twice = twiceArea(p[0], p[1], p[2]);
-        bool proper = twice > 0.0;
-        if (n == 4) {
-            // Proper when one diagonal splits it into two positive triangles.
-            const bool first = twiceArea(p[0], p[1], p[2]) > 0.0 && twiceArea(p[0], p[2], p[3]) > 0.0;
-            const bool second = twiceArea(p[0], p[1], p[3]) > 0.0 && twiceArea(p[1], p[2], p[3]) > 0.0;
-            twice += twiceArea(p[0], p[2], p[3]);
-            proper = (first || second) && twice > 0.0;
-        }
+        bool proper = false;
+        audit.area += elementArea(p, n, proper);
         if (!proper)
             ++audit.flatOrInverted;
-        audit.area += 0.5 * twice;
         for (int k = 0; k < n; ++k)
             ++elementEdges[segmentOf(t[k], t[(k + 1) % n])];
     }
@@ -204,6 +200,62 @@ inline FaceMeshAudit auditPlanarFaceMesh(const ReferenceGeometry& model, int fac
         if (uses == 1 && !asked.count(segment))
             audit.openEdgesOffBoundary.push_back(segment);
     }
+    return audit;
+}
+
+inline FaceMeshAudit auditPlanarFaceMesh(const ReferenceGeometry& model, int faceId)
+{
+    auto twiceArea = [](const AuditPoint& a, const AuditPoint& b, const AuditPoint& c) {
+        return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    };
+    return auditFaceMeshWith(model, faceId, [&twiceArea](const std::array<AuditPoint, 4>& p, int n, bool& proper) {
+        double twice = twiceArea(p[0], p[1], p[2]);
+        proper = twice > 0.0;
+        if (n == 4) {
+            // Proper when one diagonal splits it into two positive triangles.
+            const bool first = twiceArea(p[0], p[1], p[2]) > 0.0 && twiceArea(p[0], p[2], p[3]) > 0.0;
+            const bool second = twiceArea(p[0], p[1], p[3]) > 0.0 && twiceArea(p[1], p[2], p[3]) > 0.0;
+            twice += twiceArea(p[0], p[2], p[3]);
+            proper = (first || second) && twice > 0.0;
+        }
+        return 0.5 * twice;
+    });
+}
+
+// The mesh of a curved face read back as auditPlanarFaceMesh does, each
+// element's area taken in 3-D and its side against the face normal that
+// normalAt gives at a point: an element is proper when one diagonal splits
+// it into two triangles of positive area that face the same way as
+// normalAt.  area sums the elements' areas (a quadrilateral's the mean of
+// its two splits); enclosed is left for the caller (the area the face's
+// own facets or arcs give).
+template <class NormalAt>
+FaceMeshAudit auditCurvedFaceMesh(const ReferenceGeometry& model, int faceId, NormalAt normalAt)
+{
+    // Twice a triangle's area, negative when it faces against the face
+    // normal at its centre (0 where the normal says nothing).
+    auto twiceArea = [&normalAt](const AuditPoint& a, const AuditPoint& b, const AuditPoint& c) {
+        const double u[3] = {b.x - a.x, b.y - a.y, b.z - a.z}, v[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
+        const double w[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        const AuditPoint m{(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0, (a.z + b.z + c.z) / 3.0};
+        const AuditPoint n = normalAt(m);
+        const double along = w[0] * n.x + w[1] * n.y + w[2] * n.z;
+        const double length = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+        return along > 0.0 ? length : along < 0.0 ? -length : 0.0;
+    };
+    FaceMeshAudit audit =
+        auditFaceMeshWith(model, faceId, [&twiceArea](const std::array<AuditPoint, 4>& p, int n, bool& proper) {
+            if (n == 3) {
+                const double twice = twiceArea(p[0], p[1], p[2]);
+                proper = twice > 0.0;
+                return 0.5 * twice;
+            }
+            const double h[4] = {twiceArea(p[0], p[1], p[2]), twiceArea(p[0], p[2], p[3]),
+                                 twiceArea(p[0], p[1], p[3]), twiceArea(p[1], p[2], p[3])};
+            proper = (h[0] > 0.0 && h[1] > 0.0) || (h[2] > 0.0 && h[3] > 0.0);
+            return 0.25 * (h[0] + h[1] + h[2] + h[3]);
+        });
+    audit.enclosed = 0.0;
     return audit;
 }
 

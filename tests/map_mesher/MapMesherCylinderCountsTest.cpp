@@ -176,7 +176,9 @@ TEST_F(CylinderCounts, TheRingAndAxialCountsFollowTheHostAndTheElementSize)
         {"ring count 40", 2.0, 0.5, {40, 0.0, 0, 0, 0.0}, 40, 0},
         {"ring count 8 below the size's 13", 2.0, 0.5, {8, 0.0, 0, 0, 0.0}, 13, 0},
         {"ring count 8 on a coarse face: not raised to 6", 2.0, 2.0, {8, 0.0, 0, 0, 0.0}, 8, 0},
-        {"ring size 0.2: 31 around, 7 a quarter", 2.0, 0.5, {0, 0.2, 0, 0, 0.0}, 28, 0},
+        // The seamed side passes its own cylinder test: the ring size's
+        // count itself, not four times its quarter.
+        {"ring size 0.2: 31 around", 2.0, 0.5, {0, 0.2, 0, 0, 0.0}, 31, 0},
         {"quarter count 5", 2.0, 0.5, {0, 0.0, 5, 0, 0.0}, 20, 0},
         {"axial count 5", 2.0, 0.5, {0, 0.0, 0, 5, 0.0}, 13, 5},
         {"axial size 0.4", 2.0, 0.5, {0, 0.0, 0, 0, 0.4}, 13, 5},
@@ -686,6 +688,8 @@ struct CylRuleHost {
     int ringCount = 0, quarterCount = 0, axialCount = 0;
     double axialSize = 0.0;  // at scale 1
     bool flaggedEdges = false;
+    double ringSize = 0.0;   // at scale 1
+    bool ownTest = false;    // a geometric face passing its own test as well
 };
 
 // The rule on a face of radius 1 and height 2 at the scale: the counts of
@@ -704,6 +708,8 @@ std::vector<int> countCylRuleFace(bool geometric, int arcFloor, const CylRuleHos
     face.axialCount = host.axialCount;
     face.axialSize = host.axialSize * scale;
     face.flaggedEdges = host.flaggedEdges;
+    face.ringSize = host.ringSize * scale;
+    face.ownTest = host.ownTest;
     face.size = 0.5 * scale;
     std::vector<std::unique_ptr<CylRuleSide>> neighbours;
     for (int k = 0; k < 4; ++k) {
@@ -727,6 +733,88 @@ std::vector<int> countCylRuleFace(bool geometric, int arcFloor, const CylRuleHos
     int counts[4] = {-1, -1, -1, -1};
     *maps = qorSurfaceFreeMapMesher::getInstance()->countCylinderSides(&face, list, arcFloor, true, true, counts);
     return {counts[0], counts[1], counts[2], counts[3]};
+}
+
+TEST(CylinderCountSides, TheOwnCylinderTestAndTheGeometrySetTheArcRules)
+{
+    // Rims a full circle of radius 1 (13 by the element size, 2 on a
+    // coarse face), on a face that is a geometric cylinder or not and
+    // passes its own cylinder test or not (a face doing neither is no
+    // cylinder: nothing is counted).  The own test: the ring size's count
+    // 2 pi / 0.2 = 31 itself (else four times its quarter, 28); the ring
+    // count of 16 by the arcs' turn (four quarters: 16); no least count of
+    // 6.  Passing only its own test the arcs are taken as half a circle: 2
+    // per quarter count (6 a quarter: 12, else 24).
+    enum Kind { Geometric, GeometricAndOwnTest, OwnTestOnly, Neither };
+    struct Case {
+        Kind kind;
+        int floor;
+        CylRuleHost host;
+        int around;
+    };
+    const auto ring = [](int count, double size, int quarter, int axial) {
+        CylRuleHost h;
+        h.ringCount = count;
+        h.ringSize = size;
+        h.quarterCount = quarter;
+        h.axialCount = axial;
+        return h;
+    };
+    const Case cases[] = {
+        {Geometric, 13, ring(0, 0.0, 0, 0), 13},
+        {Geometric, 13, ring(0, 0.2, 0, 0), 28},
+        {Geometric, 13, ring(16, 0.0, 0, 0), 16},
+        {Geometric, 13, ring(0, 0.0, 6, 0), 24},
+        {Geometric, 13, ring(0, 0.0, 6, 5), 24},
+        {Geometric, 2, ring(0, 0.0, 0, 5), 6},
+        {GeometricAndOwnTest, 13, ring(0, 0.0, 0, 0), 13},
+        {GeometricAndOwnTest, 13, ring(0, 0.2, 0, 0), 31},
+        {GeometricAndOwnTest, 13, ring(16, 0.0, 0, 0), 16},
+        {GeometricAndOwnTest, 13, ring(0, 0.0, 6, 0), 24},
+        {GeometricAndOwnTest, 13, ring(0, 0.0, 6, 5), 24},
+        {GeometricAndOwnTest, 2, ring(0, 0.0, 0, 5), 2},
+        {OwnTestOnly, 13, ring(0, 0.0, 0, 0), 13},
+        {OwnTestOnly, 13, ring(0, 0.2, 0, 0), 31},
+        {OwnTestOnly, 13, ring(16, 0.0, 0, 0), 16},
+        {OwnTestOnly, 13, ring(0, 0.0, 6, 0), 13},
+        {OwnTestOnly, 4, ring(0, 0.0, 6, 0), 12},
+        {OwnTestOnly, 13, ring(0, 0.0, 6, 5), 13},
+        {OwnTestOnly, 4, ring(0, 0.0, 6, 5), 12},
+        {OwnTestOnly, 2, ring(0, 0.0, 0, 5), 2},
+        {Neither, 13, ring(0, 0.2, 0, 5), 0},
+    };
+    for (double scale : {1e-6, 1.0, 1e6})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "kind " << c.kind << " floor " << c.floor << " ring "
+                                            << c.host.ringCount << "/" << c.host.ringSize << " quarter "
+                                            << c.host.quarterCount << " axial " << c.host.axialCount << " scale "
+                                            << scale);
+            CylRuleHost host = c.host;
+            host.ownTest = c.kind == GeometricAndOwnTest;
+            // The stand-in face passes its own test whenever it is no
+            // geometric cylinder; Neither is a face failing it as well.
+            bool maps = false;
+            const bool geometric = c.kind == Geometric || c.kind == GeometricAndOwnTest;
+            if (c.kind == Neither) {
+                struct : ConeFace {
+                    bool isCylinderLike() override { return false; }
+                } plain;
+                plain.geometry.geometric = false;
+                CylRuleSide axis0(2.0 * scale, 1e30), rim1(2.0 * M_PI * scale, scale), axis2(2.0 * scale, 1e30),
+                    rim3(2.0 * M_PI * scale, scale);
+                ISuperMeshEdge* list[4] = {&axis0, &rim1, &axis2, &rim3};
+                int counts[4] = {-1, -1, -1, -1};
+                EXPECT_TRUE(
+                    qorSurfaceFreeMapMesher::getInstance()->countCylinderSides(&plain, list, c.floor, true, true, counts));
+                for (int k = 0; k < 4; ++k)
+                    EXPECT_EQ(counts[k], 0);
+                continue;
+            }
+            const std::vector<int> counts = countCylRuleFace(geometric, c.floor, host, {}, scale, &maps);
+            EXPECT_TRUE(maps);
+            EXPECT_EQ(counts[1], c.around);
+            EXPECT_EQ(counts[3], c.around);
+        }
 }
 
 TEST(CylinderCountSides, TheArcsFollowTheSidesHostAndNeighbourCounts)

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "FaceMeshAudit.h"
 #include "PolyContainerEigen.h"
 #include "ReferenceFlatRun.h"
 #include "ReferenceHostC.h"
@@ -137,6 +138,12 @@ protected:
             m_pzRun->host().meshOptions.on_queryAttemptMapping = [] { return true; };
         const double smallest = 0.1 * scale;
         m_pzRun->host().meshFace.on_queryTargetSize = [smallest](int) { return smallest; };
+        if (m_iPointsOnCircle > 0) {
+            // Curvature size control, so many elements on a full circle.
+            const int points = m_iPointsOnCircle;
+            m_pzRun->host().meshOptions.on_querySizeControlOption = [] { return 2; };
+            m_pzRun->host().meshOptions.on_queryNumPointsOnCircle = [points] { return points; };
+        }
         if (m_pzRun->init() != 0)
             return -1;
         m_bStarted = true;
@@ -155,6 +162,7 @@ protected:
     qorhost::ReferenceGeometry m_zModel;
     std::unique_ptr<qorhost::FlatRun> m_pzRun;
     bool m_bStarted = false;
+    int m_iPointsOnCircle = 0;
 };
 
 TEST_F(CylinderHostValues, TheHostsAxialAndRingValuesSetTheCylindersGrid)
@@ -173,7 +181,9 @@ TEST_F(CylinderHostValues, TheHostsAxialAndRingValuesSetTheCylindersGrid)
         {{0, 0.0, 7, 0.4}, 13, 7},     // a count before a size
         {{16, 0.0, 0, 0.0}, 16, 4},    // 16 around: at least 16 on each rim
         {{40, 0.0, 0, 0.0}, 40, 4},
-        {{0, 0.2, 0, 0.0}, 28, 4},     // ring size 0.2: 31 around, 7 a quarter
+        // Ring size 0.2: 31 around (the seamed side passes its own
+        // cylinder test, so its arcs take the size's count itself).
+        {{0, 0.2, 0, 0.0}, 31, 4},
         {{8, 0.0, 0, 0.0}, 13, 4},     // a ring below the size's count
         {{-16, -0.2, -5, -0.4}, 13, 4},  // negative values are not given
         {{0, nan, 0, nan}, 13, 4},
@@ -346,6 +356,115 @@ TEST_F(CylinderHostValues, OnTheMapEntryTheAxisOfACylinderFollowsTheElementSize)
                 EXPECT_EQ(r.quads, r.elements);
                 EXPECT_EQ(r.badInnerNodes, 0);
                 EXPECT_EQ(qorWasFaceMappedMeshed(f.id), 1);
+                stop();
+            }
+}
+
+TEST_F(CylinderHostValues, TheFacesOwnCylinderTestSetsTheRulesOfItsArcs)
+{
+    // Radius 1, height 2, element size 0.5 (13 around a full circle, 6 on
+    // a half).  A seamed side is a geometric cylinder and passes its own
+    // cylinder test as well (a geometric cylinder failing it does not come
+    // from a host); a half side passes only its own test when the host
+    // gives it an axial count, else it is a plain face.  Host values: a
+    // ring count of 16 (4 a quarter), a ring size of 0.2, an axial count, a
+    // count of 6 per quarter circle, curvature control with 24 elements on
+    // a circle.
+    // The seamed side: 16 around from the ring (its arcs' turn times 4);
+    // the ring size's own count 2 pi / 0.2 = 31; 6 a quarter on its four
+    // quarters 24; 24 on the circle; with an axial count at size 1.5 the
+    // size's 4 (the least 6 is for faces failing their own test).  The
+    // half side by its own test: 16 gives half a circle 8, the ring size
+    // pi / 0.2 = 16, half the circle's 24 is 12; else its size's 6.  The
+    // plain half side follows the size (6 by 4).
+    enum Model { Seamed, OwnTestOnly, Plain };
+    struct Case {
+        Model model;
+        CylinderControls controls;
+        int quarter, points;
+        double size;
+        int around, along;
+    };
+    const Case cases[] = {
+        {Seamed, {}, 0, 0, 0.5, 13, 4},
+        {Seamed, {16, 0.0, 0, 0.0}, 0, 0, 0.5, 16, 4},
+        {Seamed, {0, 0.2, 0, 0.0}, 0, 0, 0.5, 31, 4},
+        {Seamed, {0, 0.0, 5, 0.0}, 0, 0, 0.5, 13, 5},
+        {Seamed, {16, 0.0, 5, 0.0}, 0, 0, 0.5, 16, 5},
+        {Seamed, {0, 0.2, 5, 0.0}, 0, 0, 0.5, 31, 5},
+        {Seamed, {}, 6, 0, 0.5, 24, 4},
+        {Seamed, {0, 0.0, 5, 0.0}, 6, 0, 0.5, 24, 5},
+        {Seamed, {}, 0, 24, 0.5, 24, 4},
+        {Seamed, {0, 0.0, 1, 0.0}, 0, 0, 1.5, 4, 1},
+        {OwnTestOnly, {0, 0.0, 5, 0.0}, 0, 0, 0.5, 6, 5},
+        {OwnTestOnly, {16, 0.0, 5, 0.0}, 0, 0, 0.5, 8, 5},
+        {OwnTestOnly, {0, 0.2, 5, 0.0}, 0, 0, 0.5, 16, 5},
+        {OwnTestOnly, {0, 0.0, 5, 0.0}, 0, 24, 0.5, 12, 5},
+        {Plain, {}, 0, 0, 0.5, 6, 4},
+        {Plain, {16, 0.0, 0, 0.0}, 0, 0, 0.5, 6, 4},
+        {Plain, {0, 0.2, 0, 0.0}, 0, 0, 0.5, 6, 4},
+    };
+    const CylinderHostFacets facets;
+    for (bool mapEntry : {true, false})
+        for (double scale : {1e-6, 1.0, 1e6})
+            for (const Case& c : cases) {
+                SCOPED_TRACE(testing::Message() << "map entry " << mapEntry << " scale " << scale << " model "
+                                                << c.model << " ring " << c.controls.ringCount << "/"
+                                                << c.controls.ringSize << " axial " << c.controls.axialCount
+                                                << " quarter " << c.quarter << " points " << c.points << " size "
+                                                << c.size);
+                qorhost::ReferenceGeometry g;
+                const double turn = c.model == Seamed ? 2.0 * M_PI : M_PI;
+                if (c.model == Seamed)
+                    g.addCylinderSide(0, 0, 0, 1.0, 2.0, 16, 4);
+                else
+                    g.addCylinderPatch(0, 0, 0, 1.0, 2.0, 0.0, turn, 16, 4);
+                m_iPointsOnCircle = c.points;
+                ASSERT_EQ(start(g.scaled(scale), c.size * scale, scale, !mapEntry), 0);
+                const qorhost::ReferenceGeometry::Face& f = m_zModel.faces().front();
+                CylinderControls controls = c.controls;
+                controls.ringSize *= scale;
+                installCylinderControls(m_pzRun->host(), f.id, controls);
+                const int quarter = c.quarter, id = f.id;
+                m_pzRun->host().meshFace.on_queryFilletElementCount = [quarter, id](int face, int* whole) {
+                    if (whole)
+                        *whole = 0;
+                    return face == id ? quarter : 0;
+                };
+                ASSERT_EQ(meshOne(f.id, mapEntry), 0);
+                const CylinderHostReading r = readCylinderHostFace(f);
+                ASSERT_EQ(r.segments.size(), 4u);
+                // Loop: bottom arc, the seam or the side at the end angle,
+                // top arc, the seam or the side at the start angle.
+                EXPECT_EQ(r.segments[0], c.around);
+                EXPECT_EQ(r.segments[2], c.around);
+                EXPECT_EQ(r.segments[1], c.along);
+                EXPECT_EQ(r.segments[3], c.along);
+                EXPECT_EQ(r.elements, c.around * c.along);
+                EXPECT_EQ(r.quads, r.elements);
+                EXPECT_EQ(qorWasFaceMappedMeshed(f.id), 1);
+                // Sound: every element faces one way about the axis with a
+                // positive area, the areas sum to the mapped grid's (the
+                // bottom arc's polygon times the height, to 2 %, less than
+                // a column of elements; no more than the face's own area),
+                // every element edge off the edge meshes shared, every edge
+                // segment used as the loop uses it.
+                auto radial = [](double sign) {
+                    return [sign](const qorhost::AuditPoint& p) { return qorhost::AuditPoint{sign * p.x, sign * p.y, 0.0}; };
+                };
+                qorhost::FaceMeshAudit audit = qorhost::auditCurvedFaceMesh(m_zModel, f.id, radial(1.0));
+                if (audit.area < 0.0)
+                    audit = qorhost::auditCurvedFaceMesh(m_zModel, f.id, radial(-1.0));
+                std::vector<int> bottom;
+                std::vector<qorhost::AuditPoint> points;
+                qorhost::queryEdgeChain(f.loops.front().edges.front(), bottom, points);
+                double polygon = 0.0;
+                for (size_t k = 0; k + 1 < points.size(); ++k)
+                    polygon += std::hypot(points[k + 1].x - points[k].x, points[k + 1].y - points[k].y,
+                                          points[k + 1].z - points[k].z);
+                audit.enclosed = polygon * 2.0 * scale;
+                EXPECT_TRUE(audit.soundAnyShape(0.02)) << audit.describe();
+                EXPECT_LE(audit.area, turn * 2.0 * scale * scale * (1.0 + 1e-9));
                 stop();
             }
 }

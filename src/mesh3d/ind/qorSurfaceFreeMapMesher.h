@@ -319,13 +319,14 @@ public:
     // (0: sides 0 and 2, 1: sides 1 and 3), or -1 for a face that is no
     // geometric cylinder.
     static int cylinderArcPair(IMeshFace* face, ISuperMeshEdge* const sides[4]);
-    // A face on a cylinder by the host's values only: cylinder-like without
-    // being a geometric cylinder (no seam; a patch of a cylinder's side).
-    static bool isCylinderPatch(IMeshFace* face);
-    // The count of a cylinder patch's arcs (mean length arcLength, mean
-    // radius) for q elements per quarter circle: the arcs' turn in quarter
-    // circles times q, rounded half up, or count when larger; capped by the
-    // pair's limit when positive.
+    // A face passing only its own cylinder test: cylinder-like
+    // (IMeshFace::isCylinderLike) without being a geometric cylinder (no
+    // seam; a patch of a cylinder's side), its arcs a part of a circle.
+    static bool passesOnlyOwnCylinderTest(IMeshFace* face);
+    // The arcs' count of a face passing its own cylinder test (mean length
+    // arcLength, mean radius) for q elements per quarter circle: the arcs'
+    // turn in quarter circles times q, rounded half up, or count when
+    // larger; capped by the pair's limit when positive.
     static int cylinderPatchArcCount(int count, double arcLength, double radius, int quarterCount, int pairLimit);
     // The radius of a side taken as a circular arc: its mean curve radius
     // when that says the side bends (below 1e6 times its length), else from

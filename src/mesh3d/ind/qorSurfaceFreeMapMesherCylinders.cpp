@@ -20,7 +20,8 @@ namespace {
 
 constexpr int kCylinderAssignmentFailed = 5;
 constexpr int kCylinderSweepMode = 5;
-// Fewest elements around a geometric cylinder without a host ring.
+// Fewest elements around a cylinder failing its own test, without a host
+// ring.
 constexpr int kFewestAroundCylinder = 6;
 // Arcs of one cylinder whose lengths differ more than this factor do not
 // map outside the map modes.
@@ -206,7 +207,12 @@ bool qorSurfaceFreeMapMesher::countCylinderSides(IMeshFace* face, ISuperMeshEdge
     const int p = cylinderArcPair(face, sides);
     if (p < 0)
         return true;
-    const bool patch = isCylinderPatch(face);
+    // The face's own cylinder test holds on every seamed face as well.  Its
+    // curvature size and its count per quarter circle take the arcs as half
+    // a circle; on a geometric cylinder, whose arcs close, they stay a
+    // whole circle.
+    const bool ownTest = face->isCylinderLike();
+    const bool ownTestOnly = passesOnlyOwnCylinderTest(face);
     ISuperMeshEdge* a = sides[p];
     ISuperMeshEdge* b = sides[p + 2];
     ISuperMeshEdge* c = sides[1 - p];
@@ -291,12 +297,14 @@ bool qorSurfaceFreeMapMesher::countCylinderSides(IMeshFace* face, ISuperMeshEdge
         const double ringSize = face->queryLoopElementSize();
         const bool sizedRing = ringSize > 0.0 && std::isfinite(ringSize);
         const bool ringGiven = (quarter > 0 || sizedRing) && !face->isFillet();
-        int ringCount = 0;    // a patch's arc count from the ring size
+        int ringCount = 0;    // an own-test face's arc count from the ring size
         int hostQuarter = 0;  // the host's own count per quarter circle
         if (quarter < 1) {
             if (sizedRing) {
+                // An own-test face: the ring size's count along the arcs is
+                // their count (not taken per quarter circle again).
                 const int around = countForLength(0.5 * (fa + gb), ringSize);
-                if (patch)
+                if (ownTest)
                     ringCount = around;
                 else
                     quarter = around / 4;
@@ -309,22 +317,23 @@ bool qorSurfaceFreeMapMesher::countCylinderSides(IMeshFace* face, ISuperMeshEdge
         const int limit = cylinderPairLimit(a, b);
         int n = std::max(arcFloor, 1);
         // Under curvature size control each arc's size follows the
-        // deviation allowed on a circle of the other arc's length (a patch:
-        // the other arc taken as half a circle).
+        // deviation allowed on a circle of the other arc's length (on a face
+        // passing only its own test the other arc is taken as half a
+        // circle).
         if (qorOptionCache::getSizeControlOption() >= 2) {
             double size = 0.0;
             face->queryElementSize(&size);
             const double alpha = qorOptionCache::getCircleDeviationAlpha();
             const double ratio = qorOptionCache::getMinElementSizeRatio();
-            const double turn = patch ? 2.0 : 1.0;
+            const double turn = ownTestOnly ? 2.0 : 1.0;
             n = std::max({n, countForLength(fa, cylinderArcSize(size, turn * gb, alpha, ratio)),
                           countForLength(gb, cylinderArcSize(size, turn * fa, alpha, ratio))});
         }
-        // At least 6 around a geometric cylinder without a host ring
-        // (raising only).
-        if (!patch && !ringGiven)
+        // At least 6 around a face failing its own test, without a host
+        // ring (raising only).
+        if (!ownTest && !ringGiven)
             n = std::max(n, kFewestAroundCylinder);
-        if (patch)
+        if (ownTest)
             n = std::max(n, ringCount);
         // Counts fixed on every edge of an arc already: the larger, when
         // at least 6, is the count.
@@ -332,9 +341,9 @@ bool qorSurfaceFreeMapMesher::countCylinderSides(IMeshFace* face, ISuperMeshEdge
         if (std::max(fixedA, fixedB) >= kFewestAroundCylinder)
             n = std::max(fixedA, fixedB);
         if (ringGiven) {
-            // A patch: the arcs' turn in quarter circles times the ring's
-            // quarter count; a cylinder: four per quarter count.
-            if (patch) {
+            // An own-test face: the arcs' turn in quarter circles times the
+            // ring's quarter count; else four per quarter count.
+            if (ownTest) {
                 const double radius = 0.5 * (ownTestSideRadius(face, a, arcRadius(a), extent) +
                                              ownTestSideRadius(face, b, arcRadius(b), extent));
                 if (radius > kRelativeRadiusFloor * extent)
@@ -372,21 +381,24 @@ bool qorSurfaceFreeMapMesher::countCylinderSides(IMeshFace* face, ISuperMeshEdge
             }
         }
         // The host's quarter count raises the arcs: four per quarter (two
-        // on a patch) without an axial count; with one, the arcs' largest
-        // count so far.
+        // on a face passing only its own test, its arcs half a circle)
+        // without an axial count; with one, the arcs' largest count so far.
         if (!face->isFillet()) {
             const int q = std::max(quarter, 1);
+            const long long perQuarter = ownTestOnly ? 2LL : 4LL;
             if (!axialCounted) {
                 if (quarter >= 1)
-                    n = std::max(n, static_cast<int>(std::min((patch ? 2LL : 4LL) * quarter, 1000000LL)));
+                    n = std::max(n, static_cast<int>(std::min(perQuarter * quarter, 1000000LL)));
             } else {
                 const int largest = std::max({n, presentSideCount(a), presentSideCount(b)});
                 if (ringGiven)
                     n = largest;
-                else if (patch && std::max(fixedA, fixedB) > 0)
+                else if (ownTest && std::max(fixedA, fixedB) > 0)
                     n = std::max(fixedA, fixedB);
-                else if (patch)
-                    n = hostQuarter < 1 || 2LL * q < largest ? largest : static_cast<int>(std::min(2LL * q, 1000000LL));
+                else if (ownTest)
+                    n = hostQuarter < 1 || perQuarter * q < largest
+                            ? largest
+                            : static_cast<int>(std::min(perQuarter * q, 1000000LL));
                 else
                     n = std::max(static_cast<int>(std::min(4LL * q, 1000000LL)), largest);
             }

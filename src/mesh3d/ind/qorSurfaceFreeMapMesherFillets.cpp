@@ -398,7 +398,7 @@ double qorSurfaceFreeMapMesher::cylinderArcSize(double size, double otherArcLeng
     return std::min(size, std::max(curved, size * floorRatio));
 }
 
-bool qorSurfaceFreeMapMesher::isCylinderPatch(IMeshFace* face)
+bool qorSurfaceFreeMapMesher::passesOnlyOwnCylinderTest(IMeshFace* face)
 {
     IFace* geometry = face != nullptr ? face->queryGeomFace() : nullptr;
     return geometry != nullptr && geometry->isCylindrical() == 0 && face->isCylinderLike();
