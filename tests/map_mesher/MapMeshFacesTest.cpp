@@ -1589,6 +1589,44 @@ TEST_F(MapMeshFaces, AFilletsArcsTakeTheHostsCountPerQuarterCircleThroughTheFlat
     }
 }
 
+// The same fillet through the face road (attempt mapping: the free-map
+// mesher's fillet walk counts it): the arcs take the host's count per
+// quarter circle, above the 7 elements of 0.2 the inner arc holds; a
+// negative count is none, and 2 per quarter (elements of 0.79 and 1.57
+// at size 0.2) is refused by the arcs' edges as too coarse: the sizes
+// decide then (16 on the outer arc, rounded).  The rails keep their 5 at
+// every scale.  A count beyond reason is held to elements of an eighth of
+// the size (62 of them fit the inner arc).
+TEST_F(MapMeshFaces, TheFilletWalkGivesTheArcsTheHostsCountPerQuarterCircleOnTheFaceRoad)
+{
+    const QuarterCountRow rows[] = {{2, 16}, {4, 4}, {12, 12}, {-4, 16}, {80, 62}, {2000000000, 62}};
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        for (const QuarterCountRow& row : rows) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " quarter count " << row.quarterCount);
+            use(qorhost::ReferenceGeometry::quarterAnnulus().scaled(scale));
+            ASSERT_EQ(start(m_zGeometry, 0.2 * scale, true), 0);
+            int face = m_zGeometry.faces().front().id;
+            m_pzRun->host().face.on_isFillet = [face](int id) { return id == face; };
+            const int quarter = row.quarterCount;
+            m_pzRun->host().meshFace.on_queryFilletElementCount = [face, quarter](int id, int* whole) {
+                if (whole != nullptr)
+                    *whole = 0;
+                return id == face ? quarter : 0;
+            };
+            ASSERT_EQ(qorMeshFaces(1, &face), 0);
+            const MappedGridReading r = read(face);
+            ASSERT_EQ(r.edgeSegments.size(), 4u);
+            expectMappedGrid(face, 0.75 * M_PI * scale * scale, 0.03);
+            EXPECT_EQ(r.edgeSegments[1], row.arcs);
+            EXPECT_EQ(r.edgeSegments[3], row.arcs);
+            EXPECT_EQ(r.edgeSegments[0], 5);
+            EXPECT_EQ(qorWasFaceMappedMeshed(face), 1);
+            qorEnd();
+            m_bStarted = false;
+        }
+    }
+}
+
 // A host count given for the whole circle is a quarter of it per quarter
 // circle for every caller of the run, not only for the first that asks:
 // 16 around gives arcs of 4, 48 around arcs of 12, by the map entry and by
