@@ -1,7 +1,9 @@
-// The free-map mesher's pass over special faces: fillets, narrow fillets,
+// The free-map mesher's pass over special faces: fillets (their clans, then
+// the fillet walk that counts each by its own rule), narrow fillets,
 // cylinders and plain faces in turn, the most constrained first, then the
 // strip faces.  The counts the rules leave on the sides are then settled
-// clan by clan and checked (settleSideCounts) before a face keeps status 4.
+// clan by clan for the other faces and checked (settleSideCounts) before a
+// face keeps status 4.
 #include <algorithm>
 #include <new>
 #include <unordered_set>
