@@ -1589,6 +1589,111 @@ TEST_F(MapMeshFaces, AFilletsArcsTakeTheHostsCountPerQuarterCircleThroughTheFlat
     }
 }
 
+// The same fillet through the face road (attempt mapping: the free-map
+// mesher's fillet walk counts it): the arcs take the host's count per
+// quarter circle, above the 7 elements of 0.2 the inner arc holds; a
+// negative count is none, and 2 per quarter (elements of 0.79 and 1.57
+// at size 0.2) is refused by the arcs' edges as too coarse: the sizes
+// decide then (16 on the outer arc, rounded).  The rails keep their 5 at
+// every scale.  A count beyond reason is held to elements of an eighth of
+// the size (62 of them fit the inner arc).
+TEST_F(MapMeshFaces, TheFilletWalkGivesTheArcsTheHostsCountPerQuarterCircleOnTheFaceRoad)
+{
+    const QuarterCountRow rows[] = {{2, 16}, {4, 4}, {12, 12}, {-4, 16}, {80, 62}, {2000000000, 62}};
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        for (const QuarterCountRow& row : rows) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " quarter count " << row.quarterCount);
+            use(qorhost::ReferenceGeometry::quarterAnnulus().scaled(scale));
+            ASSERT_EQ(start(m_zGeometry, 0.2 * scale, true), 0);
+            int face = m_zGeometry.faces().front().id;
+            m_pzRun->host().face.on_isFillet = [face](int id) { return id == face; };
+            const int quarter = row.quarterCount;
+            m_pzRun->host().meshFace.on_queryFilletElementCount = [face, quarter](int id, int* whole) {
+                if (whole != nullptr)
+                    *whole = 0;
+                return id == face ? quarter : 0;
+            };
+            ASSERT_EQ(qorMeshFaces(1, &face), 0);
+            const MappedGridReading r = read(face);
+            ASSERT_EQ(r.edgeSegments.size(), 4u);
+            expectMappedGrid(face, 0.75 * M_PI * scale * scale, 0.03);
+            EXPECT_EQ(r.edgeSegments[1], row.arcs);
+            EXPECT_EQ(r.edgeSegments[3], row.arcs);
+            EXPECT_EQ(r.edgeSegments[0], 5);
+            EXPECT_EQ(qorWasFaceMappedMeshed(face), 1);
+            qorEnd();
+            m_bStarted = false;
+        }
+    }
+}
+
+namespace {
+
+// Two quarter annuli side by side (a half annulus cut at its middle), the
+// straight side from (0, 1) to (0, 2) shared: the second face's loop runs
+// it backwards.
+qorhost::ReferenceGeometry twoQuarterAnnuli()
+{
+    qorhost::ReferenceGeometry g;
+    const int a = g.addVertex(1, 0, 0);
+    const int b = g.addVertex(2, 0, 0);
+    const int c = g.addVertex(0, 2, 0);
+    const int d = g.addVertex(0, 1, 0);
+    const int e = g.addVertex(-2, 0, 0);
+    const int f = g.addVertex(-1, 0, 0);
+    const int bottom = g.addLine(a, b, 2);
+    const int outer = g.addArc(b, c, {0, 0, 0}, {0, 0, 1}, 0.5 * M_PI, 12);
+    const int shared = g.addLine(c, d, 2);
+    const int inner = g.addArc(a, d, {0, 0, 0}, {0, 0, 1}, 0.5 * M_PI, 8);
+    const int outer2 = g.addArc(c, e, {0, 0, 0}, {0, 0, 1}, 0.5 * M_PI, 12);
+    const int left = g.addLine(e, f, 2);
+    const int inner2 = g.addArc(d, f, {0, 0, 0}, {0, 0, 1}, 0.5 * M_PI, 8);
+    g.addPlanarFace({{{bottom, 1}, {outer, 1}, {shared, 1}, {inner, -1}}});
+    g.addPlanarFace({{{shared, -1}, {outer2, 1}, {left, 1}, {inner2, -1}}});
+    return g;
+}
+
+}  // namespace
+
+// Two fillets sharing a rail through the face road: their clans meet over
+// the shared side, the walk counts one and then its neighbour (the shared
+// rail counted by then), and both are 12 x 5 grids that agree along the
+// shared side, at every scale.
+TEST_F(MapMeshFaces, TwoFilletsSharingARailAreWalkedIntoAgreeingGrids)
+{
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        use(twoQuarterAnnuli().scaled(scale));
+        ASSERT_EQ(start(m_zGeometry, 0.2 * scale, true), 0);
+        std::vector<int> faces;
+        for (const auto& face : m_zGeometry.faces())
+            faces.push_back(face.id);
+        ASSERT_EQ(faces.size(), 2u);
+        const std::vector<int> fillets = faces;
+        m_pzRun->host().face.on_isFillet = [fillets](int id) {
+            return std::find(fillets.begin(), fillets.end(), id) != fillets.end();
+        };
+        m_pzRun->host().meshFace.on_queryFilletElementCount = [](int, int* whole) {
+            if (whole != nullptr)
+                *whole = 0;
+            return 12;
+        };
+        ASSERT_EQ(qorMeshFaces(static_cast<int>(faces.size()), faces.data()), 0);
+        for (int face : faces) {
+            SCOPED_TRACE(face);
+            const MappedGridReading r = read(face);
+            ASSERT_EQ(r.edgeSegments.size(), 4u);
+            expectMappedGrid(face, 0.75 * M_PI * scale * scale, 0.03);
+            EXPECT_EQ(r.elements, 60);
+            EXPECT_EQ(qorWasFaceMappedMeshed(face), 1);
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(r.edgeSegments[static_cast<size_t>(k)], k % 2 == 0 ? 5 : 12) << k;
+        }
+        qorEnd();
+        m_bStarted = false;
+    }
+}
+
 // A host count given for the whole circle is a quarter of it per quarter
 // circle for every caller of the run, not only for the first that asks:
 // 16 around gives arcs of 4, 48 around arcs of 12, by the map entry and by

@@ -21,20 +21,17 @@
 namespace {
 
 // The free-map mesher with its narrow-face analysis recorded: the face and
-// whether its four sides held their counts by then.
+// whether its four sides held their counts by then (a count fixed on every
+// edge of each side: the fillet walk's, before any edge is meshed).
 class AnalysisProbeMesher : public qorSurfaceFreeMapMesher {
 public:
     int analyseNarrowFace(IMeshFace* face) override
     {
         ISuperMeshEdge* sides[4] = {nullptr, nullptr, nullptr, nullptr};
         bool counted = face != nullptr && face->getMapSides(sides) == 4;
-        for (ISuperMeshEdge* side : sides) {
-            const int n = side != nullptr ? side->queryNumEdges() : 0;
-            std::vector<IMeshEdge*> edges(static_cast<size_t>(std::max(n, 0)), nullptr);
-            counted = counted && n > 0 && side->getEdges(edges.data()) == n;
-            for (IMeshEdge* edge : edges)
-                counted = counted && edge != nullptr && edge->isFrozenDataLoaded();
-        }
+        for (ISuperMeshEdge* side : sides)
+            counted = counted && side != nullptr && side->queryIntervalStatus(true) == 5 &&
+                      side->countEdgeIntervals(false) >= 1;
         analysed.push_back({face, counted});
         return qorSurfaceFreeMapMesher::analyseNarrowFace(face);
     }

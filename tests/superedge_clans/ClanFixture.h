@@ -21,6 +21,7 @@
 #include "INode.h"
 #include "ISuperMeshEdge.h"
 #include "MeshGeometryTestBase.h"
+#include "MeshEdgeAdapter.h"
 #include "MeshFaceAdapter.h"
 #include "MeshVertexAdapter.h"
 #include "SuperMeshEdgeAdapter.h"
@@ -44,6 +45,20 @@ struct FakeVertex : qorhost::MeshVertexAdapter {
     INode* node;
 };
 
+// A mesh edge that answers the faces it bounds.
+struct FakeEdge : qorhost::MeshEdgeAdapter {
+    int queryId() const override { return 1; }
+    int queryAppId() const override { return 1; }
+    int queryNumFaces() override { return static_cast<int>(faces.size()); }
+    int getFaces(IMeshFace** out) override
+    {
+        for (size_t i = 0; i < faces.size(); ++i)
+            out[i] = faces[i];
+        return static_cast<int>(faces.size());
+    }
+    std::vector<IMeshFace*> faces;
+};
+
 // A face that answers its element size.
 struct FakeFace : qorhost::MeshFaceAdapter {
     explicit FakeFace(int id) : m_iId(id) {}
@@ -54,8 +69,12 @@ struct FakeFace : qorhost::MeshFaceAdapter {
         *size = elementSize;
         return 0;
     }
+    bool isFillet() override { return fillet; }
+    int queryMeshType() override { return meshType; }
     int m_iId;
     double elementSize = 1.0;
+    bool fillet = false;
+    int meshType = 0;
 };
 
 // A side with scripted answers.  Clan ids follow the super edge's modes;
@@ -145,6 +164,15 @@ struct FakeSide : qorhost::SuperMeshEdgeAdapter {
     IMeshFace* queryFace() override { return face; }
 
     bool isInFirstDirection() override { return firstDirection; }
+    bool isInSecondDirection() override { return secondDirection; }
+    void setInFirstDirection(int flag) override { firstDirection = flag > 0; }
+    void setInSecondDirection(int flag) override { secondDirection = flag > 0; }
+    int getEdges(IMeshEdge** out) override
+    {
+        for (size_t i = 0; i < meshEdges.size(); ++i)
+            out[i] = meshEdges[i];
+        return static_cast<int>(meshEdges.size());
+    }
     int computeTargetIntervals(int* maxOut, int*) override
     {
         if (maxOut)
@@ -195,6 +223,8 @@ struct FakeSide : qorhost::SuperMeshEdgeAdapter {
     IMeshVertex* end = nullptr;
     IMeshFace* face = nullptr;
     bool firstDirection = false;
+    bool secondDirection = false;
+    std::vector<IMeshEdge*> meshEdges;  // getEdges (queryNumEdges: edges)
     int target = 0;
     int maxTarget = 10000;
     bool curved = false;

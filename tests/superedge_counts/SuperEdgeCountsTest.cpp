@@ -261,6 +261,27 @@ TEST_F(SuperEdgeCountsTest, TargetCountOfAQuarterCircleFromTheFaceCount)
     EXPECT_EQ(fromFaceSize, 1);
 }
 
+// The arc count holds in every unit: a quarter circle of radius 1e-5 or
+// 1e7 is no straight side.
+TEST_F(SuperEdgeCountsTest, TargetCountOfAQuarterCircleIsTheSameAtEveryScale)
+{
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        SCOPED_TRACE(scale);
+        restart();
+        qorhost::ReferenceGeometry g;
+        const int a = g.addVertex(10.0 * scale, 0.0, 0.0);
+        const int b = g.addVertex(0.0, 10.0 * scale, 0.0);
+        g.addArc(a, b, {0.0, 0.0, 0.0}, {0.0, 0.0, 1.0}, std::numbers::pi / 2.0, 16);
+        use(std::move(g));
+        SideFace face;
+        face.fillet = true;
+        face.explicitCount = 16;
+        CSuperMeshEdge* s = side({201}, &face);
+        s->setInFirstDirection(1);
+        EXPECT_EQ(s->computeTargetIntervals(nullptr, nullptr), 4);
+    }
+}
+
 TEST_F(SuperEdgeCountsTest, TargetCountWithoutAFaceIsTheLargestCount)
 {
     useStations({0.0, 10.0});

@@ -52,6 +52,8 @@ constexpr double kLargestFilletRadiusRatio = 200.0;
 constexpr double kMostGridElements = 1e8;
 constexpr int kSurfaceMeshingMode = 3;
 constexpr int kHexSweepMode = 5;
+// Side kind: every edge of the side has a fixed count.
+constexpr int kSideCounted = 5;
 
 int meshingMode()
 {
@@ -900,16 +902,20 @@ int qorSurfaceFreeMapMesher::settleSideCounts(int count, IMeshFace** faces)
         std::vector<int> radialPair(sided.size(), -1);
         for (size_t f = 0; f < sided.size(); ++f)
             radialPair[f] = verifyFillet(sided[f]);
-        // The free-map mesher's fillets take the counts of their own rule,
-        // reported so that their clans decide with them; a face its own
-        // rule (fillet, cylinder) cannot count fails its assignment.
+        // The free-map mesher's fillets took the counts of their own rule in
+        // the fillet walk (fixed on their sides' edges), so that their
+        // clans decide with them; a face its own rule (fillet, cylinder)
+        // cannot count fails its assignment.
         std::vector<std::array<int, 4>> filletCounts(sided.size(), std::array<int, 4>{0, 0, 0, 0});
         std::vector<bool> ruleFailed(sided.size(), false);
         const bool perFaceFillets = countsFilletsPerFace();
         for (size_t f = 0; f < sided.size() && perFaceFillets; ++f) {
             if (radialPair[f] < 0 || sides[4 * f + 3] == nullptr)
                 continue;
-            assignFilletCounts(sided[f], true, filletCounts[f].data());
+            for (size_t k = 0; k < 4; ++k) {
+                ISuperMeshEdge* side = sides[4 * f + k];
+                filletCounts[f][k] = side->queryIntervalStatus(true) == kSideCounted ? side->countEdgeIntervals(false) : 0;
+            }
             ruleFailed[f] = sided[f]->queryMeshType() == kAssignmentFailed;
         }
 
@@ -1259,8 +1265,9 @@ int qorSurfaceFreeMapMesher::settleSideCounts(int count, IMeshFace** faces)
         }
 
         // A fillet given its counts is then analysed as a narrow face (the
-        // analysis decides whether it applies).
-        for (size_t f = 0; f < sided.size(); ++f)
+        // analysis decides whether it applies); the free-map mesher's
+        // fillets were, by their own rule in the fillet walk.
+        for (size_t f = 0; f < sided.size() && !perFaceFillets; ++f)
             if (radialPair[f] >= 0 && sides[4 * f + 3] != nullptr && !ruleFailed[f])
                 analyseNarrowFace(sided[f]);
 

@@ -121,6 +121,13 @@ public:
     // maximum counts; the count set, or 0 when a side takes a single
     // element at most.
     static int setPairCount(int n, int mode, ISuperMeshEdge* a, ISuperMeshEdge* b);
+    // A fillet's radial count from the host's own values set on both
+    // sides as setPairCount would, drawn to a radial clan's count when near
+    // it, but not bounded by the element size (the maximum element size and
+    // the sides' largest counts) but by elements of an eighth of the face's
+    // element size: the count set, or 0 when a side takes a single element
+    // at most.
+    static int setHostPairCount(int n, ISuperMeshEdge* a, ISuperMeshEdge* b);
 
     // ---- fillet faces
     // Which pair of a fillet's four sides crosses the blend: 0 for sides 0
@@ -416,7 +423,16 @@ public:
     static ISuperMeshEdgeClan* clanOfSide(ISuperMeshEdge* side);
     // The dominant clan absorbs the other: 0, or 1 without a dominant one.
     virtual int mergeClans(ISuperMeshEdgeClan* a, ISuperMeshEdgeClan* b);
-    // Clans of every face of the list, then the empty clans deleted.
+    // The fillet walk over the list's fillets: the next fillet by score
+    // (kind 8, weights 0, 3, 2, 1; one without a constrained side is put
+    // back and the pick made again with the area weighing 4) takes its
+    // counts (assignFilletCounts) and its clans' pair counts
+    // (matchFilletPairCounts), until no fillet is left or the same one
+    // comes twice in a row.  The fillets processed; picked marks are left.
+    int runFilletWalk(int count, IMeshFace** fillets);
+    // Clans of every face of the list (a fillet's rail and radial sides
+    // marked first), the empty clans deleted, the clans consolidated and
+    // those with radial sides counted from them; the counting's result.
     int buildClansOfFaces(int count, IMeshFace** faces);
 
     // ---- hard points and the places sides must keep

@@ -381,14 +381,23 @@ int qorSurfaceFreeMapMesher::buildFaceClans(IMeshFace* face)
 
 int qorSurfaceFreeMapMesher::buildClansOfFaces(int count, IMeshFace** faces)
 {
-    int result = 0;
     for (int i = 0; i < count && faces != nullptr; ++i) {
         if (faces[i] == nullptr)
             continue;
-        const int code = buildFaceClans(faces[i]);
-        if (code != 0)
-            result = code;
+        // Rail and radial sides are marked before the clans are made: the
+        // clans' fillet kind and their counts go by those marks.
+        (void)verifyFillet(faces[i]);
+        // A merge without a dominant clan leaves the two clans apart; the
+        // counts below still settle each of them.
+        (void)buildFaceClans(faces[i]);
     }
+    // Without a mesh database there are no clans to settle.
+    if (!CFeWorkSpace::hasInstance())
+        return 0;
     deleteEmptySuperMeshEdgeClans();
-    return result;
+    // A rail side whose twin is radial gives the clan its twin; a rail
+    // between two assigned fillets turns radial.
+    adjustFreeMapClanMembers();
+    // The clans with radial sides take their count from their sides.
+    return resolveFreeMapClans(count, faces);
 }

@@ -275,6 +275,9 @@ void qorSurfaceFreeMapMesher::assignFilletCounts(IMeshFace* face, bool reportOnl
             n = std::max(n, value);
         }
     }
+    // Counted from the host's own values (its count per quarter circle or
+    // its ring size), not from the element size.
+    const bool hostRadial = n >= 1 && (explicitQuarter || sizedRing);
     if (n < 1)
         n = quarter >= 1 ? quarter : hostQuarter;
     if (n < 1) {
@@ -295,6 +298,8 @@ void qorSurfaceFreeMapMesher::assignFilletCounts(IMeshFace* face, bool reportOnl
         if (reportOnly) {
             if (counts != nullptr)
                 counts[b] = counts[b + 2] = n;
+        } else if (hostRadial) {
+            n = setHostPairCount(n, radialA, radialB);
         } else {
             n = setPairCount(n, 0, radialA, radialB);
         }
@@ -352,6 +357,37 @@ void qorSurfaceFreeMapMesher::assignFilletCounts(IMeshFace* face, bool reportOnl
     // analysed with its medial object.
     checkFilletAspectRatios(1, &face);
     analyseNarrowFace(face);
+}
+
+int qorSurfaceFreeMapMesher::setHostPairCount(int n, ISuperMeshEdge* a, ISuperMeshEdge* b)
+{
+    if (a == nullptr || b == nullptr || n < 1)
+        return 0;
+    // A radial clan counted already leads a count near its own, as
+    // setPairCount does; the element-size bounds of setPairCount are not
+    // applied: the host asked for this many.
+    int kind = 0;
+    const int shared = querySharedClanCount(a, b, &kind);
+    constexpr int kRadialClanKind = 1;
+    if (shared > 1 && kind == kRadialClanKind && std::abs(n - shared) < 4)
+        n = shared;
+    if (a->queryMaxIntervals() == 1 || b->queryMaxIntervals() == 1)
+        return 0;
+    // A count beyond reason is held to elements of an eighth of the size.
+    IMeshFace* face = a->queryFace();
+    double size = 0.0;
+    if (face != nullptr)
+        face->queryElementSize(&size);
+    if (size > 0.0 && std::isfinite(size)) {
+        for (ISuperMeshEdge* side : {a, b}) {
+            const double length = side->queryLength();
+            if (length > 0.0 && std::isfinite(length))
+                n = std::min(n, std::max(1, static_cast<int>(std::min(length / (0.125 * size), 1e6))));
+        }
+    }
+    a->distributeIntervals(n);
+    b->distributeIntervals(n);
+    return n;
 }
 
 int qorSurfaceFreeMapMesher::filletRailCount(int count, double railLength, double radialElementLength,

@@ -1,7 +1,9 @@
-// The free-map mesher's pass over special faces: fillets, narrow fillets,
+// The free-map mesher's pass over special faces: fillets (their clans, then
+// the fillet walk that counts each by its own rule), narrow fillets,
 // cylinders and plain faces in turn, the most constrained first, then the
 // strip faces.  The counts the rules leave on the sides are then settled
-// clan by clan and checked (settleSideCounts) before a face keeps status 4.
+// clan by clan for the other faces and checked (settleSideCounts) before a
+// face keeps status 4.
 #include <algorithm>
 #include <new>
 #include <unordered_set>
@@ -10,6 +12,8 @@
 
 #include "IFace.h"
 #include "IMeshFace.h"
+#include "CFeWorkSpace.h"
+#include "CSuperMeshEdgeClan.h"
 #include "ISuperMeshEdge.h"
 #include "qorSurfaceFreeMapMesher.h"
 #include "qor_error.h"
@@ -22,6 +26,7 @@ constexpr int kSpecialNotFreeMap = 6;
 // Group kinds of selectFaces.
 constexpr int kSpecialPlainFaces = 1;
 constexpr int kSpecialCylinders = 3;
+constexpr int kSpecialFillets = 8;
 constexpr int kSpecialNarrowFillets = 9;
 
 bool isSpecialCylinder(IMeshFace* face)
@@ -41,6 +46,31 @@ std::vector<IMeshFace*> selectGroup(qorSurfaceFreeMapMesher& mesher, int count, 
 }
 
 }  // namespace
+
+int qorSurfaceFreeMapMesher::runFilletWalk(int count, IMeshFace** fillets)
+{
+    int processed = 0;
+    double weights[4] = {0.0, 3.0, 2.0, 1.0};
+    IMeshFace* last = nullptr;
+    for (;;) {
+        IMeshFace* face = pickNextFace(count, fillets, weights, kSpecialFillets);
+        // A fillet with nothing constrained yet waits while the area picks
+        // again (it may be picked once more).
+        if (face != nullptr && !hasConstrainedSide(face)) {
+            face->clearVisitMark();
+            weights[0] = 4.0;
+            face = pickNextFace(count, fillets, weights, kSpecialFillets);
+            weights[0] = 0.0;
+        }
+        if (face == nullptr || face == last)
+            break;
+        last = face;
+        assignFilletCounts(face, false, nullptr);
+        matchFilletPairCounts(face);
+        ++processed;
+    }
+    return processed;
+}
 
 int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
 {
@@ -90,9 +120,19 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
     };
     int result = 0;
     try {
-        // Fillets are counted by the settling pass (their own rule there,
-        // reported to their clans).
         std::vector<IMeshFace*> group;
+
+        // Fillets: their clans (rail and radial sides marked, the radial
+        // clans counted from their sides), then a walk from the most
+        // constrained fillet on, each taking its counts by its own rule.
+        group = selectGroup(*this, count, faces, kSpecialFillets, &qorSurfaceFreeMapMesher::selectFaces);
+        if (!group.empty()) {
+            picked.insert(picked.end(), group.begin(), group.end());
+            (void)buildClansOfFaces(static_cast<int>(group.size()), group.data());
+            runFilletWalk(static_cast<int>(group.size()), group.data());
+            for (IMeshFace* face : group)
+                face->clearVisitMark();
+        }
 
         // Narrow fillets (those left without status 4) of one loop, not cut
         // into blocks: their medial object.
@@ -102,6 +142,9 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
             if (face->queryNumVirtualFaces() < 1 && !face->isBlockDecomposed() && !face->isVirtual() &&
                 !face->isShapedBlock() && face->queryMappedFallback() <= 0 && face->queryNumLoops() <= 1)
                 (void)analyseNarrowFace(face);
+        // The clans consolidated once more after the fillets' counts.
+        if (CFeWorkSpace::hasInstance())
+            adjustFreeMapClanMembers();
 
         // Cylinders, stack by stack, each not yet counted on every side.
         group = selectGroup(*this, count, faces, kSpecialCylinders, &qorSurfaceFreeMapMesher::selectFaces);

@@ -170,11 +170,14 @@ public:
     bool areAllFacesMappable() override;
     void markCurved() override { m_bCurved = true; }
     bool isCurved() override { return m_bCurved; }
-    // End and long-side marks of a strip face's sides.
-    void setStripEnd(int mark) override { m_iStripEndMark = mark; }
-    bool isStripEnd() override { return m_iStripEndMark > 0; }
-    void setStripSide(int mark) override { m_iStripSideMark = mark; }
-    bool isStripSide() override { return m_iStripSideMark > 0; }
+    // End and long-side marks of a strip (or fillet) face's sides: the end
+    // (across a strip, radial on a fillet) runs in the face's first mapping
+    // direction, the long side (a fillet's rail) in its second, so the
+    // marks are the direction flags the clans count and consolidate by.
+    void setStripEnd(int mark) override { m_iFirstDirection = mark; }
+    bool isStripEnd() override { return m_iFirstDirection > 0; }
+    void setStripSide(int mark) override { m_iSecondDirection = mark; }
+    bool isStripSide() override { return m_iSecondDirection > 0; }
     void setHasProjectedVertices(bool flag) override { m_bHasProjectedVertices = flag; }
     bool hasProjectedVertices() override { return m_bHasProjectedVertices; }
     int imprintProjectedNodes(ISuperMeshEdge* opposite) override;
@@ -244,9 +247,6 @@ private:
     int m_iFirstDirection = 0;
     int m_iSecondDirection = 0;
     bool m_bCurved = false;
-    // Strip end and long-side marks (see setStripEnd).
-    int m_iStripEndMark = 0;
-    int m_iStripSideMark = 0;
     bool m_bHasProjectedVertices = false;
     SoftPointList m_zProjectedSoftPoints;
 };

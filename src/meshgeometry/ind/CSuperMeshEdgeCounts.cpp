@@ -410,9 +410,12 @@ int CSuperMeshEdge::computeTargetIntervals(int* maxOut, int* fromFaceSizeOut)
     const double length = queryLength();
     double range[2] = {0.0, 0.0};
     double radius = queryCurvatureRadius(range);
-    if (range[0] > 1e-5 && (range[1] - range[0]) / range[0] > 10.0)
+    // The radius limits (1e-5 and 200 on a side of about 1) are taken
+    // against the side's length, so that a fillet counts alike in any unit.
+    const double scale = length > 0.0 && std::isfinite(length) ? length : 1.0;
+    if (range[0] > 1e-5 * scale && (range[1] - range[0]) / range[0] > 10.0)
         radius = range[1];
-    const bool straight = radius < 1e-5 || radius > 200.0;
+    const bool straight = radius < 1e-5 * scale || radius > 200.0 * scale;
 
     int count = 0;
     bool fromFaceSize = false;
