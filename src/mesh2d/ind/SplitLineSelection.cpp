@@ -396,11 +396,16 @@ private:
                         return code;
                 }
             } else {
+                // Once the pass has a best score it keeps one (the scores
+                // only fall; the short list's resolution ends the pass).
+                bool pruneAll = false;
                 for (int f = 1; f <= lastFirst && !m_resolved; ++f) {
                     int l = f + o - 1;
                     if (l > n)
                         l -= n;
-                    if (!(m_pruneEvery && m_bestScore < kNoScore)) {
+                    if (!pruneAll)
+                        pruneAll = m_pruneEvery && m_bestScore < kNoScore;
+                    if (!pruneAll) {
                         const int code = scorePair<Quad>(f, l, accept, 0.0, false);
                         if (code != 0)
                             return code;
@@ -683,13 +688,14 @@ private:
         // margin) and the score grows with the penalties' sum, so once the
         // sum so far prices the pair above the best score it cannot win.
         if (!pruning) {
-            const double sides[4] = {inF, outF, inL, outL};
-            const int opposite[4][2] = {{fPrev, l}, {fNext, l}, {lPrev, f}, {lNext, f}};
-            for (int corner = 0; corner < 4; ++corner) {
-                const double cosine =
-                    cosineByLaw(sides[corner], chord, distance2(m_u, m_v, opposite[corner][0], opposite[corner][1]));
+            auto add = [&](double side, int a, int b) __attribute__((always_inline)) {
+                const double cosine = cosineByLaw(side, chord, distance2(m_u, m_v, a, b));
                 angle += cornerAnglePenalty(&shape, &cosine);
-            }
+            };
+            add(inF, fPrev, l);
+            add(outF, fNext, l);
+            add(inL, lPrev, f);
+            add(outL, lNext, f);
         }
         double score = scoreFor(angle);
 
