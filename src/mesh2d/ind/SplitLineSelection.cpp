@@ -337,7 +337,12 @@ private:
         m_bestLast = l;
     }
 
-    int runPass(double accept)
+    // The pair loops for the shape's corner prices: the penalty's branch on
+    // the shape taken once, not at every corner.
+    int runPass(double accept) { return m_context->elementShape == 4 ? runPassFor<true>(accept) : runPassFor<false>(accept); }
+
+    template <bool Quad>
+    int runPassFor(double accept)
     {
         const int n = m_n;
         int processed = 0;
@@ -386,17 +391,22 @@ private:
                     int l = f + o - 1;
                     if (l > n)
                         l -= n;
-                    const int code = scorePair(f, l, accept, 0.0, false);
+                    const int code = scorePair<Quad>(f, l, accept, 0.0, false);
                     if (code != 0)
                         return code;
                 }
             } else {
+                // Once the pass has a best score it keeps one (the scores
+                // only fall; the short list's resolution ends the pass).
+                bool pruneAll = false;
                 for (int f = 1; f <= lastFirst && !m_resolved; ++f) {
                     int l = f + o - 1;
                     if (l > n)
                         l -= n;
-                    if (!(m_pruneEvery && m_bestScore < kNoScore)) {
-                        const int code = scorePair(f, l, accept, 0.0, false);
+                    if (!pruneAll)
+                        pruneAll = m_pruneEvery && m_bestScore < kNoScore;
+                    if (!pruneAll) {
+                        const int code = scorePair<Quad>(f, l, accept, 0.0, false);
                         if (code != 0)
                             return code;
                         continue;
@@ -416,7 +426,7 @@ private:
                     }
                     if (f > lastFirst)
                         break;
-                    const int code = scorePair(f, l, accept, chord2, true);
+                    const int code = scorePair<Quad>(f, l, accept, chord2, true);
                     if (code != 0)
                         return code;
                 }
@@ -564,6 +574,7 @@ private:
 
     // inWindow: chord2 is the pair's squared length, which the length window
     // (up to date, every pair pruned) keeps.
+    template <bool Quad>
     __attribute__((always_inline)) int scorePair(int f, int l, double accept, double knownChord2, bool inWindow)
     {
         const int n = m_n;
@@ -600,8 +611,9 @@ private:
         const int separation = std::abs(f - l);
         const double balance = m_balance;
         const bool balanced = m_balanced;
-        const int shape = c.elementShape;
-        const double weight = shape == 4 ? c.quadAngleWeight : c.angleWeight;
+        // The penalty tells only shape 4 from the others.
+        const int shape = Quad ? 4 : 3;
+        const double weight = Quad ? c.quadAngleWeight : c.angleWeight;
         const double excess = std::fabs(chord - m_dmin) / m_dmin;
         const double lengthTerm = excess * c.sizeWeight;
         // Every term of the score is at least 0 (to rounding), and a sum of
@@ -610,10 +622,11 @@ private:
         // cannot win, so its interval count, corners and chord test are not
         // needed.
         const double pruneAbove = m_pruneAbove;
+        const double balanceTerm = balanced ? balance * weight : -0.0;
         if (pruning) {
-            double bound = lengthTerm;
-            if (balanced)
-                bound += balance * weight;
+            // x + -0 is x (either zero included): the imbalance term
+            // without a branch.
+            const double bound = lengthTerm + balanceTerm;
             // The margin covers a corner penalty rounded a hair below 0.
             if (bound > pruneAbove)
                 return 0;
@@ -622,16 +635,15 @@ private:
         // taken as 0 the score can only be lower (each term is at least 0 and
         // floating-point addition is monotone), so a pair whose corners
         // alone price it above the best cannot win and needs no count.  The
-        // penalties are summed in the order the full score sums them.
+        // penalties are summed in the order the full score sums them.  The
+        // count's two terms, added as 0, would change at most the sign of a
+        // zero, which no comparison sees: they are left out.
         double angle = 0.0;
         if (pruning) {
             auto priced = [&](double side, int a, int b) __attribute__((always_inline)) {
                 const double cosine = cosineByLaw(side, chord, distance2(m_u, m_v, a, b));
                 angle += cornerAnglePenalty(&shape, &cosine);
-                double value = angle * weight + 0.0 + lengthTerm + 0.0;
-                if (balanced)
-                    value += balance * weight;
-                return value > pruneAbove;
+                return angle * weight + lengthTerm + balanceTerm > pruneAbove;
             };
             if (priced(inF, fPrev, l) || priced(outF, fNext, l) || priced(inL, lPrev, f) || priced(outL, lNext, f))
                 return 0;
@@ -676,13 +688,14 @@ private:
         // margin) and the score grows with the penalties' sum, so once the
         // sum so far prices the pair above the best score it cannot win.
         if (!pruning) {
-            const double sides[4] = {inF, outF, inL, outL};
-            const int opposite[4][2] = {{fPrev, l}, {fNext, l}, {lPrev, f}, {lNext, f}};
-            for (int corner = 0; corner < 4; ++corner) {
-                const double cosine =
-                    cosineByLaw(sides[corner], chord, distance2(m_u, m_v, opposite[corner][0], opposite[corner][1]));
+            auto add = [&](double side, int a, int b) __attribute__((always_inline)) {
+                const double cosine = cosineByLaw(side, chord, distance2(m_u, m_v, a, b));
                 angle += cornerAnglePenalty(&shape, &cosine);
-            }
+            };
+            add(inF, fPrev, l);
+            add(outF, fNext, l);
+            add(inL, lPrev, f);
+            add(outL, lNext, f);
         }
         double score = scoreFor(angle);
 
