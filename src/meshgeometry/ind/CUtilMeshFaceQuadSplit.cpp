@@ -248,7 +248,8 @@ bool relaxStraightCornerNode(IMeshFace* face, IElement* quad, INode* node, ITria
     before.reserve(around.size());
     double worstBefore = 0.0;
     for (IElement* element : around) {
-        if (element == nullptr)
+        // A node of a second-order element would leave its mid-nodes behind.
+        if (element == nullptr || element->queryNumNodes() != element->queryNumKeyNodes())
             return false;
         before.push_back(planeShapeOf(face, element, node, at));
         if (!before.back().located || before.back().twiceArea == 0.0)
