@@ -1,7 +1,8 @@
 // Quadrilateral face meshing through the flat interface on the reference
 // plates at scales 1e-6, 1 and 1e6.  Quad-dominant (the host's 2-D mesher
 // options 0 and 3): a model in another unit gives the same split into
-// quadrilaterals and triangles as at scale 1.  Quadrilaterals only (options
+// quadrilaterals and triangles as at scale 1; options 1 and 6 mesh soundly
+// at every scale.  Quadrilaterals only (options
 // 0, 1 and 3): no quadrilateral keeps a straight corner (a triangle with a
 // node on its side; the plates with a round hole gave some at every scale).
 // Each mesh is sound: every element of positive area with no corner above
@@ -194,6 +195,34 @@ TEST_P(QuadDominantAtScale, SameSplitInEveryUnit)
 
 INSTANTIATE_TEST_SUITE_P(Meshers, QuadDominantAtScale,
                          ::testing::Values(QuadScaleRoad{"Option0", 0, 0}, QuadScaleRoad{"Option3", 3, 0}),
+                         [](const ::testing::TestParamInfo<QuadScaleRoad>& info) { return std::string(info.param.name); });
+
+// The paving mesher (option 1) and the triangle-pairing converter (option
+// 6) mesh soundly at every scale, though their split may differ: the paver's
+// decisions still depend on the face's extent in its working plane, and the
+// converter's triangles on how the scaled coordinates round.
+class QuadDominantSound : public ::testing::TestWithParam<QuadScaleRoad> {};
+
+TEST_P(QuadDominantSound, SoundInEveryUnit)
+{
+    const QuadScaleRoad& road = GetParam();
+    for (const QuadScalePlate& plate : kQuadScalePlates) {
+        SCOPED_TRACE(plate.name);
+        const QuadScaleMesh reference = meshQuadsScaled(plate.make, plate.size, 1.0, road.option, road.quadOnly);
+        for (const double scale : {1e-6, 1.0, 1e6}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale);
+            const QuadScaleMesh mesh =
+                scale == 1.0 ? reference : meshQuadsScaled(plate.make, plate.size, scale, road.option, road.quadOnly);
+            quadScalePrint(road, plate, scale, mesh);
+            if (quadScaleSound(mesh, reference, scale)) {
+                EXPECT_GT(mesh.quads, mesh.triangles);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Meshers, QuadDominantSound,
+                         ::testing::Values(QuadScaleRoad{"Option1", 1, 0}, QuadScaleRoad{"Option6", 6, 0}),
                          [](const ::testing::TestParamInfo<QuadScaleRoad>& info) { return std::string(info.param.name); });
 
 class QuadOnlyCorners : public ::testing::TestWithParam<QuadScaleRoad> {};
