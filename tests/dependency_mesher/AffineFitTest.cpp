@@ -80,7 +80,11 @@ TEST_F(AffineFitTest, TwoPairsAreTooFew)
     EXPECT_EQ(f.meanSquared, -1.0);
     EXPECT_EQ(f.largest, -1.0);
     EXPECT_FALSE(isDependencyTranslationOnly(m));
-    EXPECT_NE(channel1().find(" We need at least 3 points in the map - No affine transformation"), std::string::npos);
+    // The whole line: the routine's name, then the error's own text.
+    EXPECT_NE(channel1().find(" qorSurfaceDependencyMesher::computeAffineTransformation : Logic error -  We need at "
+                              "least 3 points in the map - No affine transformation \n\n"),
+              std::string::npos)
+        << channel1();
 }
 
 TEST_F(AffineFitTest, ATranslationIsAcceptedAtOnce)
@@ -126,7 +130,10 @@ TEST_F(AffineFitTest, CoincidentMasterPointsHaveNoFit)
     EXPECT_EQ(f.meanSquared, -1.0);
     EXPECT_EQ(f.largest, -1.0);
     EXPECT_FALSE(isDependencyTranslationOnly(m));
-    EXPECT_NE(channel1().find(" LHS is not invertible - No affine transformation"), std::string::npos);
+    EXPECT_NE(channel1().find(" qorSurfaceDependencyMesher::computeAffineTransformation : Logic error -  LHS is not "
+                              "invertible - No affine transformation \n\n"),
+              std::string::npos)
+        << channel1();
 }
 
 // The host's tolerance is held to [2^-23, 0.1]: a translation off by 0.2 at

@@ -367,6 +367,7 @@ TEST_F(TinyEdgeTest, NeverCollapsibleUnmeshesTheFacesAroundTheCollapse)
     EXPECT_EQ(edge->queryShortEdgeStatus(), 2);
     EXPECT_FALSE(face->isMeshed());
     EXPECT_EQ(face->queryMeshState(), 1);
+    EXPECT_EQ(face->queryNumNodes(), 0) << "no inner node is left without its elements";
     ASSERT_EQ(host.errorHandler.fatalErrors.size(), 1u);
     EXPECT_EQ(host.errorHandler.fatalErrors[0].code, 75);
     EXPECT_EQ(host.errorHandler.fatalErrors[0].entityId, face->queryAppId());

@@ -132,6 +132,10 @@ protected:
         if (code == 83) {
             EXPECT_NE(channel1().find("mesh is invalid"), std::string::npos);
         }
+        // A face left without elements hands back no inner node either.
+        if (qorQueryNumFaceElements(faceId) == 0) {
+            EXPECT_EQ(qorQueryNumFaceInteriorNodes(faceId), 0);
+        }
     }
 
     qorhost::ReferenceHost host;

@@ -236,7 +236,7 @@ int qorSurfaceDependencyMesher::CopyEdgeDiscretizationToTarget(IMeshEdge* master
     } catch (const TYX::CaeQor::Error&) {
         throw;
     } catch (const std::logic_error& error) {
-        qorLogPrintf(" qorSurfaceDependencyMesher::CopyEdgeDiscretizationToTarget : Logic error - % s\n", error.what());
+        qorLogPrintf(" qorSurfaceDependencyMesher::CopyEdgeDiscretizationToTarget : Logic error - %s\n", error.what());
         return 1;
     } catch (const std::exception& error) {
         qorLogPrintf(" qorSurfaceDependencyMesher::CopyEdgeDiscretizationToTarget :  Exception thrown - %s\n",

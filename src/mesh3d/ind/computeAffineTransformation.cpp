@@ -227,7 +227,7 @@ int qorSurfaceDependencyMesher::computeAffineTransformation()
         }
         return 1;
     } catch (const std::logic_error& error) {
-        qorLogPrintf(" qorSurfaceDependencyMesher::computeAffineTransformation : Logic error - % s\n", error.what());
+        qorLogPrintf(" qorSurfaceDependencyMesher::computeAffineTransformation : Logic error - %s\n", error.what());
         return 1;
     } catch (const std::bad_alloc&) {
         return 28;

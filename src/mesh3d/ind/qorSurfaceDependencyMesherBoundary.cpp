@@ -187,7 +187,7 @@ int qorSurfaceDependencyMesher::discretizeTargetBoundary()
     } catch (const TYX::CaeQor::Error&) {
         throw;
     } catch (const std::logic_error& error) {
-        qorLogPrintf(" qorSurfaceDependencyMesher::discretizeTargetBoundary: Logic error - % s\n", error.what());
+        qorLogPrintf(" qorSurfaceDependencyMesher::discretizeTargetBoundary: Logic error - %s\n", error.what());
         return 1;
     } catch (const std::exception& error) {
         qorLogPrintf(" qorSurfaceDependencyMesher::discretizeTargetBoundary: Exception thrown - %s\n", error.what());
@@ -339,7 +339,7 @@ int qorSurfaceDependencyMesher::mapFrozenEdgeNodes(IMeshEdge* master, IMeshEdge*
     } catch (const TYX::CaeQor::Error&) {
         throw;
     } catch (const std::logic_error& error) {
-        qorLogPrintf(" qorSurfaceDependencyMesher::mapFrozenEdgeNodes : Logic error - % s\n", error.what());
+        qorLogPrintf(" qorSurfaceDependencyMesher::mapFrozenEdgeNodes : Logic error - %s\n", error.what());
         return kUnpaired;
     } catch (const std::exception& error) {
         qorLogPrintf(" qorSurfaceDependencyMesher::mapFrozenEdgeNodes: Exception thrown - %s\n", error.what());

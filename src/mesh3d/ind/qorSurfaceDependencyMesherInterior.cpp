@@ -548,7 +548,7 @@ int qorSurfaceDependencyMesher::mapMasterElements()
     } catch (const TYX::CaeQor::Error&) {
         throw;
     } catch (const std::logic_error& error) {
-        qorLogPrintf(" qorSurfaceDependencyMesher::mapMasterElements: logic_error - % s\n", error.what());
+        qorLogPrintf(" qorSurfaceDependencyMesher::mapMasterElements: logic_error - %s\n", error.what());
         return 1;
     } catch (const std::bad_alloc&) {
         return kMemory;

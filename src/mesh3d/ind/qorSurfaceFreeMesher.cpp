@@ -443,7 +443,16 @@ int qorSurfaceFreeMesher::visitLoopNodePairs(IMeshFace* face)
 int qorSurfaceFreeMesher::splitFailingQuads(int count, IMeshFace** faces)
 {
     const int mode = meshingMode(qorMeshToolFactory::getInstance());
-    const bool acts = mode == 9 || mode == 10 || (mode == 3 && qorOptionCache::getEffectiveQuadOnlyOption() == 0);
+    const bool quadOnly = qorOptionCache::getEffectiveQuadOnlyOption() != 0;
+    // A face of quadrilaterals only keeps them: a straight corner is
+    // relaxed by moving its node instead.
+    if (mode == 3 && quadOnly && faces != nullptr) {
+        for (int i = 0; i < count; ++i)
+            if (faces[i] != nullptr && !faces[i]->isFrozen() && faces[i]->queryMesherUsed() != 4)
+                CUtilMeshFace::relaxStraightQuadCorners(faces[i]);
+        return 0;
+    }
+    const bool acts = mode == 9 || mode == 10 || (mode == 3 && !quadOnly);
     if (!acts || faces == nullptr)
         return 0;
     for (int i = 0; i < count; ++i) {

@@ -701,9 +701,10 @@ int checkFaceMeshes(int count, IMeshFace** faces)
                            found.badElementIds.empty() ? nullptr : &found.badElementIds);
         if (code == 0)
             code = kInvalid2DMesh;
-        // An invalid mesh is not handed back: the face keeps none (its edge
-        // meshes stay for the faces next to it).
+        // An invalid mesh is not handed back: the face keeps none, nor its
+        // inner nodes (its edge meshes stay for the faces next to it).
         face->deleteMesh(false);
+        face->deleteUnusedNodes();
     }
     return code;
 }

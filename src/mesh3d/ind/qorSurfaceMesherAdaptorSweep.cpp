@@ -192,11 +192,17 @@ void mapSweepVolume(IMeshVolume* volume, int index, int sourceCount, const int* 
                 face->queryMeshState() != 3)
                 throw kMapMeshFailed;
     const int mode = qorMeshToolFactory::getInstance()->getMeshingMode();
-    if ((mode == kQuadMode || mode == kHexSweepMode) && qorOptionCache::getEffectiveQuadOnlyOption() == 0)
+    const bool quadOnly = qorOptionCache::getEffectiveQuadOnlyOption() != 0;
+    if (mode == kQuadMode || mode == kHexSweepMode)
         for (IMeshFace* face : mapped) {
             if (mode == kHexSweepMode && face->queryWallState() != 0)
                 continue;
-            if (!face->isFrozen() && !qorRunState::isFaceMappedMeshKind(face))
+            if (face->isFrozen() || qorRunState::isFaceMappedMeshKind(face))
+                continue;
+            // Quadrilaterals only: a straight corner is relaxed, not split.
+            if (quadOnly)
+                CUtilMeshFace::relaxStraightQuadCorners(face);
+            else
                 CUtilMeshFace::splitBadQuads(face, 1e30, 1e30);
         }
 }

@@ -232,7 +232,10 @@ bool CMeshEdge::undoCollapse(int status, INode* startNode, INode* endNode)
             for (IMeshFace* meshed : faces) {
                 if (!meshed || !meshed->isMeshed() || meshed->isFrozen())
                     continue;
+                // The face's inner nodes go with its elements: an unmeshed
+                // face hands back no node.
                 meshed->deleteMesh(false);
+                meshed->deleteUnusedNodes();
                 meshed->setMeshState(1);
                 REPORT_FATAL_ERROR("CMeshEdge::setShortEdgeStatus", 75, meshed->queryAppId(), 1);
             }

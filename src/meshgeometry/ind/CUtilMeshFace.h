@@ -438,6 +438,11 @@ public:
     // Jacobian-ratio threshold (a ratio below 1 stands for its reciprocal) or
     // are invalid; 1 when a split failed or anything was thrown, else 0.
     static int splitBadQuads(IMeshFace* face, double warpThreshold, double ratioThreshold);
+    // Where triangles may not be made: a free interior node at a corner of
+    // more than 179 degrees of a quadrilateral moves towards the mean of its
+    // neighbours, as far as the elements around it stay sound and less
+    // stretched.  Answers the number of nodes moved.
+    static int relaxStraightQuadCorners(IMeshFace* face);
     // Splits the quadrilaterals whose smallest angle is below minQuadAngle or
     // largest above maxQuadAngle (degrees; a bound at or below 0 is off) when
     // both triangles keep minTriAngle; 1 on failure, else 0.

@@ -11,8 +11,11 @@
 #include "CShellElement.h"
 #include "CUtilMeshFace.h"
 #include "IElement.h"
+#include "CUtilElementEdge.h"
 #include "IMeshFace.h"
+#include "IMeshGeometry.h"
 #include "INode.h"
+#include "ITriangleMap.h"
 #include "qor/qor_supports.h"
 #include "qorFaceEntityLists.h"
 #include "qorNodeLocation.h"
@@ -141,6 +144,154 @@ void splitAlongDiagonal(IMeshFace* face, IElement* quad, INode* const c[4], cons
         delete quad;
 }
 
+// The corner angle (degrees) at b between a and c of points with three
+// values each; 0 at a degenerate corner.
+double cornerAngleAt(const double* a, const double* b, const double* c)
+{
+    double u[3], w[3];
+    for (int k = 0; k < 3; ++k) {
+        u[k] = a[k] - b[k];
+        w[k] = c[k] - b[k];
+    }
+    const double lu = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    const double lw = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+    if (!(lu > 0.0) || !(lw > 0.0))
+        return 0.0;
+    const double cosine = (u[0] * w[0] + u[1] * w[1] + u[2] * w[2]) / (lu * lw);
+    return std::acos(std::clamp(cosine, -1.0, 1.0)) * 180.0 / 3.14159265358979323846;
+}
+
+// The largest corner angle of a quadrilateral in space.
+double largestCornerAngle(INode* const c[4])
+{
+    double p[12];
+    for (int k = 0; k < 4; ++k)
+        c[k]->queryCoordinates(p + 3 * k);
+    double largest = 0.0;
+    for (int k = 0; k < 4; ++k)
+        largest = std::max(largest, cornerAngleAt(p + 3 * ((k + 3) % 4), p + 3 * k, p + 3 * ((k + 1) % 4)));
+    return largest;
+}
+
+// One element around a node judged in the face's parameter plane: twice its
+// signed area and its largest corner angle, the node standing at uv.
+struct PlaneShape {
+    double twiceArea = 0.0;
+    double largestAngle = 0.0;
+    bool located = true;
+};
+
+PlaneShape planeShapeOf(IMeshFace* face, IElement* element, const INode* node, const double* uv)
+{
+    PlaneShape shape;
+    const ElementNodeList& nodes = element->queryNodeVector();
+    const int n = std::min<int>(element->queryNumKeyNodes(), static_cast<int>(nodes.size()));
+    if (n < 3 || n > 4) {
+        shape.located = false;
+        return shape;
+    }
+    double p[12] = {};
+    for (int k = 0; k < n; ++k) {
+        if (nodes[static_cast<size_t>(k)] == node) {
+            p[3 * k] = uv[0];
+            p[3 * k + 1] = uv[1];
+        } else if (nodes[static_cast<size_t>(k)] == nullptr ||
+                   !get2dLocation(nodes[static_cast<size_t>(k)], face, p + 3 * k)) {
+            shape.located = false;
+            return shape;
+        }
+        p[3 * k + 2] = 0.0;
+    }
+    for (int k = 0; k < n; ++k) {
+        const double* a = p + 3 * k;
+        const double* b = p + 3 * ((k + 1) % n);
+        shape.twiceArea += a[0] * b[1] - b[0] * a[1];
+        shape.largestAngle = std::max(shape.largestAngle, cornerAngleAt(p + 3 * ((k + n - 1) % n), a, b));
+    }
+    return shape;
+}
+
+// Moves a free node that stands at a straight corner of the quadrilateral
+// quad in the parameter plane: towards the mean of its neighbours (the
+// whole step, else half or a quarter of it) or, when that mean lies on the
+// straight line too, into the quadrilateral (a half, a quarter or an eighth
+// of the way to its centre).  The first place that keeps every element
+// around the node on its side and brings the largest angle among them below
+// the straight-corner bound is taken.  True when the node moved.
+bool relaxStraightCornerNode(IMeshFace* face, IElement* quad, INode* node, ITriangleMap* map)
+{
+    if (node->isHardPoint() || node->isOnGeometryBelowDimension(2) || isSeamPartner(node) ||
+        node->isSlaveNode() || node->hasSlaveNodes() || !isNodeMovable(node, 1))
+        return false;
+    double at[2] = {0.0, 0.0};
+    if (!get2dLocation(node, face, at))
+        return false;
+    std::vector<INode*> adjacent(static_cast<size_t>(std::max(0, node->queryNumElementEdges())), nullptr);
+    const int found = adjacent.empty() ? 0 : node->queryAdjacentNodes(adjacent.data());
+    double mean[2] = {0.0, 0.0};
+    int counted = 0;
+    for (int k = 0; k < found; ++k) {
+        double uv[2];
+        if (adjacent[static_cast<size_t>(k)] != nullptr && get2dLocation(adjacent[static_cast<size_t>(k)], face, uv)) {
+            mean[0] += uv[0];
+            mean[1] += uv[1];
+            ++counted;
+        }
+    }
+    if (counted < 3)
+        return false;
+    mean[0] /= counted;
+    mean[1] /= counted;
+
+    const std::vector<IElement*> around = node->queryElementVector();
+    std::vector<PlaneShape> before;
+    before.reserve(around.size());
+    double worstBefore = 0.0;
+    for (IElement* element : around) {
+        // A node of a second-order element would leave its mid-nodes behind.
+        if (element == nullptr || element->queryNumNodes() != element->queryNumKeyNodes())
+            return false;
+        before.push_back(planeShapeOf(face, element, node, at));
+        if (!before.back().located || before.back().twiceArea == 0.0)
+            return false;
+        worstBefore = std::max(worstBefore, before.back().largestAngle);
+    }
+    // The quadrilateral's centre in the parameter plane.
+    double centre[2] = {0.0, 0.0};
+    INode* c[4];
+    cornersOf(quad, c);
+    for (INode* corner : c) {
+        double uv[2];
+        if (!get2dLocation(corner, face, uv))
+            return false;
+        centre[0] += 0.25 * uv[0];
+        centre[1] += 0.25 * uv[1];
+    }
+    const double targets[6][3] = {{mean[0], mean[1], 1.0},     {mean[0], mean[1], 0.5},     {mean[0], mean[1], 0.25},
+                                  {centre[0], centre[1], 0.5}, {centre[0], centre[1], 0.25}, {centre[0], centre[1], 0.125}};
+    for (const auto& target : targets) {
+        const double share = target[2];
+        const double uv[2] = {at[0] + share * (target[0] - at[0]), at[1] + share * (target[1] - at[1])};
+        bool sound = true;
+        double worst = 0.0;
+        for (size_t i = 0; i < around.size() && sound; ++i) {
+            const PlaneShape shape = planeShapeOf(face, around[i], node, uv);
+            sound = shape.located && (shape.twiceArea > 0.0) == (before[i].twiceArea > 0.0) && shape.twiceArea != 0.0;
+            worst = std::max(worst, shape.largestAngle);
+        }
+        if (!sound || !(worst < kLargestQuadAngle) || !(worst < worstBefore))
+            continue;
+        double point[3] = {0.0, 0.0, 0.0};
+        const int location = map->Interpolate2d(uv[0], uv[1], 1, point, qorOptionCache::getInterpolationOption());
+        if (location != 0 || !std::isfinite(point[0]) || !std::isfinite(point[1]) || !std::isfinite(point[2]))
+            continue;
+        node->setParametricLocation(dynamic_cast<IMeshGeometry*>(face), uv);
+        node->setCoordinates(point);
+        return true;
+    }
+    return false;
+}
+
 // The split the face-wide passes make: in the parameter plane for a folded
 // quadrilateral (negative ratio or smallest determinant), else in space
 // with the automatic diagonal.
@@ -152,6 +303,42 @@ int splitJudged(IMeshFace* face, IElement* quad, double ratio, double smallest)
 }
 
 }  // namespace
+
+int CUtilMeshFace::relaxStraightQuadCorners(IMeshFace* face)
+{
+    if (face == nullptr || face->isFrozen())
+        return 0;
+    try {
+        ITriangleMap* map = face->getLoadedTriangleMap();
+        if (map == nullptr)
+            return 0;
+        const std::vector<IElement*> elements = qorFaceLists::withoutNulls(qorFaceLists::elements(face));
+        int moved = 0;
+        for (IElement* element : elements) {
+            if (!isConsideredQuad(element))
+                continue;
+            INode* c[4];
+            cornersOf(element, c);
+            if (!cornersDiffer(c))
+                continue;
+            // The corners in turn while one of them stands straight.
+            for (int k = 0; k < 4; ++k) {
+                double p[9];
+                c[(k + 3) % 4]->queryCoordinates(p);
+                c[k]->queryCoordinates(p + 3);
+                c[(k + 1) % 4]->queryCoordinates(p + 6);
+                if (cornerAngleAt(p, p + 3, p + 6) > kLargestQuadAngle && relaxStraightCornerNode(face, element, c[k], map))
+                    ++moved;
+                if (!(largestCornerAngle(c) > kLargestQuadAngle))
+                    break;
+            }
+        }
+        return moved;
+    } catch (...) {
+        qorRethrowIfNotBuiltOrAborted();
+        return 0;
+    }
+}
 
 int CUtilMeshFace::splitBadQuads(IMeshFace* face, double warpThreshold, double ratioThreshold)
 {
