@@ -398,12 +398,17 @@ constexpr int kSourceNotMeshed = 268;
 qorTimerRecord* g_pzDependentTimer = nullptr;
 
 // The dependent-face mesher holds the record only while the request runs:
-// a record left set makes later requests read as dependent.
+// a record left set makes later requests read as dependent.  Nor do its node
+// pairs outlive the request: an abort or a release of the mesh database
+// deletes their nodes, and the pairs are ordered by their nodes' ids.
 struct DependencyRecordScope {
     ~DependencyRecordScope()
     {
-        if (qorSurfaceDependencyMesher::hasInstance())
+        if (qorSurfaceDependencyMesher::hasInstance()) {
+            if (qorSurfaceDependencyMesher* mesher = qorSurfaceDependencyMesher::getInstance())
+                mesher->clearNodeMaps();
             qorSurfaceDependencyMesher::setDependencyObject(nullptr);
+        }
     }
 };
 
