@@ -701,9 +701,11 @@ int checkFaceMeshes(int count, IMeshFace** faces)
                            found.badElementIds.empty() ? nullptr : &found.badElementIds);
         if (code == 0)
             code = kInvalid2DMesh;
-        // An invalid mesh is not handed back: the face keeps none (its edge
-        // meshes stay for the faces next to it).
+        // An invalid mesh is not handed back: the face keeps no element and
+        // none of its own nodes (its edge meshes stay for the faces next to
+        // it).
         face->deleteMesh(false);
+        face->deleteUnusedNodes();
     }
     return code;
 }
