@@ -12,6 +12,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -414,6 +415,45 @@ TEST(MapEntriesFromOutside, DependentRecordsThatDoNotMateCopySoundlyOrAnswerACod
                     EXPECT_TRUE(audit.soundAnyShape()) << "face " << f.id << ": " << audit.describe();
             }
         }
+}
+
+// A source to be meshed first whose host element size cannot be meshed (no
+// length, negative, endless, not a number) is refused as a face request
+// refuses it, named to the host, and nothing is copied; a huge size gives
+// one element on each square.
+TEST(MapEntriesFromOutside, ASourceWhoseSizeCannotBeMeshedIsRefusedAsAFaceRequestRefusesIt)
+{
+    struct Case {
+        double size;
+        int code;
+        int elements;
+    };
+    for (const Case c : {Case{std::nan(""), 111, 0}, Case{-1.0, 111, 0}, Case{0.0, 111, 0},
+                         Case{std::numeric_limits<double>::infinity(), 111, 0}, Case{1e300, 0, 1}}) {
+        SCOPED_TRACE(c.size);
+        OutsideRun r(Dependencies::squareAndRectangle(1.0, 1.0, false), 0.25, false, 4, 1);
+        const double answer = c.size;
+        r.run->host().meshFace.on_queryElementSize = [answer](int, double* size) {
+            if (size != nullptr)
+                *size = answer;
+            return 0;
+        };
+        ASSERT_EQ(r.start(), 0);
+        int face = 301;
+        EXPECT_EQ(qorMeshFaces(1, &face), c.code);
+        qorSurfaceDependencyMesher::releaseInstance();
+        EXPECT_EQ(qorReleaseMainMeshMemory(), 0);
+        PairedRecord record(301, 302, kSideBySide);
+        EXPECT_EQ(qorMeshDependentFace(&record.record), c.code);
+        EXPECT_EQ(qorQueryNumFaceElements(301), c.elements);
+        EXPECT_EQ(qorQueryNumFaceElements(302), c.elements);
+        if (c.code != 0) {
+            bool told = false;
+            for (const qorhost::HostErrorReport& report : r.run->host().errorHandler.fatalErrors)
+                told = told || (report.code == c.code && report.entityId == 301);
+            EXPECT_TRUE(told);
+        }
+    }
 }
 
 // The mesh database released between two dependent requests (by the host,

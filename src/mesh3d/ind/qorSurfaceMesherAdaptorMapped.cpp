@@ -446,10 +446,17 @@ int meshDependentFace(QOR_TzFaceDependency* dependency)
             source != target) {
             orientFreeCoincidentDependency(source, target, *dependency);
             if (!source->isMeshed()) {
-                resetFrozenThruMatingEdges(source, target);
-                prepareFaceForRequest(source);
-                result = mesh(1, &source, false);
-                meshedSource = source->isMeshed();
+                // A source whose element size cannot be meshed is refused
+                // as a face request refuses it.
+                if (!hasMeshableElementSize(source)) {
+                    REPORT_FATAL_ERROR(kDependentText, kBadInput, source->queryAppId(), 1);
+                    result = kBadInput;
+                } else {
+                    resetFrozenThruMatingEdges(source, target);
+                    prepareFaceForRequest(source);
+                    result = mesh(1, &source, false);
+                    meshedSource = source->isMeshed();
+                }
             }
         }
         // The target is loaded and flattened as a face request prepares it.
