@@ -88,6 +88,28 @@ ReferenceGeometry ReferenceFaceDependencies::separateSquares(int count)
     return squaresApart(count, 2.0);
 }
 
+ReferenceGeometry ReferenceFaceDependencies::squareAndRectangle(double width, double height, bool splitBottom)
+{
+    ReferenceGeometry g;
+    const int a = g.addVertex(0, 0, 0), b = g.addVertex(1, 0, 0), c = g.addVertex(1, 1, 0), d = g.addVertex(0, 1, 0);
+    const int ab = g.addLine(a, b, 2), bc = g.addLine(b, c, 2), cd = g.addLine(c, d, 2), da = g.addLine(d, a, 2);
+    g.addPlanarFace({{{ab, 1}, {bc, 1}, {cd, 1}, {da, 1}}});
+    const int e = g.addVertex(2, 0, 0), f = g.addVertex(2 + width, 0, 0), h = g.addVertex(2 + width, height, 0);
+    const int i = g.addVertex(2, height, 0);
+    std::vector<ReferenceGeometry::EdgeUse> loop;
+    if (splitBottom) {
+        const int m = g.addVertex(2 + 0.5 * width, 0, 0);
+        loop = {{g.addLine(e, m, 2), 1}, {g.addLine(m, f, 2), 1}};
+    } else {
+        loop = {{g.addLine(e, f, 2), 1}};
+    }
+    loop.push_back({g.addLine(f, h, 2), 1});
+    loop.push_back({g.addLine(h, i, 2), 1});
+    loop.push_back({g.addLine(i, e, 2), 1});
+    g.addPlanarFace({loop});
+    return g;
+}
+
 ReferenceGeometry ReferenceFaceDependencies::coincidentSquares(int count)
 {
     return squaresApart(count, 0.0);

@@ -75,6 +75,11 @@ struct ReferenceFaceDependencies {
     // `count` unit squares at one place, over [0,1] x [0,1], numbered as
     // separateSquares numbers them (a free coincident copy of square 0).
     static ReferenceGeometry coincidentSquares(int count);
+    // A unit square (face 301, edges 201 to 204 as in separateSquares) and
+    // beside it, from (2, 0), a width x height rectangle (face 302: edges
+    // 205 bottom, 206 right, 207 top, 208 left), or with its bottom cut in
+    // two halves (205 and 206, then 207 right, 208 top, 209 left).
+    static ReferenceGeometry squareAndRectangle(double width, double height, bool splitBottom);
     static int squareFace(int i) { return 301 + i; }
     static int squareEdge(int i, int side) { return 201 + 4 * i + side; }
 };

@@ -1381,6 +1381,40 @@ ReferenceGeometry ReferenceGeometry::planarPolygon(const std::vector<std::array<
     return g;
 }
 
+ReferenceGeometry ReferenceGeometry::touchingLoopPlate()
+{
+    ReferenceGeometry g;
+    const int a = g.addVertex(0, 0, 0), b = g.addVertex(2, 0, 0), c = g.addVertex(2, 2, 0), d = g.addVertex(4, 2, 0);
+    const int e = g.addVertex(4, 4, 0), f = g.addVertex(2, 4, 0), h = g.addVertex(0, 2, 0);
+    const int ab = g.addLine(a, b, 4), bc = g.addLine(b, c, 4), cd = g.addLine(c, d, 4), de = g.addLine(d, e, 4);
+    const int ef = g.addLine(e, f, 4), fc = g.addLine(f, c, 4), ch = g.addLine(c, h, 4), ha = g.addLine(h, a, 4);
+    g.addPlanarFace({{{ab, 1}, {bc, 1}, {cd, 1}, {de, 1}, {ef, 1}, {fc, 1}, {ch, 1}, {ha, 1}}});
+    return g;
+}
+
+ReferenceGeometry ReferenceGeometry::slitSquare()
+{
+    ReferenceGeometry g;
+    const int a = g.addVertex(0, 0, 0), b = g.addVertex(4, 0, 0), c = g.addVertex(4, 4, 0), d = g.addVertex(2, 4, 0);
+    const int e = g.addVertex(2, 2, 0), f = g.addVertex(0, 4, 0);
+    const int ab = g.addLine(a, b, 4), bc = g.addLine(b, c, 4), cd = g.addLine(c, d, 4), de = g.addLine(d, e, 4);
+    const int df = g.addLine(d, f, 4), fa = g.addLine(f, a, 4);
+    g.addPlanarFace({{{ab, 1}, {bc, 1}, {cd, 1}, {de, 1}, {de, -1}, {df, 1}, {fa, 1}}});
+    return g;
+}
+
+ReferenceGeometry ReferenceGeometry::rectanglesOnACommonEdge()
+{
+    ReferenceGeometry g;
+    const int a = g.addVertex(0, 0, 0), b = g.addVertex(2, 0, 0), e = g.addVertex(2, 1, 0), f = g.addVertex(0, 1, 0);
+    const int c = g.addVertex(4, 0, 0), d = g.addVertex(4, 1, 0);
+    const int ab = g.addLine(a, b, 4), be = g.addLine(b, e, 4), ef = g.addLine(e, f, 4), fa = g.addLine(f, a, 4);
+    const int bc = g.addLine(b, c, 4), cd = g.addLine(c, d, 4), de = g.addLine(d, e, 4);
+    g.addPlanarFace({{{ab, 1}, {be, 1}, {ef, 1}, {fa, 1}}});
+    g.addPlanarFace({{{bc, 1}, {cd, 1}, {de, 1}, {be, -1}}});
+    return g;
+}
+
 ReferenceGeometry ReferenceGeometry::separateUnitSquares(int count, int segments)
 {
     ReferenceGeometry g;

@@ -281,6 +281,17 @@ public:
     // (ReferenceMeshAttributes::addWeldRow puts a row on an edge).
     static ReferenceGeometry weldRowSquare();
 
+    // A 4 x 4 plate over two squares that meet at their corner (2, 2): one
+    // loop of eight edges that touches itself there.
+    static ReferenceGeometry touchingLoopPlate();
+    // A 4 x 4 square with a slit from the middle of its top side down to its
+    // centre: the loop runs down the slit edge and back up it.
+    static ReferenceGeometry slitSquare();
+    // Two 2 x 1 rectangles side by side over their common edge x = 2: face
+    // 301 (edges 201 bottom, 202 the common edge, 203 top, 204 left) and
+    // face 302 (205 bottom, 206 right, 207 top, the common edge reversed).
+    static ReferenceGeometry rectanglesOnACommonEdge();
+
     // The model.
     const std::vector<Vertex>& vertices() const { return m_zVertices; }
     const std::vector<Edge>& edges() const { return m_zEdges; }

@@ -59,6 +59,11 @@ TEST(MapMesherSides, TheMapRatioLimitRejectsOneAgainstThirtyOneAndKeepsTwentyNin
         {{2.0, 1.0, 2.0, 31.0}, 30.0, false},  // the second pair
         {{2.0, 0.0, 2.0, 1.0}, 30.0, false},   // a side of no length
         {{2.0, std::numeric_limits<double>::quiet_NaN(), 2.0, 1.0}, 30.0, false},
+        // Lengths below 2^-23 of a face a millionth of a unit: the ratio decides.
+        {{1e-7, 1e-4, 4e-6, 1e-4}, 30.0, false},
+        {{1e-7, 2e-6, 1e-7, 2e-6}, 30.0, true},
+        {{1e-4, 1e-12, 1e-4, 1e-4}, 1e9, false},  // of no length against the longest side
+        {{std::numeric_limits<double>::infinity(), 1.0, 1.0, 1.0}, 30.0, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(M::passesSideRatio(c.lengths, c.limit), c.passes) << c.lengths[0] << " " << c.lengths[2];

@@ -1017,7 +1017,8 @@ int CMeshDataQuery::queryFaceCorners(int faceId, int* corners)
 int CMeshDataQuery::wasFaceMappedMeshed(int faceId)
 {
     IMeshFace* pzFace = CAppWorkSpace::getInstance()->findMeshFace(faceId);
-    return pzFace != nullptr && qorRunState::isFaceMappedMeshKind(pzFace) ? 1 : 0;
+    // A face whose mesh was refused or deleted was not mapped meshed.
+    return pzFace != nullptr && pzFace->queryNumElements() > 0 && qorRunState::isFaceMappedMeshKind(pzFace) ? 1 : 0;
 }
 
 int CMeshDataQuery::wasFaceMeshSeamed(int faceId)

@@ -375,9 +375,14 @@ bool qorSurfaceFreeMapMesher::splitCount(int total, const std::vector<double>& l
 
 bool qorSurfaceFreeMapMesher::passesSideRatio(const double lengths[4], double limit)
 {
+    // A side counts as of no length against the face's longest side, so
+    // that a face passes in every unit alike.
+    const double zero = kZeroLength * std::max(std::max(lengths[0], lengths[1]), std::max(lengths[2], lengths[3]));
+    if (!std::isfinite(zero))
+        return false;
     for (int k = 0; k < 2; ++k) {
         const double a = lengths[k], b = lengths[k + 2];
-        if (!(a > kZeroLength) || !(b > kZeroLength))
+        if (!(a > zero) || !(b > zero))
             return false;
         if (std::max(a, b) / std::min(a, b) > limit)
             return false;
@@ -599,7 +604,8 @@ int qorSurfaceFreeMapMesher::buildSidesAtCorners(IMeshFace* face, IMeshLoop* loo
     if (numCorners == 3) {
         // Sides 0 and 2 face each other across the collapsed side.
         const double a = lengths[0], b = lengths[2];
-        if (!(a > kZeroLength) || !(b > kZeroLength) || !(lengths[1] > kZeroLength) ||
+        const double zero = kZeroLength * std::max(std::max(a, b), lengths[1]);
+        if (!std::isfinite(zero) || !(a > zero) || !(b > zero) || !(lengths[1] > zero) ||
             std::max(a, b) / std::min(a, b) > sideRatio)
             return 1;
     } else if (!passesSideRatio(lengths, sideRatio)) {

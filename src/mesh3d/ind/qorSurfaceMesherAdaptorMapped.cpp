@@ -398,12 +398,17 @@ constexpr int kSourceNotMeshed = 268;
 qorTimerRecord* g_pzDependentTimer = nullptr;
 
 // The dependent-face mesher holds the record only while the request runs:
-// a record left set makes later requests read as dependent.
+// a record left set makes later requests read as dependent.  Nor do its node
+// pairs outlive the request: an abort or a release of the mesh database
+// deletes their nodes, and the pairs are ordered by their nodes' ids.
 struct DependencyRecordScope {
     ~DependencyRecordScope()
     {
-        if (qorSurfaceDependencyMesher::hasInstance())
+        if (qorSurfaceDependencyMesher::hasInstance()) {
+            if (qorSurfaceDependencyMesher* mesher = qorSurfaceDependencyMesher::getInstance())
+                mesher->clearNodeMaps();
             qorSurfaceDependencyMesher::setDependencyObject(nullptr);
+        }
     }
 };
 
@@ -441,10 +446,17 @@ int meshDependentFace(QOR_TzFaceDependency* dependency)
             source != target) {
             orientFreeCoincidentDependency(source, target, *dependency);
             if (!source->isMeshed()) {
-                resetFrozenThruMatingEdges(source, target);
-                prepareFaceForRequest(source);
-                result = mesh(1, &source, false);
-                meshedSource = source->isMeshed();
+                // A source whose element size cannot be meshed is refused
+                // as a face request refuses it.
+                if (!hasMeshableElementSize(source)) {
+                    REPORT_FATAL_ERROR(kDependentText, kBadInput, source->queryAppId(), 1);
+                    result = kBadInput;
+                } else {
+                    resetFrozenThruMatingEdges(source, target);
+                    prepareFaceForRequest(source);
+                    result = mesh(1, &source, false);
+                    meshedSource = source->isMeshed();
+                }
             }
         }
         // The target is loaded and flattened as a face request prepares it.
