@@ -3,9 +3,9 @@
 // from chunks of the system allocator that are kept and reused, so a level
 // costs no allocation once the chunks are large enough.  A block stays where
 // it is until released; releasing gives back it and every block taken after
-// it.  At most one empty chunk is kept beyond the one in use, so the store
-// holds little more than its blocks; the rest go back to the system when
-// the store is destroyed.
+// it.  At most one empty chunk of up to 256 KB is kept beyond the one in
+// use, so the store holds little more than its blocks; the rest go back to
+// the system when the store is destroyed.
 #ifndef QOR_REGION_WORK_STACK_H
 #define QOR_REGION_WORK_STACK_H
 
@@ -64,9 +64,13 @@ public:
             m_top = m_first;
             m_top->used = 0;
         }
-        // One empty chunk after the one in use stays for the next block.
+        // One empty chunk after the one in use stays for the next block,
+        // unless it is a large one.
         Chunk* spare = m_top != nullptr ? m_top->next : nullptr;
-        if (spare != nullptr && spare->next != nullptr) {
+        if (spare != nullptr && spare->capacity > kKeptSpare) {
+            freeChain(spare);
+            m_top->next = nullptr;
+        } else if (spare != nullptr && spare->next != nullptr) {
             freeChain(spare->next);
             spare->next = nullptr;
         }
@@ -92,6 +96,7 @@ private:
     static_assert(sizeof(Chunk) % 16 == 0, "chunk data must stay aligned");
     static constexpr std::size_t kAlign = 16;
     static constexpr std::size_t kChunk = std::size_t{16} << 10;
+    static constexpr std::size_t kKeptSpare = std::size_t{256} << 10;
 
     static void freeChain(Chunk* c)
     {
@@ -128,6 +133,76 @@ private:
 
     Chunk* m_first = nullptr;
     Chunk* m_top = nullptr;
+};
+
+// The work store of the triangle decomposition on this thread: set by the
+// outermost qor_mgtria call for the calls below it, null elsewhere.
+inline thread_local RegionWorkStack* t_regionWorkStack = nullptr;
+
+// Installs a store for the calls below unless an outer call did; the store
+// goes when the call that installed it ends.
+class RegionWorkStackScope {
+public:
+    RegionWorkStackScope()
+    {
+        if (t_regionWorkStack == nullptr) {
+            t_regionWorkStack = &m_own;
+            m_installed = true;
+        }
+    }
+    ~RegionWorkStackScope()
+    {
+        if (m_installed)
+            t_regionWorkStack = nullptr;
+    }
+    RegionWorkStackScope(const RegionWorkStackScope&) = delete;
+    RegionWorkStackScope& operator=(const RegionWorkStackScope&) = delete;
+
+private:
+    RegionWorkStack m_own;
+    bool m_installed = false;
+};
+
+// One block of doubles, from the given store when there is one (blocks of
+// one store are given back in the reverse order of taking), else from the
+// system allocator.
+class RegionWorkBlock {
+public:
+    RegionWorkBlock() = default;
+    RegionWorkBlock(const RegionWorkBlock&) = delete;
+    RegionWorkBlock& operator=(const RegionWorkBlock&) = delete;
+    ~RegionWorkBlock() { reset(); }
+
+    double* take(std::size_t count, RegionWorkStack* stack)
+    {
+        reset();
+        if (count > SIZE_MAX / sizeof(double))
+            throw QOR_GENERAL_NOT_ENOUGH_MEMORY;
+        if (stack != nullptr) {
+            m_block = static_cast<double*>(stack->take(count * sizeof(double), &m_mark));
+            m_stack = stack;
+        } else {
+            m_block = static_cast<double*>(SM_alloc(count * sizeof(double)));
+        }
+        return m_block;
+    }
+    double* get() const { return m_block; }
+    void reset()
+    {
+        if (m_block == nullptr)
+            return;
+        if (m_stack != nullptr)
+            m_stack->release(m_mark);
+        else
+            SM_free(m_block);
+        m_block = nullptr;
+        m_stack = nullptr;
+    }
+
+private:
+    double* m_block = nullptr;
+    RegionWorkStack* m_stack = nullptr;
+    RegionWorkStack::Mark m_mark;
 };
 
 #endif

@@ -33,77 +33,10 @@ constexpr int kGradingNotFound = 23;
 constexpr int kSplitFailed = 63;
 constexpr int kSampleIntervals = 9;
 
-// The work store of the decomposition on this thread: set by the outermost
-// qor_mgtria call, shared by the calls it makes, given back when it ends.
-thread_local RegionWorkStack* t_workStack = nullptr;
-
-// Installs a store for the calls below unless an outer call did.
-class WorkStackScope {
-public:
-    WorkStackScope()
-    {
-        if (t_workStack == nullptr) {
-            t_workStack = &m_own;
-            m_installed = true;
-        }
-    }
-    ~WorkStackScope()
-    {
-        if (m_installed)
-            t_workStack = nullptr;
-    }
-    WorkStackScope(const WorkStackScope&) = delete;
-    WorkStackScope& operator=(const WorkStackScope&) = delete;
-
-private:
-    RegionWorkStack m_own;
-    bool m_installed = false;
-};
-
-// One block of doubles, from the thread's work store when there is one
-// (given back in the reverse order of taking), else from the system.
-class WorkBlock {
-public:
-    WorkBlock() = default;
-    WorkBlock(const WorkBlock&) = delete;
-    WorkBlock& operator=(const WorkBlock&) = delete;
-    ~WorkBlock() { reset(); }
-
-    double* take(std::size_t count, RegionWorkStack* stack)
-    {
-        reset();
-        if (count > SIZE_MAX / sizeof(double))
-            throw QOR_GENERAL_NOT_ENOUGH_MEMORY;
-        if (stack != nullptr) {
-            m_block = static_cast<double*>(stack->take(count * sizeof(double), &m_mark));
-            m_stack = stack;
-        } else {
-            m_block = static_cast<double*>(SM_alloc(count * sizeof(double)));
-        }
-        return m_block;
-    }
-    void reset()
-    {
-        if (m_block == nullptr)
-            return;
-        if (m_stack != nullptr)
-            m_stack->release(m_mark);
-        else
-            SM_free(m_block);
-        m_block = nullptr;
-        m_stack = nullptr;
-    }
-
-private:
-    double* m_block = nullptr;
-    RegionWorkStack* m_stack = nullptr;
-    RegionWorkStack::Mark m_mark;
-};
-
 // The seven region arrays of one sub-region, 1-based.
 struct SubRegion {
     int n = 0;
-    WorkBlock reals;
+    RegionWorkBlock reals;
     int* idsAt = nullptr;
     double* u = nullptr;
     double* v = nullptr;
@@ -157,7 +90,7 @@ struct SubRegion {
 struct LinePoints {
     int count = 0;
     double length = 0.0;
-    WorkBlock block;
+    RegionWorkBlock block;
     double* t = nullptr;  // t[0..count-1]
     double* u = nullptr;
     double* v = nullptr;
@@ -235,7 +168,7 @@ int placeLinePoints(Mesh2DContext* context, int n, int m, const double* u, const
     line.count = k;
     line.length = length;
     const std::size_t slots = static_cast<std::size_t>(k) + 1;
-    line.allocate(slots, t_workStack);
+    line.allocate(slots, t_regionWorkStack);
     if (k == 0)
         return 0;
     if (c.sizeMapOn != 0) {
@@ -348,7 +281,7 @@ int meshTriangleRegion(Mesh2DContext* context, int* n, double* u, double* v, dou
     *n = n2;
     {
         // Region 1: P_1, I_1..I_k, P_m, ..., P_n.
-        SubRegion r1(n1, t_workStack);
+        SubRegion r1(n1, t_regionWorkStack);
         r1.take(1, 1, u, v, size, segLength, cosAngle, sinAngle, nodeId);
         for (int j = 1; j <= k; ++j) {
             const int p = 1 + j;
@@ -372,7 +305,7 @@ int meshTriangleRegion(Mesh2DContext* context, int* n, double* u, double* v, dou
     }
 
     // Region 2: P_1, ..., P_m, I_k..I_1.
-    SubRegion r2(n2, t_workStack);
+    SubRegion r2(n2, t_regionWorkStack);
     for (int i = 1; i <= m; ++i)
         r2.take(i, i, u, v, size, segLength, cosAngle, sinAngle, nodeId);
     for (int j = k; j >= 1; --j) {
@@ -497,7 +430,7 @@ int qor_mgtria(Mesh2DContext* context, int* n, double* u, double* v, double* siz
     ++context->recursionCalls;
     ++context->recursionDepth;
     DepthGuard depth{context};
-    WorkStackScope workStack;
+    RegionWorkStackScope workStack;
     *error = 0;
     try {
         return meshTriangleRegion(context, n, u, v, size, segLength, cosAngle, sinAngle, nodeId, error);
