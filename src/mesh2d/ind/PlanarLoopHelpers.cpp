@@ -267,7 +267,6 @@ int LoopChordTest::admissible(int a, int b, double scale, int* status, double to
                 const int j = i < n ? i + 1 : 1;
                 m_segmentLo[i] = std::min(u[i], u[j]);
                 m_segmentHi[i] = std::max(u[i], u[j]);
-                m_segmentLowV[i] = std::min(v[i], v[j]);
                 magnitude = std::max(magnitude, std::fabs(v[i]));
             }
             m_magnitudeV = magnitude;
@@ -279,9 +278,11 @@ int LoopChordTest::admissible(int a, int b, double scale, int* status, double to
         // tolerance: it adds nothing either.
         const double above = mv + (reach + 1e-14 * m_magnitudeV);
         for (int i = 1; i <= n; ++i) {
-            if (m_segmentLo[i] > right || m_segmentHi[i] < left || m_segmentLowV[i] > above)
+            if (m_segmentLo[i] > right || m_segmentHi[i] < left)
                 continue;
             const int j = i < n ? i + 1 : 1;
+            if (std::min(v[i], v[j]) > above)
+                continue;
             const int counted =
                 mutPointInPolygonEdgeAt2D(mu, mv, u[i], v[i], u[j], v[j], u[prev(i)], kInsideTolerance);
             if (counted < 0)

@@ -3,7 +3,7 @@
 // from chunks of the system allocator that are kept and reused, so a level
 // costs no allocation once the chunks are large enough.  A block stays where
 // it is until released; releasing gives back it and every block taken after
-// it.  At most one empty chunk of up to 256 KB is kept beyond the one in
+// it.  At most one empty chunk of the standard 16 KB is kept beyond the one in
 // use, so the store holds little more than its blocks; the rest go back to
 // the system when the store is destroyed.
 #ifndef QOR_REGION_WORK_STACK_H
@@ -96,7 +96,7 @@ private:
     static_assert(sizeof(Chunk) % 16 == 0, "chunk data must stay aligned");
     static constexpr std::size_t kAlign = 16;
     static constexpr std::size_t kChunk = std::size_t{16} << 10;
-    static constexpr std::size_t kKeptSpare = std::size_t{256} << 10;
+    static constexpr std::size_t kKeptSpare = kChunk;
 
     static void freeChain(Chunk* c)
     {

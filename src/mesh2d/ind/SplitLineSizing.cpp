@@ -12,7 +12,6 @@
 
 #include "Mesh2DContext.h"
 #include "PlanarLoopTools.h"
-#include "RegionWorkStack.h"
 #include "SM_alloc.h"
 #include "VisibleSplitTargets.h"
 #include "mutCountDistribution.h"
@@ -411,10 +410,8 @@ int fitSizeFieldAroundLine(SizeCallback sizeFunction, int n, const double* u, co
                                                           : std::max(8 * count + 160, 20 * count + 20);
         const std::size_t doubles = 3 * (count + 1) + 2 * count + 3 * capacity;
         const std::size_t ints = 2 * count + count;
-        // Within the triangle decomposition from its work store.
-        RegionWorkBlock block;
-        block.take(doubles + (ints * sizeof(int) + (count + 1) + sizeof(double) - 1) / sizeof(double),
-                   t_regionWorkStack);
+        SMArray<double> block =
+            allocArray<double>(doubles + (ints * sizeof(int) + (count + 1) + sizeof(double) - 1) / sizeof(double));
         double* u1 = block.get();
         double* v1 = u1 + count + 1;
         double* s1 = v1 + count + 1;
