@@ -525,3 +525,62 @@ TEST(LoopSegmentTree, DeepTreesAnswerAsThePlainScan)
         EXPECT_GT(refused, 5);
     }
 }
+
+// The midpoint test of a small loop leaves out edges wholly above the
+// midpoint; it answers as the box tree (which does not) on grid combs, whose
+// chords run along sides and have midpoints on edges, random stars, and a V
+// whose tip lies just above a chord's midpoint (within, at and beyond the
+// tolerance), near and far from the origin, at three scales.
+TEST(LoopChordTest, SmallLoopMidpointTestAnswersAsTheTree)
+{
+    std::vector<std::pair<std::vector<double>, std::vector<double>>> loops;
+    auto tent = [](double tip, double scale, double offset, std::vector<double>& u, std::vector<double>& v) {
+        const Points points = {{0, 0}, {2, 0}, {2, 1}, {2, 2}, {1.2, 2}, {1, 1 + tip}, {0.8, 2}, {0, 2}, {0, 1}};
+        u.assign(points.size() + 1, 0.0);
+        v.assign(points.size() + 1, 0.0);
+        for (size_t i = 0; i < points.size(); ++i) {
+            u[i + 1] = scale * (offset + points[i][0]);
+            v[i + 1] = scale * (offset + points[i][1]);
+        }
+    };
+    int admissible = 0, refused = 0, compared = 0;
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        for (double offset : {0.0, 3.0, 1e6}) {
+            loops.clear();
+            std::vector<double> u, v;
+            makeGridComb(16, scale, offset, u, v);
+            loops.emplace_back(u, v);
+            makeGridComb(5, scale, offset, u, v);
+            loops.emplace_back(u, v);
+            for (unsigned seed : {3u, 11u}) {
+                makeRandomStar(61, seed, scale, offset, u, v);
+                loops.emplace_back(u, v);
+            }
+            for (double tip : {5e-11, 1e-10, 2e-10, 1e-7, 1e-3}) {
+                tent(tip / scale, scale, offset, u, v);
+                loops.emplace_back(u, v);
+            }
+            for (const auto& [lu, lv] : loops) {
+                SCOPED_TRACE(testing::Message() << lu.size() - 1 << " points at " << scale << ", offset " << offset);
+                const int n = static_cast<int>(lu.size()) - 1;
+                ASSERT_LE(n, 64);
+                LoopSegmentTree tree;
+                ASSERT_TRUE(tree.build(n, lu.data(), lv.data()));
+                for (int a = 1; a <= n; ++a) {
+                    LoopChordTest fixedAt(n, lu.data(), lv.data());
+                    fixedAt.fixOrigin(a);
+                    for (int b = 1; b <= n; ++b) {
+                        int treeStatus = 0, fixedStatus = 0;
+                        const int answer = tree.chordAdmissible(a, b, scale, &treeStatus, 1e-10);
+                        ASSERT_EQ(fixedAt.admissible(a, b, scale, &fixedStatus, 1e-10), answer) << a << " " << b;
+                        EXPECT_EQ(fixedStatus, treeStatus);
+                        (answer == 1 ? admissible : refused) += 1;
+                        ++compared;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(admissible, compared / 10);
+    EXPECT_GT(refused, compared / 10);
+}

@@ -262,17 +262,27 @@ int LoopChordTest::admissible(int a, int b, double scale, int* status, double to
     int crossings = 0;
     if (m_lengths != nullptr) {
         if (!m_rangesTaken) {
+            double magnitude = 0.0;
             for (int i = 1; i <= n; ++i) {
                 const int j = i < n ? i + 1 : 1;
                 m_segmentLo[i] = std::min(u[i], u[j]);
                 m_segmentHi[i] = std::max(u[i], u[j]);
+                magnitude = std::max(magnitude, std::fabs(v[i]));
             }
+            m_magnitudeV = magnitude;
             m_rangesTaken = true;
         }
+        // An edge wholly above the midpoint by more than the reach (and the
+        // rounding of its height at x = mu, relative to the coordinates'
+        // size) is no crossing of the downward ray and not within the
+        // tolerance: it adds nothing either.
+        const double above = mv + (reach + 1e-14 * m_magnitudeV);
         for (int i = 1; i <= n; ++i) {
             if (m_segmentLo[i] > right || m_segmentHi[i] < left)
                 continue;
             const int j = i < n ? i + 1 : 1;
+            if (std::min(v[i], v[j]) > above)
+                continue;
             const int counted =
                 mutPointInPolygonEdgeAt2D(mu, mv, u[i], v[i], u[j], v[j], u[prev(i)], kInsideTolerance);
             if (counted < 0)

@@ -75,14 +75,15 @@ private:
     const double* m_v;
     double* m_lengths;  // below 0 until taken; null for a larger loop
     double m_inline[kInline + 1];
-    // Offsets from the fixed origin (0: none) and each segment's u range
-    // (taken once, on the first midpoint test).
+    // Offsets from the fixed origin (0: none), each segment's u range and
+    // the loop's largest |v| (taken once, on the first midpoint test).
     int m_origin = 0;
     double m_ru[kInline + 1];
     double m_rv[kInline + 1];
     bool m_rangesTaken = false;
     double m_segmentLo[kInline + 1];
     double m_segmentHi[kInline + 1];
+    double m_magnitudeV = 0.0;  // largest |v| of the loop
     double m_diagonal = 0.0;
     bool m_diagonalTaken = false;
     // Each point's side of the chord m_sidesA - m_sidesB (slot n + 1 the

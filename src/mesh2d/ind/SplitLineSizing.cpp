@@ -1,6 +1,7 @@
 #include "SplitLineSizing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -41,6 +42,27 @@ template <class T>
 SMArray<T> allocArray(std::size_t count)
 {
     return SMArray<T>(static_cast<T*>(SM_alloc(count * sizeof(T))));
+}
+
+// The line's sample points: cos(pi t) at t = X / (count + 1), X = 1..count,
+// for the counts 10 to 20 the fit uses, taken once (the same expression, so
+// the same values as taken each time).
+constexpr int kFewestLinePoints = 10;
+constexpr int kMostLinePoints = 20;
+using LineCosines = std::array<std::array<double, kMostLinePoints + 1>, kMostLinePoints + 1>;
+
+const LineCosines& lineSampleCosines()
+{
+    static const LineCosines table = [] {
+        LineCosines values{};
+        for (int count = kFewestLinePoints; count <= kMostLinePoints; ++count)
+            for (int X = 1; X <= count; ++X) {
+                const double t = static_cast<double>(X) / (count + 1);
+                values[count][X] = std::cos(std::numbers::pi * t);
+            }
+        return values;
+    }();
+    return table;
 }
 
 // Number of monomials u^m v^k with m + k <= degree.
@@ -494,14 +516,16 @@ int fitSizeFieldAroundLine(SizeCallback sizeFunction, int n, const double* u, co
         const double ends[2] = {0.0, 1.0};
         const double endSizes[2] = {sizeA, sizeB};
         double realCount = 0.0;
-        const int linePoints = std::clamp(countGradedIntervals(2, ends, endSizes, Q, &realCount), 10, 20);
+        const int linePoints =
+            std::clamp(countGradedIntervals(2, ends, endSizes, Q, &realCount), kFewestLinePoints, kMostLinePoints);
+        const auto& cosines = lineSampleCosines()[linePoints];
         const double nu = -(v1[b] - v1[a]) / Q;
         const double nv = (u1[b] - u1[a]) / Q;
         for (int X = 1; X <= linePoints; ++X) {
             const double t = static_cast<double>(X) / (linePoints + 1);
             const double pu = u1[a] + t * (u1[b] - u1[a]);
             const double pv = v1[a] + t * (v1[b] - v1[a]);
-            double s = sizeA + (1.0 - std::cos(std::numbers::pi * t)) * (sizeB - sizeA) / 2.0;
+            double s = sizeA + (1.0 - cosines[X]) * (sizeB - sizeA) / 2.0;
             if (sizeFunction != nullptr) {
                 int status = 0;
                 const double wanted = evalSizeCallback(sizeFunction, pu, pv, s, &status);

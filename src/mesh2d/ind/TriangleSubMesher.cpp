@@ -18,6 +18,7 @@
 #include "PlanarDebugDisplay.h"
 #include "PlanarLoopTools.h"
 #include "PointDistribution.h"
+#include "RegionWorkStack.h"
 #include "SM_alloc.h"
 #include "SplitLineSizing.h"
 #include "mutAngles.h"
@@ -32,20 +33,10 @@ constexpr int kGradingNotFound = 23;
 constexpr int kSplitFailed = 63;
 constexpr int kSampleIntervals = 9;
 
-struct SMRelease {
-    void operator()(void* block) const { SM_free(block); }
-};
-
-template <class T>
-std::unique_ptr<T[], SMRelease> allocBlock(std::size_t count)
-{
-    return std::unique_ptr<T[], SMRelease>(static_cast<T*>(SM_alloc(count * sizeof(T))));
-}
-
 // The seven region arrays of one sub-region, 1-based.
 struct SubRegion {
     int n = 0;
-    std::unique_ptr<double[], SMRelease> reals;
+    RegionWorkBlock reals;
     int* idsAt = nullptr;
     double* u = nullptr;
     double* v = nullptr;
@@ -54,15 +45,15 @@ struct SubRegion {
     double* cosAngle = nullptr;
     double* sinAngle = nullptr;
 
-    // The six real arrays and the ids in one block (the ids after the reals).
-    // Every maker writes all seven at positions 1..count before the region
-    // is read, so only the unused position 0 is cleared here.
-    explicit SubRegion(int count) : n(count)
+    // The six real arrays and the ids in one block (the ids after the reals),
+    // from the store given (or the system's without one).  Every maker writes
+    // all seven at positions 1..count before the region is read, so only the
+    // unused position 0 is cleared here.
+    SubRegion(int count, RegionWorkStack* stack) : n(count)
     {
         const std::size_t stride = static_cast<std::size_t>(count) + 1;
-        reals = allocBlock<double>(6 * stride + (stride * sizeof(int) + sizeof(double) - 1) / sizeof(double));
-        idsAt = reinterpret_cast<int*>(reals.get() + 6 * stride);
-        u = reals.get();
+        u = reals.take(6 * stride + (stride * sizeof(int) + sizeof(double) - 1) / sizeof(double), stack);
+        idsAt = reinterpret_cast<int*>(u + 6 * stride);
         v = u + stride;
         size = v + stride;
         segLength = size + stride;
@@ -99,17 +90,16 @@ struct SubRegion {
 struct LinePoints {
     int count = 0;
     double length = 0.0;
-    std::unique_ptr<double[], SMRelease> block;
+    RegionWorkBlock block;
     double* t = nullptr;  // t[0..count-1]
     double* u = nullptr;
     double* v = nullptr;
     double* size = nullptr;
     int* ids = nullptr;
 
-    void allocate(std::size_t slots)
+    void allocate(std::size_t slots, RegionWorkStack* stack)
     {
-        block = allocBlock<double>(4 * slots + (slots * sizeof(int) + sizeof(double) - 1) / sizeof(double));
-        t = block.get();
+        t = block.take(4 * slots + (slots * sizeof(int) + sizeof(double) - 1) / sizeof(double), stack);
         u = t + slots;
         v = u + slots;
         size = v + slots;
@@ -178,7 +168,7 @@ int placeLinePoints(Mesh2DContext* context, int n, int m, const double* u, const
     line.count = k;
     line.length = length;
     const std::size_t slots = static_cast<std::size_t>(k) + 1;
-    line.allocate(slots);
+    line.allocate(slots, t_regionWorkStack);
     if (k == 0)
         return 0;
     if (c.sizeMapOn != 0) {
@@ -291,7 +281,7 @@ int meshTriangleRegion(Mesh2DContext* context, int* n, double* u, double* v, dou
     *n = n2;
     {
         // Region 1: P_1, I_1..I_k, P_m, ..., P_n.
-        SubRegion r1(n1);
+        SubRegion r1(n1, t_regionWorkStack);
         r1.take(1, 1, u, v, size, segLength, cosAngle, sinAngle, nodeId);
         for (int j = 1; j <= k; ++j) {
             const int p = 1 + j;
@@ -315,7 +305,7 @@ int meshTriangleRegion(Mesh2DContext* context, int* n, double* u, double* v, dou
     }
 
     // Region 2: P_1, ..., P_m, I_k..I_1.
-    SubRegion r2(n2);
+    SubRegion r2(n2, t_regionWorkStack);
     for (int i = 1; i <= m; ++i)
         r2.take(i, i, u, v, size, segLength, cosAngle, sinAngle, nodeId);
     for (int j = k; j >= 1; --j) {
@@ -351,10 +341,12 @@ int meshPinchedLobes(Mesh2DContext* context, int* n, const double* u, const doub
     const int count = *n;
     const int na = second - first;
     int nb = count - na;
-    auto a = std::make_unique<SubRegion>(na);
+    // Lobe a is given back before lobe b is meshed: not in the store's order,
+    // so both lobes take system blocks (a rare case).
+    auto a = std::make_unique<SubRegion>(na, nullptr);
     for (int i = 1; i <= na; ++i)
         a->take(i, first + i - 1, u, v, size, segLength, cosAngle, sinAngle, nodeId);
-    auto b = std::make_unique<SubRegion>(nb);
+    auto b = std::make_unique<SubRegion>(nb, nullptr);
     for (int i = 1; i <= nb; ++i) {
         int from = second + i - 1;
         if (from > count)
@@ -438,6 +430,7 @@ int qor_mgtria(Mesh2DContext* context, int* n, double* u, double* v, double* siz
     ++context->recursionCalls;
     ++context->recursionDepth;
     DepthGuard depth{context};
+    RegionWorkStackScope workStack;
     *error = 0;
     try {
         return meshTriangleRegion(context, n, u, v, size, segLength, cosAngle, sinAngle, nodeId, error);
