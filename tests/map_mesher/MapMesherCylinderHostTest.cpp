@@ -497,7 +497,7 @@ TEST_F(CylinderHostValues, AConesUnequalRimsMapOnlyWhereTheRulesAllowIt)
     };
     const Case cases[] = {
         {"radii 1 and 2.5", 2.5, false, 0, false, false, false, 4, 5, {31, 31}, 0},
-        {"radii 2.5 and 1", 0.4, false, 0, false, false, false, 4, 5, {13, 13}, 0},
+        {"radii 1 and 0.4", 0.4, false, 0, false, false, false, 4, 5, {13, 13}, 0},
         {"radii 1 and 2.5, triangles", 2.5, false, 0, false, false, false, 3, 5, {31, 31}, 0},
         {"radii 1 and 1.5", 1.5, false, 0, false, false, false, 4, 4, {19, 19}, 0},
         {"radii 1 and 2.5, the host's axial count", 2.5, false, 3, false, false, false, 4, 4, {31, 31}, 0},
@@ -559,6 +559,37 @@ TEST_F(CylinderHostValues, AConesUnequalRimsMapOnlyWhereTheRulesAllowIt)
             audit.enclosed = coneArea;
             EXPECT_TRUE(audit.soundAnyShape(0.03)) << audit.describe();
             EXPECT_LE(audit.area, coneArea * (1.0 + 1e-9));
+            stop();
+        }
+}
+
+// A cone of radii 1 and 0.4 (height 2, element size 0.5) under a disc on
+// its top rim, meshed together on the face road in either order: the cone
+// fails the free-map mesher (rims more than twice unequal) once its rims
+// carry the longer rim's 13, and the disc, a plain face, meshes on the 13
+// segments its rim took from the cone (not the 5 of its own length).
+TEST_F(CylinderHostValues, AFailedConesRimCountsReachThePlainFaceOnItsRim)
+{
+    const CylinderHostFacets facets;
+    for (bool discFirst : {false, true})
+        for (double scale : {1e-6, 1.0, 1e6}) {
+            SCOPED_TRACE(testing::Message() << "disc first " << discFirst << " scale " << scale);
+            qorhost::ReferenceGeometry g;
+            const int cone = g.addConeSide(0, 0, 0, 1.0, 0.4, 2.0, 32, 4);
+            const int topRim = g.face(cone)->loops.front().edges[2];
+            const int disc = g.addPlanarFace({{{topRim, 1}}});
+            ASSERT_EQ(start(g.scaled(scale), 0.5 * scale, scale, true), 0);
+            int ids[2] = {discFirst ? disc : cone, discFirst ? cone : disc};
+            ASSERT_EQ(qorMeshFaces(2, ids), 0);
+            IMeshFace* face = CMeshGeomFactory::getInstance()->getMeshSurface(cone, 0, 0);
+            ASSERT_NE(face, nullptr);
+            EXPECT_EQ(face->queryMeshType(), 5);
+            const CylinderHostReading r = readCylinderHostFace(*m_zModel.face(cone));
+            ASSERT_EQ(r.segments.size(), 4u);
+            EXPECT_EQ(r.segments[0], 13);
+            EXPECT_EQ(r.segments[2], 13);
+            const qorhost::FaceMeshAudit audit = qorhost::auditPlanarFaceMesh(m_zModel, disc);
+            EXPECT_TRUE(audit.soundAnyShape(1e-9)) << audit.describe();
             stop();
         }
 }
@@ -648,6 +679,47 @@ TEST(CylinderHostValuesThroughTheCInstaller, AHalfCylinderSideTakesTheAxialCount
             EXPECT_EQ(qorQueryNumEdgeNodes(edges[3]) - 1, c.along);
             EXPECT_EQ(qorQueryNumFaceElements(face), arcs * c.along);
             EXPECT_EQ(qorWasFaceMappedMeshed(face), 1);
+            qorEnd();
+            qorhostCRelease();
+        }
+    qorhostCSetModelScale(1.0);
+}
+
+TEST(CylinderHostValuesThroughTheCInstaller, AConesUnequalRimsMapOnlyWithTheHostsAxialCount)
+{
+    // The C host's cone (rims of radii 1 and 2.5, the seam 2.5 long) at
+    // size 0.5 on the face road: both rims take one count (the host's
+    // sizes decide it); the host's axial count of 3 makes it a cylinder
+    // that the free-map mesher maps with 3 along the seam, else the cone
+    // fails it and the seam keeps the 5 of its length.
+    for (double scale : {1e-6, 1.0, 1e6})
+        for (int axial : {0, 3}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " axial " << axial);
+            ASSERT_EQ(qorhostCSetModelScale(scale), 0);
+            QorhostCTables t{};
+            const int face = qorhostCInstallModel("Cone", 4, 3, 0, 0.5 * scale, &t);
+            ASSERT_GT(face, 0);
+            ASSERT_EQ(qorhostCSetAttemptMapping(1), 0);
+            ASSERT_EQ(qorhostCSetCylinderControls(face, 0, 0.0, axial, 0.0), 0);
+            ASSERT_EQ(qorInit(t.vertex, t.edge, t.face, t.volume, t.meshVertex, t.meshEdge, t.meshFace, t.patch,
+                              t.meshVolume, t.repairVolume, t.analysis, t.errorHandler, t.debug, t.element,
+                              t.meshOptions, t.hybridMesher, t.blOptions, nullptr, nullptr, nullptr),
+                      0);
+            const CylinderHostFacets facets;
+            int id = face;
+            EXPECT_EQ(qorMeshFaces(1, &id), 0);
+            ASSERT_EQ(qorhostCSelectFace(face), 0);
+            int edges[8] = {0}, senses[8] = {0};
+            ASSERT_EQ(qorhostCFaceLoopEdges(0, edges, senses, 8), 4);
+            const int arcs = qorQueryNumEdgeNodes(edges[0]) - 1;
+            EXPECT_GE(arcs, 6);
+            EXPECT_EQ(qorQueryNumEdgeNodes(edges[2]) - 1, arcs);
+            const int along = axial > 0 ? axial : 5;
+            EXPECT_EQ(qorQueryNumEdgeNodes(edges[1]) - 1, along);
+            EXPECT_EQ(qorQueryNumFaceElements(face), arcs * along);
+            IMeshFace* mesh = CMeshGeomFactory::getInstance()->getMeshSurface(face, 0, 0);
+            ASSERT_NE(mesh, nullptr);
+            EXPECT_EQ(mesh->queryMeshType(), axial > 0 ? 4 : 5);
             qorEnd();
             qorhostCRelease();
         }
