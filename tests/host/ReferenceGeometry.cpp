@@ -420,16 +420,32 @@ int ReferenceGeometry::addCylinderSide(double cx, double cy, double z0, double r
                                        double height, int around, int up, bool closedTessellation,
                                        int bottomArc)
 {
+    return addRevolvedSide(cx, cy, z0, radius, radius, height, around, up, closedTessellation, bottomArc);
+}
+
+int ReferenceGeometry::addConeSide(double cx, double cy, double z0, double bottomRadius, double topRadius,
+                                   double height, int around, int up, int bottomArc)
+{
+    return addRevolvedSide(cx, cy, z0, bottomRadius, topRadius, height, around, up, false, bottomArc);
+}
+
+int ReferenceGeometry::addRevolvedSide(double cx, double cy, double z0, double bottomRadius, double topRadius,
+                                       double height, int around, int up, bool closedTessellation, int bottomArc)
+{
     around = std::max(3, around);
     up = std::max(1, up);
     const Edge* rim = bottomArc != 0 ? edge(bottomArc) : nullptr;
     if (rim != nullptr)
         around = static_cast<int>(rim->nodes.size()) - 1;
-    const int vb = rim != nullptr ? rim->v[0] : addVertex(cx + radius, cy, z0);
-    const int vt = addVertex(cx + radius, cy, z0 + height);
+    const int vb = rim != nullptr ? rim->v[0] : addVertex(cx + bottomRadius, cy, z0);
+    const int vt = addVertex(cx + topRadius, cy, z0 + height);
     const int bottom = rim != nullptr ? bottomArc : addArc(vb, vb, {cx, cy, z0}, {0, 0, 1}, 2.0 * kPi, around);
     const int top = addArc(vt, vt, {cx, cy, z0 + height}, {0, 0, 1}, 2.0 * kPi, around);
     const int seam = addLine(vb, vt, up);
+    const double slope = height != 0.0 ? (topRadius - bottomRadius) / height : 0.0;
+    const double radius = 0.5 * (bottomRadius + topRadius);
+    // The outward normal leans against the change of radius.
+    const double lean = 1.0 / std::sqrt(1.0 + slope * slope);
 
     Face f;
     f.id = 301 + static_cast<int>(m_zFaces.size());
@@ -438,6 +454,7 @@ int ReferenceGeometry::addCylinderSide(double cx, double cy, double z0, double r
     f.axis1 = {1, 0, 0};
     f.axis2 = {0, 0, 1};
     f.radius = radius;
+    f.slope = slope;
     Loop l;
     l.id = m_iNextLoopId++;
     l.edges = {bottom, seam, top, seam};
@@ -457,6 +474,7 @@ int ReferenceGeometry::addCylinderSide(double cx, double cy, double z0, double r
         for (int i = 0; i <= around; ++i) {
             const double a = 2.0 * kPi * i / around;
             const double z = z0 + height * j / up;
+            const double r = bottomRadius + (topRadius - bottomRadius) * j / up;
             int id;
             if (i == around && closedTessellation) {
                 // The facets close around the seam: its points are listed once.
@@ -473,12 +491,12 @@ int ReferenceGeometry::addCylinderSide(double cx, double cy, double z0, double r
             else if (i == 0)
                 id = es.nodes[static_cast<size_t>(j)];
             else
-                id = newNode({cx + radius * std::cos(a), cy + radius * std::sin(a), z});
+                id = newNode({cx + r * std::cos(a), cy + r * std::sin(a), z});
             grid[static_cast<size_t>(j)][static_cast<size_t>(i)] = id;
             f.nodes.push_back(id);
             f.xyz.push_back(*node(id));
             f.uv.push_back({radius * a, z - z0});
-            f.normals.push_back({std::cos(a), std::sin(a), 0.0});
+            f.normals.push_back({lean * std::cos(a), lean * std::sin(a), -lean * slope});
         }
     }
     for (int j = 0; j < up; ++j) {
@@ -989,8 +1007,19 @@ int ReferenceGeometry::faceFacetNodeCurvatures(int id, int* ids, double* a, doub
         return 0;
     for (size_t i = 0; i < f->nodes.size(); ++i) {
         const Point3 radial = f->normals[i];
-        const Point3 tangent = f->cylinder ? Point3{-radial[1], radial[0], 0.0} : f->axis1;
-        const Point3 second = f->cylinder ? Point3{0.0, 0.0, 1.0} : f->axis2;
+        // Around the axis, and along the side (up the cone's slope).
+        const double lean = 1.0 / std::sqrt(1.0 + f->slope * f->slope);
+        const double across = std::hypot(radial[0], radial[1]);
+        const Point3 round = across > 0.0 ? Point3{radial[0] / across, radial[1] / across, 0.0} : Point3{1, 0, 0};
+        const Point3 tangent = f->cylinder ? Point3{-round[1], round[0], 0.0} : f->axis1;
+        const Point3 second =
+            f->cylinder ? Point3{lean * f->slope * round[0], lean * f->slope * round[1], lean} : f->axis2;
+        // A cone's curvature around its axis falls with the distance of the
+        // node from the axis.
+        const double fromAxis = std::hypot(f->xyz[i][0] - f->origin[0], f->xyz[i][1] - f->origin[1]);
+        const double bend = f->slope != 0.0 && fromAxis > 0.0 ? lean / fromAxis
+                            : f->radius > 0.0                 ? 1.0 / f->radius
+                                                              : 0.0;
         // The curvature answer numbers the facet nodes from 0: one below
         // their facet node ids.
         if (ids)
@@ -1000,7 +1029,7 @@ int ReferenceGeometry::faceFacetNodeCurvatures(int id, int* ids, double* a, doub
         if (b)
             b[i] = 0.0;
         if (k1)
-            k1[i] = f->cylinder ? 1.0 / f->radius : 0.0;
+            k1[i] = f->cylinder ? bend : 0.0;
         if (k2)
             k2[i] = 0.0;
         if (d1)
@@ -1442,6 +1471,13 @@ ReferenceGeometry ReferenceGeometry::cylinderSide()
 {
     ReferenceGeometry g;
     g.addCylinderSide(0, 0, 0, 1.0, 2.0, 16, 4);
+    return g;
+}
+
+ReferenceGeometry ReferenceGeometry::coneSide(double bottomRadius, double topRadius, double height)
+{
+    ReferenceGeometry g;
+    g.addConeSide(0, 0, 0, bottomRadius, topRadius, height, 32, 4);
     return g;
 }
 

@@ -79,6 +79,10 @@ public:
         // seam direction (u = radius * angle from it, v = height).
         Point3 origin{}, axis1{}, axis2{};
         double radius = 0.0;
+        // A cone's side (a cylinder whose radius changes along the axis):
+        // the change of radius per unit of height; radius is then the mean
+        // of its rims' radii, which u is measured by.
+        double slope = 0.0;
         std::vector<Loop> loops;
         std::vector<int> nodes;
         std::vector<Point3> xyz;
@@ -172,6 +176,12 @@ public:
     // the side below, of `around` segments), starting at its vertex.
     int addCylinderSide(double cx, double cy, double z0, double radius, double height, int around,
                         int up, bool closedTessellation = false, int bottomArc = 0);
+    // The side of a truncated cone about the z axis through (cx, cy): a
+    // cylinder side (as above, facets cut open along the seam) whose radius
+    // runs from `bottomRadius` at z0 to `topRadius` at z0 + height; (u, v)
+    // = (mean radius * angle, height above z0).  Answers the face id.
+    int addConeSide(double cx, double cy, double z0, double bottomRadius, double topRadius, double height,
+                    int around, int up, int bottomArc = 0);
     // The same side with its seam cut into two coincident edges, the second
     // running from the top vertex down: the loop is {bottom +1, seam +1,
     // top -1, second seam +1} and holds no edge twice.  Its facets stay
@@ -248,6 +258,10 @@ public:
     // (0,2)-(0,1) and the inner arc back to (1,0).
     static ReferenceGeometry quarterAnnulus();
     static ReferenceGeometry cylinderSide();               // radius 1, height 2
+    // A seamed truncated cone's side about the z axis (face 301): its
+    // bottom rim of radius `bottomRadius` at z = 0, its top rim of radius
+    // `topRadius` at z = `height`; 32 facet segments round, 4 up.
+    static ReferenceGeometry coneSide(double bottomRadius, double topRadius, double height);
     static ReferenceGeometry cylinderSideClosedFacets();   // the same, facets closed around the seam
     // `count` cylinder sides (radius 1, height 2 each) stacked along z, each
     // standing on the top rim of the one below (faces 301, 302, ...).
@@ -399,6 +413,9 @@ private:
     int droppedLoopEdge(int faceId) const;
     void tessellatePlanar(Face& f) const;
     int newNode(const Point3& p);
+    // A cylinder's or a truncated cone's side (see addCylinderSide).
+    int addRevolvedSide(double cx, double cy, double z0, double bottomRadius, double topRadius, double height,
+                        int around, int up, bool closedTessellation, int bottomArc);
 
     std::vector<Vertex> m_zVertices;
     std::vector<Edge> m_zEdges;

@@ -97,6 +97,8 @@ int installModel(const char* name, int elementShape, int mesherOption, int optio
         make = &ReferenceGeometry::weldRowSquare;
     else if (std::strcmp(name, "Tube") == 0)
         make = [] { return ReferenceGeometry::tubeVolume(); };
+    else if (std::strcmp(name, "Cone") == 0)
+        make = [] { return ReferenceGeometry::coneSide(1.0, 2.5, 2.0); };
     else if (std::strcmp(name, "LeaningBox") == 0)
         make = [] { return ReferenceGeometry::leaningBoxWithoutWall(0.2); };
     const bool coincident = std::strcmp(name, "CoincidentSquares") == 0;

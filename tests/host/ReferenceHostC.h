@@ -38,7 +38,8 @@ struct QorhostCTables {
  * hole of radius 1.5), and the volumes "Box" (2 x 3 x 4, six faces), "Cylinder" (radius 1, height 2: two half
  * sides and two discs) and "Tube" (radii 1.5 and 2, height 2: the bottom and top annuli and the two sides, each
  * face running over a seam edge twice), "LeaningBox" (the box with its corner (2, 0, 4) at (2.2, 0, 4) and
- * without its wall x = 2).  Installs the model with the element shape (the
+ * without its wall x = 2), and "Cone" (the side of a truncated cone, radii 1 at z = 0 and 2.5 at z = 2, its
+ * loop bottom rim, seam, top rim, seam).  Installs the model with the element shape (the
  * host option and every face's element type), 2-D mesher option, option flags and face element size given, fills the tables and
  * answers the model's first face id; -1 for an unknown name. */
 int qorhostCInstallModel(const char* name, int elementShape, int mesherOption, int optionFlags, double faceSize,

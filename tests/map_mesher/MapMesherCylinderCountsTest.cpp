@@ -451,7 +451,9 @@ public:
 class ConeGeometry : public qorhost::FaceAdapter {
 public:
     int isCylindrical() override { return geometric ? 1 : 0; }
+    int querySurfaceType() override { return surfaceType; }
     bool geometric = true;
+    int surfaceType = 0;  // 1 with an axial count: a cylinder by the host's values
 };
 
 class ConeFace : public qorhost::MeshFaceAdapter {
@@ -515,7 +517,7 @@ TEST(CylinderCountArcs, ArcsMoreThanTwiceUnequalDoNotMapOutsideTheMapModes)
         {"radii 1 and 2.5", 2.5, false, true, false, false, {0, 0}, 0},
         {"radii 1 and 2.5 with weld rows", 2.5, true, true, false, true, {13, 31}, 0},
         {"radii 1 and 1.9 with weld rows", 1.9, true, true, false, true, {0, 0}, 0},
-        {"radii 1 and 2.5, a patch by the host's values", 2.5, false, false, false, true, {0, 0}, 0},
+        {"radii 1 and 2.5, a patch by the host's values", 2.5, false, false, false, true, {0, 0}, 4},
         {"radii 1 and 2.5 in a map mode", 2.5, false, true, true, true, {0, 0}, 4},
     };
     qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
@@ -532,6 +534,12 @@ TEST(CylinderCountArcs, ArcsMoreThanTwiceUnequalDoNotMapOutsideTheMapModes)
             face.geometry.geometric = c.geometric;
             face.weldRows = c.weldRows;
             face.size = 0.5 * scale;
+            if (!c.geometric) {
+                // A patch is cylinder-like by the host's surface type and
+                // axial count.
+                face.geometry.surfaceType = 1;
+                face.axialCount = 4;
+            }
             tools->setMeshingMode(c.mapMode ? 5 : 3);
             int counts[4] = {-1, -1, -1, -1};
             const bool maps =
@@ -1069,6 +1077,7 @@ TEST_F(CylinderCountWarnings, UnequalArcsAreCountedBeforeTheFaceFails)
             face.fillet = c.fillet;
             face.weldRows = c.weldRows;
             face.ownTest = c.ownTest;
+            face.geometry.surfaceType = c.ownTest ? 1 : 0;
             face.size = 0.5 * scale;
             face.axialCount = 4;
             face.sides[0] = &axis0;

@@ -23,6 +23,7 @@
 #include "ReportCaptureTestBase.h"
 #include "qor/qor.h"
 #include "qor/qor_driver.h"
+#include "qorMeshToolFactory.h"
 #include "qorSurfaceFreeMapMesher.h"
 #include "CMeshGeomFactory.h"
 #include "IMeshFace.h"
@@ -129,8 +130,8 @@ protected:
     {
         m_zModel = std::move(model);
         qorhost::ReferenceMeshOptions options = qorhost::FlatRun::plateOptions();
-        options.elementShape = 4;
-        options.faceElementType = 4;
+        options.elementShape = m_iElementShape;
+        options.faceElementType = m_iElementShape;
         options.mesherOption = 3;
         options.defaultFaceSize = size;
         m_pzRun = std::make_unique<qorhost::FlatRun>(m_zModel, options);
@@ -163,6 +164,7 @@ protected:
     std::unique_ptr<qorhost::FlatRun> m_pzRun;
     bool m_bStarted = false;
     int m_iPointsOnCircle = 0;
+    int m_iElementShape = 4;
 };
 
 TEST_F(CylinderHostValues, TheHostsAxialAndRingValuesSetTheCylindersGrid)
@@ -469,6 +471,129 @@ TEST_F(CylinderHostValues, TheFacesOwnCylinderTestSetsTheRulesOfItsArcs)
             }
 }
 
+// The side of a truncated cone, radii 1 and r about the z axis, height 2,
+// at element size 0.5.  On the face road (attempt mapping on, meshing mode
+// 3 for quadrilaterals, 0 for triangles) the free-map mesher takes it
+// (status 4) only while its rims are at most twice unequal, or when the
+// host's axial count makes it a cylinder; else it fails (status 5) once its
+// rims carry the count of the longer one, and the two-dimensional stage
+// meshes it.  A weld row (an edge with the host's size) lets each rim keep
+// its own count.  The map entry takes it at any ratio.  A host fillet with
+// such rims in meshing mode 3 or 0 fails at once, reported once with
+// warning 68 unless feature abstraction is on; the fillet rules, not the
+// cylinder's, decide a fillet with rims alike.
+TEST_F(CylinderHostValues, AConesUnequalRimsMapOnlyWhereTheRulesAllowIt)
+{
+    struct Case {
+        const char* name;
+        double topRadius;
+        bool mapEntry;
+        int axialCount;
+        bool weldRow, fillet, abstraction;
+        int shape;   // 4: quadrilaterals (meshing mode 3), 3: triangles (mode 0)
+        int status;  // the free-map status after the run (0: not read)
+        int rims[2];  // bottom and top
+        int warnings;
+    };
+    const Case cases[] = {
+        {"radii 1 and 2.5", 2.5, false, 0, false, false, false, 4, 5, {31, 31}, 0},
+        {"radii 1 and 0.4", 0.4, false, 0, false, false, false, 4, 5, {13, 13}, 0},
+        {"radii 1 and 2.5, triangles", 2.5, false, 0, false, false, false, 3, 5, {31, 31}, 0},
+        {"radii 1 and 1.5", 1.5, false, 0, false, false, false, 4, 4, {19, 19}, 0},
+        {"radii 1 and 2.5, the host's axial count", 2.5, false, 3, false, false, false, 4, 4, {31, 31}, 0},
+        {"radii 1 and 2.5, a weld row", 2.5, false, 0, true, false, false, 4, 0, {13, 31}, 0},
+        {"radii 1 and 2.5, map entry", 2.5, true, 0, false, false, false, 4, 4, {31, 31}, 0},
+        {"radii 1 and 2.5, fillet, mode 3", 2.5, false, 0, false, true, false, 4, 5, {31, 31}, 1},
+        {"radii 1 and 2.5, fillet, mode 0", 2.5, false, 0, false, true, false, 3, 5, {31, 31}, 1},
+        {"radii 1 and 2.5, fillet, mode 3, abstraction", 2.5, false, 0, false, true, true, 4, 5, {31, 31}, 0},
+        {"radii 1 and 1.5, fillet, mode 3", 1.5, false, 0, false, true, false, 4, 5, {19, 19}, 0},
+    };
+    const CylinderHostFacets facets;
+    for (double scale : {1e-6, 1.0, 1e6})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " at scale " << scale);
+            m_iElementShape = c.shape;
+            ASSERT_EQ(start(qorhost::ReferenceGeometry::coneSide(1.0, c.topRadius, 2.0).scaled(scale), 0.5 * scale,
+                            scale, !c.mapEntry),
+                      0);
+            const qorhost::ReferenceGeometry::Face& f = m_zModel.faces().front();
+            installCylinderControls(m_pzRun->host(), f.id, {0, 0.0, c.axialCount, 0.0});
+            qorhost::ReferenceHost& host = m_pzRun->host();
+            const int id = f.id, bottomRim = f.loops.front().edges.front();
+            if (c.fillet)
+                host.face.on_isFillet = [id](int face) { return face == id; };
+            if (c.weldRow)
+                host.meshEdge.on_hasElementSize = [bottomRim](int edge) { return edge == bottomRim; };
+            host.meshOptions.on_queryFeatureAbstraction = [c] { return c.abstraction ? 1 : 0; };
+            const size_t before = host.errorHandler.warnings.size();
+            ASSERT_EQ(meshOne(f.id, c.mapEntry), 0);
+            IMeshFace* face = CMeshGeomFactory::getInstance()->getMeshSurface(f.id, 0, 0);
+            ASSERT_NE(face, nullptr);
+            if (c.status > 0)
+                EXPECT_EQ(face->queryMeshType(), c.status);
+            const auto& warnings = host.errorHandler.warnings;
+            const auto mapFailures = std::count_if(warnings.begin() + static_cast<long>(before), warnings.end(),
+                                                   [](const auto& w) { return w.code == 68; });
+            EXPECT_EQ(mapFailures, c.warnings);
+            const CylinderHostReading r = readCylinderHostFace(f);
+            ASSERT_EQ(r.segments.size(), 4u);
+            // Loop: bottom rim, seam, top rim, seam.
+            EXPECT_EQ(r.segments[0], c.rims[0]);
+            EXPECT_EQ(r.segments[2], c.rims[1]);
+            // Rims alike give a grid, on whichever road; rims unlike a free
+            // mesh.
+            EXPECT_EQ(qorWasFaceMappedMeshed(f.id), c.rims[0] == c.rims[1] ? 1 : 0);
+            if (c.rims[0] == c.rims[1])
+                EXPECT_EQ(r.elements, (c.shape == 3 ? 2 : 1) * c.rims[0] * r.segments[1]);
+            const double slope = (c.topRadius - 1.0) / 2.0;
+            auto outward = [slope](double sign) {
+                return [sign, slope](const qorhost::AuditPoint& p) {
+                    return qorhost::AuditPoint{sign * p.x, sign * p.y, -sign * slope * std::hypot(p.x, p.y)};
+                };
+            };
+            qorhost::FaceMeshAudit audit = qorhost::auditCurvedFaceMesh(m_zModel, f.id, outward(1.0));
+            if (audit.area < 0.0)
+                audit = qorhost::auditCurvedFaceMesh(m_zModel, f.id, outward(-1.0));
+            const double coneArea =
+                M_PI * (1.0 + c.topRadius) * std::hypot(2.0, c.topRadius - 1.0) * scale * scale;
+            audit.enclosed = coneArea;
+            EXPECT_TRUE(audit.soundAnyShape(0.03)) << audit.describe();
+            EXPECT_LE(audit.area, coneArea * (1.0 + 1e-9));
+            stop();
+        }
+}
+
+// A cone of radii 1 and 0.4 (height 2, element size 0.5) under a disc on
+// its top rim, meshed together on the face road in either order: the cone
+// fails the free-map mesher (rims more than twice unequal) once its rims
+// carry the longer rim's 13, and the disc, a plain face, meshes on the 13
+// segments its rim took from the cone (not the 5 of its own length).
+TEST_F(CylinderHostValues, AFailedConesRimCountsReachThePlainFaceOnItsRim)
+{
+    const CylinderHostFacets facets;
+    for (bool discFirst : {false, true})
+        for (double scale : {1e-6, 1.0, 1e6}) {
+            SCOPED_TRACE(testing::Message() << "disc first " << discFirst << " scale " << scale);
+            qorhost::ReferenceGeometry g;
+            const int cone = g.addConeSide(0, 0, 0, 1.0, 0.4, 2.0, 32, 4);
+            const int topRim = g.face(cone)->loops.front().edges[2];
+            const int disc = g.addPlanarFace({{{topRim, 1}}});
+            ASSERT_EQ(start(g.scaled(scale), 0.5 * scale, scale, true), 0);
+            int ids[2] = {discFirst ? disc : cone, discFirst ? cone : disc};
+            ASSERT_EQ(qorMeshFaces(2, ids), 0);
+            IMeshFace* face = CMeshGeomFactory::getInstance()->getMeshSurface(cone, 0, 0);
+            ASSERT_NE(face, nullptr);
+            EXPECT_EQ(face->queryMeshType(), 5);
+            const CylinderHostReading r = readCylinderHostFace(*m_zModel.face(cone));
+            ASSERT_EQ(r.segments.size(), 4u);
+            EXPECT_EQ(r.segments[0], 13);
+            EXPECT_EQ(r.segments[2], 13);
+            const qorhost::FaceMeshAudit audit = qorhost::auditPlanarFaceMesh(m_zModel, disc);
+            EXPECT_TRUE(audit.soundAnyShape(1e-9)) << audit.describe();
+            stop();
+        }
+}
+
 TEST(CylinderHostCounts, APatchsArcsFollowTheirTurnAndTheAxisTheHostsCountOrSize)
 {
     const double pi = M_PI, nan = std::numeric_limits<double>::quiet_NaN();
@@ -554,6 +679,47 @@ TEST(CylinderHostValuesThroughTheCInstaller, AHalfCylinderSideTakesTheAxialCount
             EXPECT_EQ(qorQueryNumEdgeNodes(edges[3]) - 1, c.along);
             EXPECT_EQ(qorQueryNumFaceElements(face), arcs * c.along);
             EXPECT_EQ(qorWasFaceMappedMeshed(face), 1);
+            qorEnd();
+            qorhostCRelease();
+        }
+    qorhostCSetModelScale(1.0);
+}
+
+TEST(CylinderHostValuesThroughTheCInstaller, AConesUnequalRimsMapOnlyWithTheHostsAxialCount)
+{
+    // The C host's cone (rims of radii 1 and 2.5, the seam 2.5 long) at
+    // size 0.5 on the face road: both rims take one count (the host's
+    // sizes decide it); the host's axial count of 3 makes it a cylinder
+    // that the free-map mesher maps with 3 along the seam, else the cone
+    // fails it and the seam keeps the 5 of its length.
+    for (double scale : {1e-6, 1.0, 1e6})
+        for (int axial : {0, 3}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " axial " << axial);
+            ASSERT_EQ(qorhostCSetModelScale(scale), 0);
+            QorhostCTables t{};
+            const int face = qorhostCInstallModel("Cone", 4, 3, 0, 0.5 * scale, &t);
+            ASSERT_GT(face, 0);
+            ASSERT_EQ(qorhostCSetAttemptMapping(1), 0);
+            ASSERT_EQ(qorhostCSetCylinderControls(face, 0, 0.0, axial, 0.0), 0);
+            ASSERT_EQ(qorInit(t.vertex, t.edge, t.face, t.volume, t.meshVertex, t.meshEdge, t.meshFace, t.patch,
+                              t.meshVolume, t.repairVolume, t.analysis, t.errorHandler, t.debug, t.element,
+                              t.meshOptions, t.hybridMesher, t.blOptions, nullptr, nullptr, nullptr),
+                      0);
+            const CylinderHostFacets facets;
+            int id = face;
+            EXPECT_EQ(qorMeshFaces(1, &id), 0);
+            ASSERT_EQ(qorhostCSelectFace(face), 0);
+            int edges[8] = {0}, senses[8] = {0};
+            ASSERT_EQ(qorhostCFaceLoopEdges(0, edges, senses, 8), 4);
+            const int arcs = qorQueryNumEdgeNodes(edges[0]) - 1;
+            EXPECT_GE(arcs, 6);
+            EXPECT_EQ(qorQueryNumEdgeNodes(edges[2]) - 1, arcs);
+            const int along = axial > 0 ? axial : 5;
+            EXPECT_EQ(qorQueryNumEdgeNodes(edges[1]) - 1, along);
+            EXPECT_EQ(qorQueryNumFaceElements(face), arcs * along);
+            IMeshFace* mesh = CMeshGeomFactory::getInstance()->getMeshSurface(face, 0, 0);
+            ASSERT_NE(mesh, nullptr);
+            EXPECT_EQ(mesh->queryMeshType(), axial > 0 ? 4 : 5);
             qorEnd();
             qorhostCRelease();
         }

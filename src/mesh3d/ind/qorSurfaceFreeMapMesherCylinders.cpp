@@ -196,6 +196,17 @@ constexpr double kRelativeShortestElement = 1e-5;
 // Meshing modes in which a failed fillet cylinder is reported at once.
 bool reportsFailedFillet(int mode) { return mode == 3 || mode == 0; }
 
+// The host's values make the face a cylinder: its surface is of type 1 and
+// the host gives it an axial count.  Unlike the face's own cylinder test
+// this ignores a seam, which a cone's side has as well: only the host can
+// say that arcs of very different lengths are meant to be one cylinder's.
+bool hostValuesMakeCylinder(IMeshFace* face)
+{
+    IFace* geometry = face->queryGeomFace();
+    double size = 0.0;
+    return geometry != nullptr && geometry->querySurfaceType() == 1 && face->queryHostSideValue(&size) > 0;
+}
+
 }  // namespace
 
 bool qorSurfaceFreeMapMesher::countCylinderSides(IMeshFace* face, ISuperMeshEdge* const sides[4], int arcFloor,
@@ -236,18 +247,19 @@ bool qorSurfaceFreeMapMesher::countCylinderSides(IMeshFace* face, ISuperMeshEdge
         meanElement(b, gb) < kRelativeShortestElement * extent)
         return false;
 
-    // Arcs of very different lengths (a cone's rims) do not map outside the
-    // map modes unless the host's values make the face a cylinder; a face
-    // carrying weld rows keeps each arc's own count.  Any other such face
-    // is still counted (its neighbours take the counts) but marked as not
-    // mapping; a host fillet meshed on its own fails at once and is
-    // reported.
-    const bool unequalArcs =
-        !isMapMode(mode) && !face->isCylinderLike() && std::max(fa, gb) > kLargestArcRatio * std::min(fa, gb);
+    // Arcs of very different lengths (a cone's rims, seamed or not) do not
+    // map outside the map modes unless the host's values make the face a
+    // cylinder; a face carrying weld rows keeps each arc's own count.  Any
+    // other such face is still counted (its neighbours take the counts) but
+    // marked as not mapping; a host fillet meshed on its own fails at once
+    // and is reported.
+    const bool unequalArcs = !isMapMode(mode) && std::max(fa, gb) > kLargestArcRatio * std::min(fa, gb) &&
+                             !hostValuesMakeCylinder(face);
     const bool weldArcs = unequalArcs && face->hasWeldRows();
     if (unequalArcs && !weldArcs) {
         if (face->isFillet() && reportsFailedFillet(mode)) {
-            if (qorOptionCache::getFeatureAbstraction() == 0)
+            // Reported once: a face that failed already was reported then.
+            if (qorOptionCache::getFeatureAbstraction() == 0 && face->queryMeshType() != kCylinderAssignmentFailed)
                 REPORT_WARNING("mesh3d/qorSurfaceFreeMapMesher", 68, face->queryAppId(), 1);
             return false;
         }
