@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kSpecialCanBeMapMeshed = 4;
 constexpr int kSpecialAssignmentFailed = 5;
-constexpr int kSpecialNotFreeMap = 6;
 // Group kinds of selectFaces.
 constexpr int kSpecialPlainFaces = 1;
 constexpr int kSpecialCylinders = 3;
@@ -76,10 +75,6 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
 {
     if (count < 1 || faces == nullptr)
         return 0;
-    // The map mesher's sweep road settles its own walks' counts with the
-    // counting pass alone.
-    if (!countsFilletsPerFace())
-        return settleSideCounts(count, faces);
     // Whether a face has sides and whether they are all counted is asked
     // afresh each time (nothing is cached), so no cache is reset here.
     std::vector<IMeshFace*> picked;
@@ -92,31 +87,19 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
                     face->clearVisitMark();
         }
     } pickedReset{picked};
-    // The faces given sides can be map meshed until a rule says otherwise;
-    // each keeps its earlier status for the settling pass.
-    std::vector<std::pair<IMeshFace*, int>> sided;
-    std::unordered_set<IMeshFace*> seen;
-    for (int i = 0; i < count; ++i) {
-        IMeshFace* face = faces[i];
-        if (face == nullptr || !seen.insert(face).second || !face->hasMapSides() || face->isFrozen() ||
-            face->isMeshed())
-            continue;
-        const int status = face->queryMeshType();
-        if (status == kSpecialCanBeMapMeshed || status == kSpecialNotFreeMap)
-            continue;
-        sided.emplace_back(face, status);
-        face->setMeshType(kSpecialCanBeMapMeshed);
-    }
-    // The rules' verdicts: a face they turned away stays so; the others
-    // wait for the settling pass with their earlier status.
+    // The faces this run gave sides (status 4 since then) are counted by
+    // the rules below and the settling pass; a face a rule turns away (5)
+    // stays so.
     std::vector<IMeshFace*> refused;
-    const auto restoreStatuses = [&]() {
-        for (const auto& [face, status] : sided) {
-            if (face->queryMeshType() == kSpecialCanBeMapMeshed)
-                face->setMeshType(status);
-            else if (face->queryMeshType() == kSpecialAssignmentFailed)
-                refused.push_back(face);
-        }
+    std::unordered_set<IMeshFace*> given;
+    for (const auto& [face, status] : assignedFaces())
+        given.insert(face);
+    const auto noteRefused = [&]() {
+        std::unordered_set<IMeshFace*> seen;
+        for (int i = 0; i < count; ++i)
+            if (faces[i] != nullptr && given.count(faces[i]) != 0 && seen.insert(faces[i]).second &&
+                faces[i]->queryMeshType() == kSpecialAssignmentFailed)
+                refused.push_back(faces[i]);
     };
     int result = 0;
     try {
@@ -184,12 +167,14 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
     } catch (const std::bad_alloc&) {
         result = static_cast<int>(QOR_GENERAL_NOT_ENOUGH_MEMORY);
     } catch (...) {
-        restoreStatuses();
+        restoreAssignedFaces();
         throw;
     }
-    restoreStatuses();
-    if (result != 0)
+    if (result != 0) {
+        restoreAssignedFaces();
         return result;
+    }
+    noteRefused();
     const int settled = settleSideCounts(count, faces);
     for (IMeshFace* face : refused)
         face->setMeshType(kSpecialAssignmentFailed);
