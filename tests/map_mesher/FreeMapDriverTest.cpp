@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "MeshEdgeAdapter.h"
 #include "MeshFaceAdapter.h"
 #include "ReferenceHost.h"
+#include "ReferenceMeshAttributes.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
 #include "qorProgressMonitor.h"
@@ -655,6 +657,43 @@ TEST_F(FreeMapDriverFlat, FacesOnOneLineAreMappedWithTheCountsAsked)
             EXPECT_EQ(asked[k], qorQueryNumFaceElements(ids[k]));
         }
         stop();
+    }
+}
+
+// A host's element count on one edge of a 2 x 1 plate (size 0.25 asks for
+// 8 x 4): the opposite side takes it, the other pair keeps the size's
+// count, the face is mapped; at any scale.
+TEST_F(FreeMapDriverFlat, AHostEdgeCountReachesTheOppositeSide)
+{
+    struct Case {
+        int given;
+        int elements;
+    };
+    const Case cases[] = {{0, 32}, {5, 20}, {12, 48}};
+    for (const Case& c : cases) {
+        for (double scale : {1.0, 1e-6, 1e6}) {
+            SCOPED_TRACE(c.given);
+            SCOPED_TRACE(scale);
+            const std::vector<std::array<double, 2>> corners = {
+                {0.0, 0.0}, {2.0 * scale, 0.0}, {2.0 * scale, scale}, {0.0, scale}};
+            qorhost::ReferenceGeometry model = qorhost::ReferenceGeometry::planarPolygon(corners, 4);
+            const int bottom = model.faces().front().loops.front().edges.front();
+            start(std::move(model), 0.25 * scale, false);
+            if (c.given > 0) {
+                const qorhost::HostMeshControl control{3, static_cast<double>(c.given), {0.0, 0.0, 1.0}};
+                m_pzRun->host().meshEdge.on_queryMeshControl = [bottom, control](int id, void* record) {
+                    if (id != bottom)
+                        return false;
+                    if (record)
+                        std::memcpy(record, &control, sizeof(control));
+                    return true;
+                };
+            }
+            EXPECT_EQ(0, qorMeshFaces(1, &face));
+            EXPECT_EQ(1, qorWasFaceMappedMeshed(face));
+            EXPECT_EQ(c.elements, qorQueryNumFaceElements(face));
+            stop();
+        }
     }
 }
 

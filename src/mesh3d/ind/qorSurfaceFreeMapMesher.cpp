@@ -117,6 +117,21 @@ int prescribedSideCount(ISuperMeshEdge* side)
     return sum;
 }
 
+// The count the host itself asks for on a side: the sum of its edges'
+// fixed counts when every edge's mesh control gives a count, else 0.
+int hostSideCount(ISuperMeshEdge* side)
+{
+    const int given = prescribedSideCount(side);
+    if (given < 1)
+        return 0;
+    for (IMeshEdge* edge : sideEdges(side)) {
+        qorMeshControlRecord control;
+        if (!edge->queryMeshControl(&control) || (control.type != 3 && control.type != 6))
+            return 0;
+    }
+    return given;
+}
+
 int sideCount(ISuperMeshEdge* side)
 {
     int sum = 0;
@@ -142,6 +157,12 @@ void qorSurfaceFreeMapMesher::releaseInstance()
 {
     delete g_pzFreeMapInstance;
     g_pzFreeMapInstance = nullptr;
+}
+
+bool qorSurfaceFreeMapMesher::isFreeMapCylinder(IMeshFace* face)
+{
+    IFace* geometry = face->queryGeomFace();
+    return (geometry != nullptr && geometry->isCylindrical() != 0) || face->isCylinderLike();
 }
 
 namespace {
@@ -1000,8 +1021,12 @@ int qorSurfaceFreeMapMesher::settleSideCounts(int count, IMeshFace** faces)
                 fixed[clan] = meshed;
                 continue;
             }
-            if (prescribedSidesGovern()) {
-                const int given = prescribedSideCount(sides[s]);
+            // The free-map mesher sizes its clans, but on a face no rule of
+            // its own counts (fillets and cylinders have theirs) a count the
+            // host gives a side stands.
+            const bool plain = radialPair[s / 4] < 0 && !isFreeMapCylinder(sided[s / 4]);
+            if (prescribedSidesGovern() || plain) {
+                const int given = prescribedSidesGovern() ? prescribedSideCount(sides[s]) : hostSideCount(sides[s]);
                 if (given > 0) {
                     prescribed[clan] = std::max(prescribed[clan], given);
                     continue;

@@ -25,6 +25,9 @@ class qorSurfaceFreeMapMesher : public qorSurfaceFreeMesher {
 public:
     static qorSurfaceFreeMapMesher* getInstance();
     static void releaseInstance();
+    // A cylinder as the free-map rules take it: its geometry is a cylinder
+    // or it passes the face's own cylinder test.
+    static bool isFreeMapCylinder(IMeshFace* face);
 
     ~qorSurfaceFreeMapMesher() override = default;
     int mesh(int count, IMeshFace** faces) override;

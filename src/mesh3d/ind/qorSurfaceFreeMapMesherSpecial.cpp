@@ -2,15 +2,14 @@
 // the fillet walk that counts each by its own rule), narrow fillets,
 // cylinders and plain faces in turn, the most constrained first, then the
 // strip faces.  The counts the rules leave on the sides are then settled
-// clan by clan for the other faces and checked (settleSideCounts) before a
-// face keeps status 4.
+// clan by clan for the other faces and checked (settleSideCounts): a face
+// the assignment gave status 4 keeps it only when its counts agree.
 #include <algorithm>
 #include <new>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
-#include "IFace.h"
 #include "IMeshFace.h"
 #include "CFeWorkSpace.h"
 #include "CSuperMeshEdgeClan.h"
@@ -27,12 +26,6 @@ constexpr int kSpecialPlainFaces = 1;
 constexpr int kSpecialCylinders = 3;
 constexpr int kSpecialFillets = 8;
 constexpr int kSpecialNarrowFillets = 9;
-
-bool isSpecialCylinder(IMeshFace* face)
-{
-    IFace* geometry = face->queryGeomFace();
-    return (geometry != nullptr && geometry->isCylindrical() != 0) || face->isCylinderLike();
-}
 
 // The faces of a group: selectFaces of one kind.
 std::vector<IMeshFace*> selectGroup(qorSurfaceFreeMapMesher& mesher, int count, IMeshFace** faces, int kind,
@@ -132,7 +125,7 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
         // Cylinders, stack by stack, each not yet counted on every side.
         group = selectGroup(*this, count, faces, kSpecialCylinders, &qorSurfaceFreeMapMesher::selectFaces);
         for (IMeshFace* face : group)
-            if (isSpecialCylinder(face) && !hasCountedSides(face))
+            if (isFreeMapCylinder(face) && !hasCountedSides(face))
                 assignCylinderCounts(face);
 
         // Plain faces from a seed (a sweep's source first): each picked
