@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "MeshEdgeAdapter.h"
 #include "MeshFaceAdapter.h"
 #include "ReferenceHost.h"
+#include "ReferenceMeshAttributes.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
 #include "qorProgressMonitor.h"
@@ -565,6 +568,130 @@ TEST_F(FreeMapDriverFlat, AFilletWhoseCornersLeaveUnbalancedSidesGetsNoSides)
             IMeshFace* list[1] = {meshFace};
             EXPECT_EQ(0, qorSurfaceFreeMapMesher::getInstance()->assignIntervals(1, list));
             EXPECT_EQ(!fillet, meshFace->hasMapSides());
+            stop();
+        }
+    }
+}
+
+// The free-map mesher with its group passes stopped: the counts are never
+// settled.
+class StoppedGroupsMesher : public qorSurfaceFreeMapMesher {
+public:
+    int processFaceGroups(int /*count*/, IMeshFace** /*faces*/) override { return 7; }
+    using qorSurfaceFreeMapMesher::assignedFaces;
+    using qorSurfaceFreeMapMesher::restoreAssignedFaces;
+};
+
+// A face given its sides can be map meshed from then on (status 4), the
+// run keeping its earlier status until the counting pass decides; a run
+// stopped before its counts gives the earlier status back, and a face the
+// corners refuse is not listed.
+TEST_F(FreeMapDriverFlat, AFaceGivenSidesHasStatusFourAtOnceAndAStoppedRunGivesItBack)
+{
+    struct Case {
+        const char* name;
+        bool fillet;
+        bool sided;
+    };
+    const Case cases[] = {{"quarter annulus", false, true}, {"fillet", true, true}, {"triangle", false, false}};
+    for (const Case& c : cases) {
+        for (double scale : {1.0, 1e-6, 1e6}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(scale);
+            // The free-map mesher leaves three-sided faces to the free mesher.
+            const std::vector<std::array<double, 2>> corners = {{0.0, 0.0}, {scale, 0.0}, {0.0, scale}};
+            start(!c.sided ? qorhost::ReferenceGeometry::planarPolygon(corners, 4)
+                           : qorhost::ReferenceGeometry::quarterAnnulus().scaled(scale),
+                  0.2 * scale, c.fillet);
+            IMeshFace* meshFace = CMeshGeomFactory::getInstance()->getMeshSurface(face, 0, 0);
+            ASSERT_NE(meshFace, nullptr);
+            std::vector<IMeshFace*> taken{meshFace};
+            CUtilMeshFace::qorFlattening(taken);
+            meshFace->prepareForMeshing();
+            qorMeshToolFactory::getInstance()->setMeshingMode(3);
+            qorRunState::resetFreeMapParameterBlock();
+            const int before = meshFace->queryMeshType();
+            ASSERT_NE(4, before);
+            IMeshFace* list[2] = {meshFace, meshFace};
+            StoppedGroupsMesher mesher;
+            // The whole run stops in its group passes: no count was settled,
+            // so the face is not left to be map meshed.
+            EXPECT_EQ(7, mesher.mesh(1, list));
+            EXPECT_EQ(c.sided, meshFace->hasMapSides());
+            EXPECT_EQ(before, meshFace->queryMeshType());
+            EXPECT_TRUE(mesher.assignedFaces().empty());
+            // Listed twice, assigned once (with the sides it kept).
+            EXPECT_EQ(0, mesher.assignIntervals(2, list));
+            if (c.sided) {
+                EXPECT_EQ(4, meshFace->queryMeshType());
+                ASSERT_EQ(1u, mesher.assignedFaces().size());
+                EXPECT_EQ(meshFace, mesher.assignedFaces().front().first);
+                EXPECT_EQ(before, mesher.assignedFaces().front().second);
+            } else {
+                EXPECT_EQ(before, meshFace->queryMeshType());
+                EXPECT_TRUE(mesher.assignedFaces().empty());
+            }
+            mesher.restoreAssignedFaces();
+            EXPECT_EQ(before, meshFace->queryMeshType());
+            stop();
+        }
+    }
+}
+
+// Three rectangles on one line (2 x 3, and two 2 x 1 above and below it),
+// through the flat interface: each is mapped with the counts its size asks
+// for (4 x 6, 4 x 2), the shared line carrying one count for all three, at
+// any scale.
+TEST_F(FreeMapDriverFlat, FacesOnOneLineAreMappedWithTheCountsAsked)
+{
+    for (double scale : {1.0, 1e-6, 1e6}) {
+        SCOPED_TRACE(scale);
+        start(qorhost::ReferenceGeometry::threeFacesOnOneLine().scaled(scale), 0.5 * scale, false);
+        std::vector<int> ids = m_pzRun->faceIds();
+        ASSERT_EQ(3u, ids.size());
+        EXPECT_EQ(0, qorMeshFaces(static_cast<int>(ids.size()), ids.data()));
+        const int asked[3] = {24, 8, 8};
+        for (size_t k = 0; k < ids.size(); ++k) {
+            SCOPED_TRACE(ids[k]);
+            EXPECT_EQ(1, qorWasFaceMappedMeshed(ids[k]));
+            EXPECT_EQ(asked[k], qorQueryNumFaceElements(ids[k]));
+        }
+        stop();
+    }
+}
+
+// A host's element count on one edge of a 2 x 1 plate (size 0.25 asks for
+// 8 x 4): the opposite side takes it, the other pair keeps the size's
+// count, the face is mapped; at any scale.
+TEST_F(FreeMapDriverFlat, AHostEdgeCountReachesTheOppositeSide)
+{
+    struct Case {
+        int given;
+        int elements;
+    };
+    const Case cases[] = {{0, 32}, {5, 20}, {12, 48}};
+    for (const Case& c : cases) {
+        for (double scale : {1.0, 1e-6, 1e6}) {
+            SCOPED_TRACE(c.given);
+            SCOPED_TRACE(scale);
+            const std::vector<std::array<double, 2>> corners = {
+                {0.0, 0.0}, {2.0 * scale, 0.0}, {2.0 * scale, scale}, {0.0, scale}};
+            qorhost::ReferenceGeometry model = qorhost::ReferenceGeometry::planarPolygon(corners, 4);
+            const int bottom = model.faces().front().loops.front().edges.front();
+            start(std::move(model), 0.25 * scale, false);
+            if (c.given > 0) {
+                const qorhost::HostMeshControl control{3, static_cast<double>(c.given), {0.0, 0.0, 1.0}};
+                m_pzRun->host().meshEdge.on_queryMeshControl = [bottom, control](int id, void* record) {
+                    if (id != bottom)
+                        return false;
+                    if (record)
+                        std::memcpy(record, &control, sizeof(control));
+                    return true;
+                };
+            }
+            EXPECT_EQ(0, qorMeshFaces(1, &face));
+            EXPECT_EQ(1, qorWasFaceMappedMeshed(face));
+            EXPECT_EQ(c.elements, qorQueryNumFaceElements(face));
             stop();
         }
     }

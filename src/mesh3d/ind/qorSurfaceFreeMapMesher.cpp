@@ -117,6 +117,21 @@ int prescribedSideCount(ISuperMeshEdge* side)
     return sum;
 }
 
+// The count the host itself asks for on a side: the sum of its edges'
+// fixed counts when every edge's mesh control gives a count, else 0.
+int hostSideCount(ISuperMeshEdge* side)
+{
+    const int given = prescribedSideCount(side);
+    if (given < 1)
+        return 0;
+    for (IMeshEdge* edge : sideEdges(side)) {
+        qorMeshControlRecord control;
+        if (!edge->queryMeshControl(&control) || (control.type != 3 && control.type != 6))
+            return 0;
+    }
+    return given;
+}
+
 int sideCount(ISuperMeshEdge* side)
 {
     int sum = 0;
@@ -142,6 +157,12 @@ void qorSurfaceFreeMapMesher::releaseInstance()
 {
     delete g_pzFreeMapInstance;
     g_pzFreeMapInstance = nullptr;
+}
+
+bool qorSurfaceFreeMapMesher::isFreeMapCylinder(IMeshFace* face)
+{
+    IFace* geometry = face->queryGeomFace();
+    return (geometry != nullptr && geometry->isCylindrical() != 0) || face->isCylinderLike();
 }
 
 namespace {
@@ -180,6 +201,12 @@ int qorSurfaceFreeMapMesher::assignAndCount(int count, IMeshFace** faces)
     qorRunState::getFreeMapParameterBlock(block);
     const bool preSeed = block.zEntry6.i2 == 1;
     const bool sweep = meshingMode() == kHexSweepMode;
+    // Faces given sides whose counts were never settled (a pass stopped
+    // before) take back their earlier status.
+    struct AssignedReset {
+        qorSurfaceFreeMapMesher* mesher;
+        ~AssignedReset() { mesher->restoreAssignedFaces(); }
+    } assignedReset{this};
 
     // Intervals: sides and element counts of every face.
     qorSurfaceMesherPhase intervals(kIntervalsTask, 0.0);
@@ -695,6 +722,13 @@ int qorSurfaceFreeMapMesher::assignIntervals(int count, IMeshFace** faces)
     const bool blockIntervals = block.zEntry6.i1 == 1;
     // The face tried once more with its alternate corner choice.
     IMeshFace* retrying = nullptr;
+    // A face with its sides can be map meshed: it keeps its earlier status
+    // for the counting pass, which may still turn it away.
+    m_zAssignedFaces.clear();
+    const auto solved = [&](IMeshFace* face) {
+        m_zAssignedFaces.emplace_back(face, face->queryMeshType());
+        face->setMeshType(kCanBeMapMeshed);
+    };
     try {
         for (int i = 0; i < count; ++i) {
             IMeshFace* face = faces[i];
@@ -729,7 +763,7 @@ int qorSurfaceFreeMapMesher::assignIntervals(int count, IMeshFace** faces)
                 continue;
             IFace* geometry = face->queryGeomFace();
             if (geometry == nullptr || geometry->queryNumFacetNodes() < 1)
-                return 1;
+                throw 1;
             if (!face->isFillet() && geometry->isCylindrical() == 0 &&
                 CUtilMeshFace::hasNodeSizeControl(face, nullptr, nullptr))
                 continue;
@@ -747,14 +781,20 @@ int qorSurfaceFreeMapMesher::assignIntervals(int count, IMeshFace** faces)
                 continue;
             }
             if (repeated) {
-                if (geometry->isCylindrical() != 0 && createCylinderSides(face) == 0 && blockIntervals &&
-                    checkFilletRatios(face) != 0)
-                    face->resetMapSides();
+                if (geometry->isCylindrical() != 0 && createCylinderSides(face) == 0) {
+                    if (blockIntervals && checkFilletRatios(face) != 0)
+                        face->resetMapSides();
+                    else
+                        solved(face);
+                }
                 continue;
             }
+            // Sides kept from an earlier run are the face's sides.
             ISuperMeshEdge* sides[4];
-            if (faceSides(face, sides) != 0)
+            if (faceSides(face, sides) != 0) {
+                solved(face);
                 continue;
+            }
             double faceLimits[2] = {limits[0], limits[1]};
             getCornerAngleLimits(face, faceLimits);
             if (createFaceSides(face, faceLimits, sideRatio) != 0)
@@ -780,20 +820,35 @@ int qorSurfaceFreeMapMesher::assignIntervals(int count, IMeshFace** faces)
                 }
             }
             retrying = nullptr;
+            if (faceSides(face, sides) != 0)
+                solved(face);
         }
         if (meshingMode() == kHexSweepMode) {
             const int code = assignSweepCounts(count, faces);
-            if (code != 0)
+            if (code != 0) {
+                restoreAssignedFaces();
                 return code;
+            }
         }
     } catch (const TYX::CaeQor::Error&) {
+        restoreAssignedFaces();
         throw;
     } catch (int code) {
+        restoreAssignedFaces();
         return code;
     } catch (...) {
+        restoreAssignedFaces();
         return 1;
     }
     return 0;
+}
+
+void qorSurfaceFreeMapMesher::restoreAssignedFaces()
+{
+    for (const auto& [face, status] : m_zAssignedFaces)
+        if (face->queryMeshType() == kCanBeMapMeshed)
+            face->setMeshType(status);
+    m_zAssignedFaces.clear();
 }
 
 int qorSurfaceFreeMapMesher::settleSideCounts(int count, IMeshFace** faces)
@@ -816,27 +871,47 @@ int qorSurfaceFreeMapMesher::settleSideCounts(int count, IMeshFace** faces)
                 analyseNarrowFace(face);
             }
         };
-        // The faces with sides that wait for their counts.
+        // The faces this run gave sides, which wait for their counts; the
+        // pass takes them from the run's list.
+        std::unordered_map<IMeshFace*, int> given;
+        for (const auto& [face, status] : assignedFaces())
+            given.emplace(face, status);
         std::vector<IMeshFace*> sided;
         std::vector<ISuperMeshEdge*> sides;
         std::unordered_set<IMeshFace*> seen;
         for (int i = 0; i < count; ++i) {
             IMeshFace* face = faces[i];
             ISuperMeshEdge* four[4];
-            if (face == nullptr || face->queryMeshType() == kCanBeMapMeshed || face->queryMeshType() == kNotFreeMap ||
-                face->isMeshed() || faceSides(face, four) == 0)
+            const auto earlier = face != nullptr ? given.find(face) : given.end();
+            if (earlier == given.end() || !seen.insert(face).second)
                 continue;
-            if (!seen.insert(face).second)
+            // A face that lost its sides (or got a mesh) since is not
+            // counted: it takes back its earlier status.
+            const auto notCounted = [&]() {
+                if (face->queryMeshType() == kCanBeMapMeshed)
+                    face->setMeshType(earlier->second);
+            };
+            if (face->queryMeshType() == kNotFreeMap || face->isMeshed() || faceSides(face, four) == 0) {
+                notCounted();
                 continue;
+            }
             // A three-sided face may turn its sides first.
             if (four[3] == nullptr && mapsThreeSidedFaces()) {
                 turnTriangularSides(face);
-                if (faceSides(face, four) == 0)
+                if (faceSides(face, four) == 0) {
+                    notCounted();
                     continue;
+                }
             }
             sided.push_back(face);
             sides.insert(sides.end(), four, four + 4);
         }
+        // Counted here or not, the faces of this list leave the run's list.
+        m_zAssignedFaces.erase(std::remove_if(m_zAssignedFaces.begin(), m_zAssignedFaces.end(),
+                                              [&seen](const std::pair<IMeshFace*, int>& entry) {
+                                                  return seen.count(entry.first) != 0;
+                                              }),
+                               m_zAssignedFaces.end());
         if (sided.empty()) {
             analyseNarrowFillets();
             return qorSurfaceMesherAdaptor::prepareStripFaces(count, faces);
@@ -908,14 +983,13 @@ int qorSurfaceFreeMapMesher::settleSideCounts(int count, IMeshFace** faces)
         std::vector<int> radialPair(sided.size(), -1);
         for (size_t f = 0; f < sided.size(); ++f)
             radialPair[f] = verifyFillet(sided[f]);
-        // The free-map mesher's fillets took the counts of their own rule in
-        // the fillet walk (fixed on their sides' edges), so that their
-        // clans decide with them; a face its own rule (fillet, cylinder)
-        // cannot count fails its assignment.
+        // The fillets took the counts of their own rule in the fillet walk
+        // (fixed on their sides' edges), so that their clans decide with
+        // them; a face its own rule (fillet, cylinder) cannot count fails
+        // its assignment.
         std::vector<std::array<int, 4>> filletCounts(sided.size(), std::array<int, 4>{0, 0, 0, 0});
         std::vector<bool> ruleFailed(sided.size(), false);
-        const bool perFaceFillets = countsFilletsPerFace();
-        for (size_t f = 0; f < sided.size() && perFaceFillets; ++f) {
+        for (size_t f = 0; f < sided.size(); ++f) {
             if (radialPair[f] < 0 || sides[4 * f + 3] == nullptr)
                 continue;
             for (size_t k = 0; k < 4; ++k) {
@@ -953,15 +1027,19 @@ int qorSurfaceFreeMapMesher::settleSideCounts(int count, IMeshFace** faces)
                 fixed[clan] = meshed;
                 continue;
             }
-            if (prescribedSidesGovern()) {
-                const int given = prescribedSideCount(sides[s]);
+            // The free-map mesher sizes its clans, but on a face no rule of
+            // its own counts (fillets and cylinders have theirs) a count the
+            // host gives a side stands.
+            const bool plain = radialPair[s / 4] < 0 && !isFreeMapCylinder(sided[s / 4]);
+            if (prescribedSidesGovern() || plain) {
+                const int given = prescribedSidesGovern() ? prescribedSideCount(sides[s]) : hostSideCount(sides[s]);
                 if (given > 0) {
                     prescribed[clan] = std::max(prescribed[clan], given);
                     continue;
                 }
             }
             IMeshFace* face = sided[s / 4];
-            if (perFaceFillets && filletCounts[s / 4][s % 4] > 0) {
+            if (filletCounts[s / 4][s % 4] > 0) {
                 wanted[clan] = std::max(wanted[clan], filletCounts[s / 4][s % 4]);
                 continue;
             }
@@ -971,14 +1049,6 @@ int qorSurfaceFreeMapMesher::settleSideCounts(int count, IMeshFace** faces)
             // A strip's end keeps the intervals its preparation gave it.
             if (face->isStripFace() && sides[s]->isStripEnd())
                 n = std::max(n, sides[s]->countEdgeIntervals(false));
-            // A fillet's radial sides (across the blend) take the host's
-            // count around the circle; in surface meshing at least two.
-            const int b = radialPair[s / 4];
-            if (!perFaceFillets && b >= 0 && static_cast<int>(s % 4) % 2 == b) {
-                n = std::max(n, queryFilletArcCount(face, sides[s]));
-                if (n == 1 && meshingMode() == kSurfaceMeshingMode)
-                    n = 2;
-            }
             wanted[clan] = std::max(wanted[clan], n);
         }
         for (const auto& [clan, given] : prescribed)
@@ -1051,23 +1121,6 @@ int qorSurfaceFreeMapMesher::settleSideCounts(int count, IMeshFace** faces)
             auto found = fixed.find(clan);
             return found != fixed.end() ? found->second : wanted[clan];
         };
-        // A fillet's rails take enough elements to stay within the aspect
-        // ratio of its radial elements.
-        for (size_t f = 0; f < sided.size() && !perFaceFillets; ++f) {
-            const int b = radialPair[f];
-            if (b < 0)
-                continue;
-            const size_t r0 = 4 * f + static_cast<size_t>(b), t0 = 4 * f + static_cast<size_t>(1 - b);
-            const int radialCount = clanTotal(clans.find(static_cast<int>(r0)));
-            const int railClan = clans.find(static_cast<int>(t0));
-            if (radialCount < 1 || fixed.count(railClan) != 0 || sides[r0 + 2] == nullptr || sides[t0 + 2] == nullptr)
-                continue;
-            const double radialLength = std::max(sides[r0]->queryLength(), sides[r0 + 2]->queryLength());
-            const double railLength = std::max(sides[t0]->queryLength(), sides[t0 + 2]->queryLength());
-            wanted[railClan] = filletRailCount(wanted[railClan], railLength, radialLength / radialCount,
-                                               qorRunState::getMaxAspectRatio());
-        }
-
         // A fillet's element lengths within the aspect-ratio limit of each
         // other: the pair of the longest elements takes one more, a face
         // beyond rescue is left to the free mesher.  A side is shared when
@@ -1269,13 +1322,6 @@ int qorSurfaceFreeMapMesher::settleSideCounts(int count, IMeshFace** faces)
                 qorLogPrintf(" Face %d : side counts %d %d %d %d do not map \n", face->queryAppId(), c[0], c[1], c[2],
                              c[3]);
         }
-
-        // A fillet given its counts is then analysed as a narrow face (the
-        // analysis decides whether it applies); the free-map mesher's
-        // fillets were, by their own rule in the fillet walk.
-        for (size_t f = 0; f < sided.size() && !perFaceFillets; ++f)
-            if (radialPair[f] >= 0 && sides[4 * f + 3] != nullptr && !ruleFailed[f])
-                analyseNarrowFace(sided[f]);
 
         analyseNarrowFillets();
         return stripResult;

@@ -11,6 +11,7 @@
 #include <array>
 #include <vector>
 #include <unordered_map>
+#include <utility>
 
 #include "qorSurfaceFreeMesher.h"
 
@@ -24,14 +25,19 @@ class qorSurfaceFreeMapMesher : public qorSurfaceFreeMesher {
 public:
     static qorSurfaceFreeMapMesher* getInstance();
     static void releaseInstance();
+    // A cylinder as the free-map rules take it: its geometry is a cylinder
+    // or it passes the face's own cylinder test.
+    static bool isFreeMapCylinder(IMeshFace* face);
 
     ~qorSurfaceFreeMapMesher() override = default;
     int mesh(int count, IMeshFace** faces) override;
 
     // Corners and sides of every candidate face: a face it prepares keeps
-    // its four sides on its outer loop (it is given free-map status later,
-    // once its counts agree); a face with several loops and no blocks gets
-    // status 6.  0, or 1 when the host gives a face no boundary points.
+    // its four sides on its outer loop and gets free-map status 4 (the
+    // counting pass turns it to 5 when its counts do not agree); a face with
+    // several loops and no blocks gets status 6.  0, or 1 when the host
+    // gives a face no boundary points; on a failure the faces given sides
+    // so far take back their earlier status.
     virtual int assignIntervals(int count, IMeshFace** faces);
     // One count per clan of sides, written onto the sides' edges as their
     // meshes; faces whose counts agree get free-map status 4, the others 5.
@@ -666,17 +672,23 @@ protected:
     // prescribed and gives its clan the count: the map mesher's; the
     // free-map mesher sizes its clans from the element sizes.
     virtual bool prescribedSidesGovern() { return false; }
-    // Whether fillet faces are counted by assignFilletCounts: the free-map
-    // mesher's; the map mesher counts its fillets by their arcs.
-    virtual bool countsFilletsPerFace() { return true; }
     // The counting pass behind the special-face rules: one count per clan of
     // opposite and shared sides, written onto the sides' edges, and status 4
     // for each face whose opposite counts agree (else 5).  0 or a code.
     int settleSideCounts(int count, IMeshFace** faces);
+    // The faces the last assignIntervals gave sides and status 4, each with
+    // its status before, until the counting pass takes them.
+    const std::vector<std::pair<IMeshFace*, int>>& assignedFaces() const { return m_zAssignedFaces; }
+    // The assigned faces not counted yet take back their earlier status.
+    void restoreAssignedFaces();
+    void forgetAssignedFaces() { m_zAssignedFaces.clear(); }
     // The end of the assignment in hex-sweep meshing: the layer count found
     // on the walls becomes the run's and goes onto their sweep sides.  0,
     // or an integer thrown.
     virtual int assignSweepCounts(int count, IMeshFace** faces);
+
+private:
+    std::vector<std::pair<IMeshFace*, int>> m_zAssignedFaces;
 };
 
 #endif

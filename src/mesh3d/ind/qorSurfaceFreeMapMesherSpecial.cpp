@@ -2,15 +2,14 @@
 // the fillet walk that counts each by its own rule), narrow fillets,
 // cylinders and plain faces in turn, the most constrained first, then the
 // strip faces.  The counts the rules leave on the sides are then settled
-// clan by clan for the other faces and checked (settleSideCounts) before a
-// face keeps status 4.
+// clan by clan for the other faces and checked (settleSideCounts): a face
+// the assignment gave status 4 keeps it only when its counts agree.
 #include <algorithm>
 #include <new>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
-#include "IFace.h"
 #include "IMeshFace.h"
 #include "CFeWorkSpace.h"
 #include "CSuperMeshEdgeClan.h"
@@ -22,18 +21,11 @@ namespace {
 
 constexpr int kSpecialCanBeMapMeshed = 4;
 constexpr int kSpecialAssignmentFailed = 5;
-constexpr int kSpecialNotFreeMap = 6;
 // Group kinds of selectFaces.
 constexpr int kSpecialPlainFaces = 1;
 constexpr int kSpecialCylinders = 3;
 constexpr int kSpecialFillets = 8;
 constexpr int kSpecialNarrowFillets = 9;
-
-bool isSpecialCylinder(IMeshFace* face)
-{
-    IFace* geometry = face->queryGeomFace();
-    return (geometry != nullptr && geometry->isCylindrical() != 0) || face->isCylinderLike();
-}
 
 // The faces of a group: selectFaces of one kind.
 std::vector<IMeshFace*> selectGroup(qorSurfaceFreeMapMesher& mesher, int count, IMeshFace** faces, int kind,
@@ -76,10 +68,6 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
 {
     if (count < 1 || faces == nullptr)
         return 0;
-    // The map mesher's sweep road settles its own walks' counts with the
-    // counting pass alone.
-    if (!countsFilletsPerFace())
-        return settleSideCounts(count, faces);
     // Whether a face has sides and whether they are all counted is asked
     // afresh each time (nothing is cached), so no cache is reset here.
     std::vector<IMeshFace*> picked;
@@ -92,31 +80,19 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
                     face->clearVisitMark();
         }
     } pickedReset{picked};
-    // The faces given sides can be map meshed until a rule says otherwise;
-    // each keeps its earlier status for the settling pass.
-    std::vector<std::pair<IMeshFace*, int>> sided;
-    std::unordered_set<IMeshFace*> seen;
-    for (int i = 0; i < count; ++i) {
-        IMeshFace* face = faces[i];
-        if (face == nullptr || !seen.insert(face).second || !face->hasMapSides() || face->isFrozen() ||
-            face->isMeshed())
-            continue;
-        const int status = face->queryMeshType();
-        if (status == kSpecialCanBeMapMeshed || status == kSpecialNotFreeMap)
-            continue;
-        sided.emplace_back(face, status);
-        face->setMeshType(kSpecialCanBeMapMeshed);
-    }
-    // The rules' verdicts: a face they turned away stays so; the others
-    // wait for the settling pass with their earlier status.
+    // The faces this run gave sides (status 4 since then) are counted by
+    // the rules below and the settling pass; a face a rule turns away (5)
+    // stays so.
     std::vector<IMeshFace*> refused;
-    const auto restoreStatuses = [&]() {
-        for (const auto& [face, status] : sided) {
-            if (face->queryMeshType() == kSpecialCanBeMapMeshed)
-                face->setMeshType(status);
-            else if (face->queryMeshType() == kSpecialAssignmentFailed)
-                refused.push_back(face);
-        }
+    std::unordered_set<IMeshFace*> given;
+    for (const auto& [face, status] : assignedFaces())
+        given.insert(face);
+    const auto noteRefused = [&]() {
+        std::unordered_set<IMeshFace*> seen;
+        for (int i = 0; i < count; ++i)
+            if (faces[i] != nullptr && given.count(faces[i]) != 0 && seen.insert(faces[i]).second &&
+                faces[i]->queryMeshType() == kSpecialAssignmentFailed)
+                refused.push_back(faces[i]);
     };
     int result = 0;
     try {
@@ -149,7 +125,7 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
         // Cylinders, stack by stack, each not yet counted on every side.
         group = selectGroup(*this, count, faces, kSpecialCylinders, &qorSurfaceFreeMapMesher::selectFaces);
         for (IMeshFace* face : group)
-            if (isSpecialCylinder(face) && !hasCountedSides(face))
+            if (isFreeMapCylinder(face) && !hasCountedSides(face))
                 assignCylinderCounts(face);
 
         // Plain faces from a seed (a sweep's source first): each picked
@@ -184,12 +160,14 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
     } catch (const std::bad_alloc&) {
         result = static_cast<int>(QOR_GENERAL_NOT_ENOUGH_MEMORY);
     } catch (...) {
-        restoreStatuses();
+        restoreAssignedFaces();
         throw;
     }
-    restoreStatuses();
-    if (result != 0)
+    if (result != 0) {
+        restoreAssignedFaces();
         return result;
+    }
+    noteRefused();
     const int settled = settleSideCounts(count, faces);
     for (IMeshFace* face : refused)
         face->setMeshType(kSpecialAssignmentFailed);

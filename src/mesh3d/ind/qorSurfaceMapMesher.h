@@ -300,7 +300,6 @@ protected:
     bool retriesRejectedCorners() override { return true; }
     bool mapsInteriorHardPoints() override { return true; }
     bool prescribedSidesGovern() override { return true; }
-    bool countsFilletsPerFace() override { return false; }
     // The sweep intervals of the walls first; the free-map layer count only
     // when they set none (map-mesher state 0).
     int assignSweepCounts(int count, IMeshFace** faces) override;

@@ -21,12 +21,6 @@ namespace {
 
 bool isPickedGroupFace(IMeshFace* face) { return face->markVisited(0) != 0; }
 
-bool isCylindricalGroupFace(IMeshFace* face)
-{
-    IFace* geometry = face->queryGeomFace();
-    return (geometry != nullptr && geometry->isCylindrical() != 0) || face->isCylinderLike();
-}
-
 // A side every edge of which is a match slave or a seam slave takes its
 // count from elsewhere: it says nothing about the face.
 bool isAllFlaggedSide(ISuperMeshEdge* side) { return side->areAllSlaveTopoEdges() || side->areAllSeamSlaveTopoEdges(); }
@@ -153,7 +147,7 @@ IMeshFace* qorSurfaceMapMesher::chooseNextSeedFace(int count, IMeshFace** faces)
     int best = -1;
     for (int i = 0; i < count; ++i) {
         IMeshFace* face = faces[i];
-        if (face == nullptr || isPickedGroupFace(face) || !isCylindricalGroupFace(face) || hasCountedSides(face))
+        if (face == nullptr || isPickedGroupFace(face) || !qorSurfaceFreeMapMesher::isFreeMapCylinder(face) || hasCountedSides(face))
             continue;
         int value = 0;
         if (face->isFrozen())
@@ -204,7 +198,7 @@ int qorSurfaceMapMesher::selectFaces(int count, int kind, IMeshFace** in, IMeshF
         IMeshFace* face = in[i];
         if (face == nullptr)
             continue;
-        const bool cylinder = isCylindricalGroupFace(face);
+        const bool cylinder = qorSurfaceFreeMapMesher::isFreeMapCylinder(face);
         const bool fillet = face->isFillet();
         const bool threeSided = face->isThreeSidedMapFace();
         // Sides built, status 4, some side still without a count.

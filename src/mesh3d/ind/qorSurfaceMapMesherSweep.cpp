@@ -389,10 +389,13 @@ int qorSurfaceMapMesher::assignIntervals(int count, IMeshFace** faces)
     const int result = qorSurfaceFreeMapMesher::assignIntervals(count, faces);
     if (result != 0)
         return result;
-    // A face given its sides can be map meshed (until its counts disagree).
+    // A face given its sides can be map meshed (until its counts disagree);
+    // the map mesher keeps its own list of them.
+    forgetAssignedFaces();
     std::set<IMeshFace*> taken;
     for (const auto& [face, status] : open)
-        if (face->hasMapSides() && face->queryMeshType() == status && taken.insert(face).second) {
+        if (face->hasMapSides() && (face->queryMeshType() == status || face->queryMeshType() == kCanBeMapMeshed) &&
+            taken.insert(face).second) {
             face->setMeshType(kCanBeMapMeshed);
             m_zSidedFaces.emplace_back(face, status);
             storeCornerVertices(face);
