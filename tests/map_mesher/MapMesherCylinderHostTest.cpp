@@ -478,10 +478,10 @@ TEST_F(CylinderHostValues, TheFacesOwnCylinderTestSetsTheRulesOfItsArcs)
 // host's axial count makes it a cylinder; else it fails (status 5) once its
 // rims carry the count of the longer one, and the two-dimensional stage
 // meshes it.  A weld row (an edge with the host's size) lets each rim keep
-// its own count.  The map entry takes it at any ratio.  A host fillet with
-// such rims in meshing mode 3 or 0 fails at once, reported once with
-// warning 68 unless feature abstraction is on; the fillet rules, not the
-// cylinder's, decide a fillet with rims alike.
+// its own count.  The map entry takes it at any ratio.  In meshing modes 3
+// and 0 a host fillet is not taken as a cylinder: the fillet walk decides
+// it, whatever its rims, and it fails there without the cylinder rule's
+// warning 68 (that warning is the rule's own, tested on its own).
 TEST_F(CylinderHostValues, AConesUnequalRimsMapOnlyWhereTheRulesAllowIt)
 {
     struct Case {
@@ -503,8 +503,8 @@ TEST_F(CylinderHostValues, AConesUnequalRimsMapOnlyWhereTheRulesAllowIt)
         {"radii 1 and 2.5, the host's axial count", 2.5, false, 3, false, false, false, 4, 4, {31, 31}, 0},
         {"radii 1 and 2.5, a weld row", 2.5, false, 0, true, false, false, 4, 0, {13, 31}, 0},
         {"radii 1 and 2.5, map entry", 2.5, true, 0, false, false, false, 4, 4, {31, 31}, 0},
-        {"radii 1 and 2.5, fillet, mode 3", 2.5, false, 0, false, true, false, 4, 5, {31, 31}, 1},
-        {"radii 1 and 2.5, fillet, mode 0", 2.5, false, 0, false, true, false, 3, 5, {31, 31}, 1},
+        {"radii 1 and 2.5, fillet, mode 3", 2.5, false, 0, false, true, false, 4, 5, {31, 31}, 0},
+        {"radii 1 and 2.5, fillet, mode 0", 2.5, false, 0, false, true, false, 3, 5, {31, 31}, 0},
         {"radii 1 and 2.5, fillet, mode 3, abstraction", 2.5, false, 0, false, true, true, 4, 5, {31, 31}, 0},
         {"radii 1 and 1.5, fillet, mode 3", 1.5, false, 0, false, true, false, 4, 5, {19, 19}, 0},
     };
