@@ -84,7 +84,7 @@ TEST(MapMesherRunReport, OnlyAFaceWhoseOppositeSidesDisagreeIsCountedAsMismatche
         EXPECT_FALSE(faces[0]->areSideIntervalsMatched());
         EXPECT_TRUE(faces[2]->areSideIntervalsMatched());
 
-        qorLogOpen(1);
+        qorLogStart(1);
         EXPECT_EQ(qorPrintSurfaceMeshReport(3, faces), 0);
         const char* name = qorLogFileName(1);
         ASSERT_NE(name, nullptr);
