@@ -53,8 +53,10 @@ TEST(MapMesherRunReport, OnlyAFaceWhoseOppositeSidesDisagreeIsCountedAsMismatche
             density.value2 = 1.0;
             ASSERT_EQ(qorMeshEdgeDensity(edge, &density), 0);
         }
-        // Some faces failing: 0.
-        EXPECT_EQ(qorMapMeshFaces(3, ids.data()), 0);
+        // Some faces failing: the host is told the failure ("Failed to
+        // mesh", no other code being recorded for the face), and the run's
+        // line closes report channel 1, opened again for the report below.
+        EXPECT_EQ(qorMapMeshFaces(3, ids.data()), 1);
         EXPECT_EQ(qorQueryNumFaceElements(ids[0]), 0);
         EXPECT_EQ(qorWasFaceMappedMeshed(ids[1]), 1);
         EXPECT_EQ(qorWasFaceMappedMeshed(ids[2]), 1);
@@ -82,6 +84,7 @@ TEST(MapMesherRunReport, OnlyAFaceWhoseOppositeSidesDisagreeIsCountedAsMismatche
         EXPECT_FALSE(faces[0]->areSideIntervalsMatched());
         EXPECT_TRUE(faces[2]->areSideIntervalsMatched());
 
+        qorLogStart(1);
         EXPECT_EQ(qorPrintSurfaceMeshReport(3, faces), 0);
         const char* name = qorLogFileName(1);
         ASSERT_NE(name, nullptr);

@@ -193,16 +193,41 @@ int failedFacesCode(MeshDriverQOR& zDriver, int count, const int* faceIds)
     return iFirstOfRun > 0 ? iFirstOfRun : QOR_GENERAL_FAILED;
 }
 
+// A face run in which some faces failed: the line for the report and the
+// failure code the host gets.
+int failedRunAnswer(MeshDriverQOR& zDriver, int nFailed, int count, const int* faceIds)
+{
+    char acLine[160];
+    std::snprintf(acLine, sizeof acLine, " Face run : %d face(s) failed to mesh \n", nFailed);
+    writeReportLine(acLine);
+    return failedFacesCode(zDriver, count, faceIds);
+}
+
 // The answer of a face run to the host: a negative count of failed faces
 // becomes a failure code.
 int faceRunAnswer(MeshDriverQOR& zDriver, int iAnswer, int count, const int* faceIds)
 {
     if (iAnswer >= 0)
         return iAnswer;
-    char acLine[160];
-    std::snprintf(acLine, sizeof acLine, " Face run : %d face(s) failed to mesh \n", -iAnswer);
-    writeReportLine(acLine);
-    return failedFacesCode(zDriver, count, faceIds);
+    return failedRunAnswer(zDriver, -iAnswer, count, faceIds);
+}
+
+// A map run answers 0 when only some of its faces failed: the host gets the
+// failure as from a face run, judged on the requested faces left without a
+// mesh (an answer of 0 names no unknown id and no face left out).
+int mapRunAnswer(MeshDriverQOR& zDriver, int iAnswer, int count, const int* faceIds)
+{
+    if (iAnswer != 0 || faceIds == nullptr || count <= 0)
+        return faceRunAnswer(zDriver, iAnswer, count, faceIds);
+    std::unordered_set<int> zSeen;
+    std::vector<int> aiUnmeshed;
+    for (int i = 0; i < count; ++i)
+        if (zSeen.insert(faceIds[i]).second && zDriver.queryNumFaceElements(faceIds[i]) <= 0)
+            aiUnmeshed.push_back(faceIds[i]);
+    if (aiUnmeshed.empty())
+        return 0;
+    const int nFailed = static_cast<int>(aiUnmeshed.size());
+    return failedRunAnswer(zDriver, nFailed, nFailed, aiUnmeshed.data());
 }
 
 // The arrays of a node-loop request: the per-loop counts, and the ids and
@@ -579,7 +604,7 @@ int qorHexSweepVolumes(int volumeCount, int* volumeIds, int sourceCount, int* so
 int qorMapMeshFaces(int count, int* faceIds)
 {
     return qorForwardCode(__func__, -1, arrayGiven(count, faceIds), [&](MeshDriverQOR& d) {
-        return faceRunAnswer(d, d.mapMeshFaces(count, faceIds), count, faceIds);
+        return mapRunAnswer(d, d.mapMeshFaces(count, faceIds), count, faceIds);
     });
 }
 
