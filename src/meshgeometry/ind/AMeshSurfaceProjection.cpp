@@ -756,8 +756,12 @@ int AMeshSurface::projectEdgeNodesOnCurves()
             nodes.assign(static_cast<size_t>(nOwn), nullptr);
             nodes.resize(static_cast<size_t>(std::clamp(edge->getOwnNodes(nodes.data()), 0, nOwn)));
             // Seam copies are placed on their own side of the seam: no
-            // offset through the map there.
-            ITriangleMap* map = bSlave || bMaster ? nullptr : getTriangleMap();
+            // offset through the map there.  Only a face to be map meshed
+            // (free-map status 4 or 5) needs it: its grid rows follow the
+            // boundary's (u,v) however close they come to it.
+            const int mapStatus = queryMeshType();
+            ITriangleMap* map =
+                bSlave || bMaster || (mapStatus != 4 && mapStatus != 5) ? nullptr : getTriangleMap();
             for (INode* node : nodes) {
                 if (node == nullptr)
                     continue;
