@@ -311,12 +311,13 @@ void placeEdgeNodes(AMeshSurface& face, ITriangleMap* map, const std::vector<IMe
 // facet point at uv is carried into (u, v) through the map triangle there,
 // as the boundary placement does.  Without it the first rows of a grid
 // closer to a curved side than the facets' sag are mapped back beyond the
-// curve.  Only an offset into the map, and only one the elements along the
-// edge would feel (a twentieth of the size); a sag beyond a quarter of the
-// triangle is no curve the facets follow.
-void keepOffsetFromFacets(ITriangleMap* map, const double* xyz, double size, double* uv)
+// curve.  Any offset counts, whatever the edge's element size: the grid's
+// rows may lie far closer to the side than its nodes lie to each other.
+// Only an offset into the map; a sag beyond a quarter of the triangle is no
+// curve the facets follow, one below 1e-9 of it is rounding.
+void keepOffsetFromFacets(ITriangleMap* map, const double* xyz, double* uv)
 {
-    if (map == nullptr || !(size > 0.0))
+    if (map == nullptr)
         return;
     const int t = map->LocateTriangle(uv[0], uv[1], false);
     if (t < 0)
@@ -329,7 +330,7 @@ void keepOffsetFromFacets(ITriangleMap* map, const double* xyz, double size, dou
     for (int i = 0; i < 3; ++i)
         d[i] = xyz[i] - on[i];
     const double dd = dot(d, d);
-    if (!std::isfinite(dd) || !(dd > 0.0025 * size * size))
+    if (!std::isfinite(dd) || !(dd > 0.0))
         return;
     int corner[3] = {-1, -1, -1};
     map->GetTriangle(t, corner);
@@ -352,7 +353,8 @@ void keepOffsetFromFacets(ITriangleMap* map, const double* xyz, double size, dou
     const double det = g11 * g22 - g12 * g12;
     if (!(det > 1e-12 * g11 * g22))
         return;
-    if (!(dd <= 0.0625 * std::max({g11, g22, dot(e3, e3)})))
+    const double longest = std::max({g11, g22, dot(e3, e3)});
+    if (!(dd <= 0.0625 * longest) || !(dd > 1e-18 * longest))
         return;
     const double r1 = dot(e1, d), r2 = dot(e2, d);
     const double a = (g22 * r1 - g12 * r2) / det;
@@ -773,7 +775,7 @@ int AMeshSurface::projectEdgeNodesOnCurves()
                 if (geomUvPolylinePointAtFraction(n, curve.data(), node->queryThirdSize(), uv)) {
                     double xyz[3] = {0.0, 0.0, 0.0};
                     node->queryCoordinates(xyz);
-                    keepOffsetFromFacets(map, xyz, node->queryFirstSize(), uv);
+                    keepOffsetFromFacets(map, xyz, uv);
                     node->setParametricLocation(self, uv[0], uv[1]);
                 }
             }
