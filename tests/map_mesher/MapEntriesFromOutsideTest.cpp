@@ -228,9 +228,9 @@ TEST(MapEntriesFromOutside, TheMapEntryCountsTheSameInEveryUnit)
     }
 }
 
-// A grid the final check refuses (rows closer to a curved side than the
-// host's facets lie to it fold over in space) is handed back with no
-// element and none of its own nodes, and the face is not reported mapped.
+// Rows closer to a curved side than the host's facets lie to it: a sound
+// grid, or, when the final check refuses the grid, no element and none of
+// its own nodes, and the face is not reported mapped.
 TEST(MapEntriesFromOutside, ARefusedGridLeavesNoNodeOfItsOwnAndNoMappedFace)
 {
     OutsideRun r(ReferenceGeometry::quarterAnnulus(), 0.2);
@@ -243,8 +243,10 @@ TEST(MapEntriesFromOutside, ARefusedGridLeavesNoNodeOfItsOwnAndNoMappedFace)
     int id = face.id;
     const int code = qorMapMeshFaces(1, &id);
     if (code == 0) {
-        // A library that places the rows soundly hands the grid back.
+        // The rows are placed soundly: the grid comes back.
         expectSoundOrRefused(r, code, "fine rows");
+        EXPECT_EQ(qorWasFaceMappedMeshed(id), 1);
+        EXPECT_EQ(qorQueryNumFaceElements(id), 600 * (qorQueryNumEdgeNodes(face.loops[0].edges[1]) - 1));
         return;
     }
     EXPECT_GT(code, 0);

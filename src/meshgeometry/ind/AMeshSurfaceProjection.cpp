@@ -306,6 +306,67 @@ void addInPlaneOffset(ITriangleMap* map, int A, int B, double H, double size, co
 
 void placeEdgeNodes(AMeshSurface& face, ITriangleMap* map, const std::vector<IMeshEdge*>& edges);
 
+// An edge node placed at uv on its curve's facet polyline in the plane,
+// while its point in space lies on the true curve: its offset from the
+// facet point at uv is carried into (u, v) through the map triangle there,
+// as the boundary placement does.  Without it the first rows of a grid
+// closer to a curved side than the facets' sag are mapped back beyond the
+// curve.  Any offset counts, whatever the edge's element size: the grid's
+// rows may lie far closer to the side than its nodes lie to each other.
+// Only an offset into the map; a sag beyond a quarter of the triangle is no
+// curve the facets follow, one below 1e-9 of it is rounding.
+void keepOffsetFromFacets(ITriangleMap* map, const double* xyz, double* uv)
+{
+    if (map == nullptr)
+        return;
+    const int t = map->LocateTriangle(uv[0], uv[1], false);
+    if (t < 0)
+        return;
+    double on[3] = {0.0, 0.0, 0.0};
+    if (map->Interpolate2d(uv[0], uv[1], 1, on, 0) != 0)
+        return;
+    auto dot = [](const double* p, const double* q) { return p[0] * q[0] + p[1] * q[1] + p[2] * q[2]; };
+    double d[3];
+    for (int i = 0; i < 3; ++i)
+        d[i] = xyz[i] - on[i];
+    const double dd = dot(d, d);
+    if (!std::isfinite(dd) || !(dd > 0.0))
+        return;
+    int corner[3] = {-1, -1, -1};
+    map->GetTriangle(t, corner);
+    if (corner[0] < 0 || corner[1] < 0 || corner[2] < 0)
+        return;
+    double xa[3], xb[3], xc[3], ua[2], ub[2], uc[2];
+    map->GetNodeCoords(corner[0], xa);
+    map->GetNodeCoords(corner[1], xb);
+    map->GetNodeCoords(corner[2], xc);
+    map->GetNodeParam(corner[0], ua);
+    map->GetNodeParam(corner[1], ub);
+    map->GetNodeParam(corner[2], uc);
+    double e1[3], e2[3], e3[3];
+    for (int i = 0; i < 3; ++i) {
+        e1[i] = xb[i] - xa[i];
+        e2[i] = xc[i] - xa[i];
+        e3[i] = xc[i] - xb[i];
+    }
+    const double g11 = dot(e1, e1), g12 = dot(e1, e2), g22 = dot(e2, e2);
+    const double det = g11 * g22 - g12 * g12;
+    if (!(det > 1e-12 * g11 * g22))
+        return;
+    const double longest = std::max({g11, g22, dot(e3, e3)});
+    if (!(dd <= 0.0625 * longest) || !(dd > 1e-18 * longest))
+        return;
+    const double r1 = dot(e1, d), r2 = dot(e2, d);
+    const double a = (g22 * r1 - g12 * r2) / det;
+    const double b = (g11 * r2 - g12 * r1) / det;
+    const double moved[2] = {uv[0] + a * (ub[0] - ua[0]) + b * (uc[0] - ua[0]),
+                             uv[1] + a * (ub[1] - ua[1]) + b * (uc[1] - ua[1])};
+    if (!std::isfinite(moved[0]) || !std::isfinite(moved[1]) || map->LocateTriangle(moved[0], moved[1], false) < 0)
+        return;
+    uv[0] = moved[0];
+    uv[1] = moved[1];
+}
+
 // The placement itself: failures are thrown integer codes.
 int placeBoundaryNodes(AMeshSurface& face)
 {
@@ -696,6 +757,13 @@ int AMeshSurface::projectEdgeNodesOnCurves()
                 continue;
             nodes.assign(static_cast<size_t>(nOwn), nullptr);
             nodes.resize(static_cast<size_t>(std::clamp(edge->getOwnNodes(nodes.data()), 0, nOwn)));
+            // Seam copies are placed on their own side of the seam: no
+            // offset through the map there.  Only a face to be map meshed
+            // (free-map status 4 or 5) needs it: its grid rows follow the
+            // boundary's (u,v) however close they come to it.
+            const int mapStatus = queryMeshType();
+            ITriangleMap* map =
+                bSlave || bMaster || (mapStatus != 4 && mapStatus != 5) ? nullptr : getTriangleMap();
             for (INode* node : nodes) {
                 if (node == nullptr)
                     continue;
@@ -704,8 +772,12 @@ int AMeshSurface::projectEdgeNodesOnCurves()
                 // slave on the second).  A node the curve cannot place keeps
                 // the (u,v) the boundary placement gave it.
                 double uv[2] = {0.0, 0.0};
-                if (geomUvPolylinePointAtFraction(n, curve.data(), node->queryThirdSize(), uv))
+                if (geomUvPolylinePointAtFraction(n, curve.data(), node->queryThirdSize(), uv)) {
+                    double xyz[3] = {0.0, 0.0, 0.0};
+                    node->queryCoordinates(xyz);
+                    keepOffsetFromFacets(map, xyz, uv);
                     node->setParametricLocation(self, uv[0], uv[1]);
+                }
             }
         }
     } catch (...) {
