@@ -341,4 +341,45 @@ TEST_P(HexSweepSplitHostCount, TheCountHoldsOnTheCutBox)
 
 INSTANTIATE_TEST_SUITE_P(Scales, HexSweepSplitHostCount, ::testing::Values(1.0, 1e-6, 1e6));
 
+// The box as a repair volume swept from 301 to 302 over all its walls: a
+// host count of 4 on the source and target edges along y at x = 2 holds on
+// both and on their opposite edges at x = 0, as on the plain sweep, though
+// the repair meshes the source face alone first; the sweep stays sound.
+class HexSweepRepairHostCount : public ::testing::TestWithParam<double> {};
+
+TEST_P(HexSweepRepairHostCount, TheSourceAndTargetCountsHold)
+{
+    const double s = GetParam();
+    const qorhost::ReferenceGeometry box = qorhost::ReferenceGeometry::boxVolume().scaled(s);
+    const int bottom = countEdgeBetween(box, {2, 0, 0}, {2, 3, 0}, s);
+    const int top = countEdgeBetween(box, {2, 0, 4}, {2, 3, 4}, s);
+    const int bottomOpposite = countEdgeBetween(box, {0, 0, 0}, {0, 3, 0}, s);
+    const int topOpposite = countEdgeBetween(box, {0, 0, 4}, {0, 3, 4}, s);
+    ASSERT_TRUE(bottom > 0 && top > 0 && bottomOpposite > 0 && topOpposite > 0);
+    qorhost::ReferenceMeshAttributes attributes;
+    for (int id : {bottom, top})
+        attributes.edgeMeshControls[id] = {3, 4.0, {0.0, 0.0, 1.0}};
+    auto run = std::make_unique<qorhost::FlatRun>(box, countOptions(s));
+    attributes.install(run->host());
+    ASSERT_EQ(run->init(), 0);
+    std::vector<int> walls;
+    for (const auto& f : box.faces())
+        if (f.id != 301 && f.id != 302)
+            walls.push_back(f.id);
+    int source = 301, target = 302;
+    ASSERT_EQ(qorHexSweepRepairVolume(901, 1, &source, static_cast<int>(walls.size()), walls.data(), &target, nullptr),
+              0);
+    for (int id : {bottom, top, bottomOpposite, topOpposite})
+        EXPECT_EQ(qorQueryNumEdgeNodes(id), 5) << id;
+    const int sourceElements = qorQueryNumFaceElements(301);
+    ASSERT_GT(sourceElements, 0);
+    EXPECT_EQ(qorQueryNumFaceElements(302), sourceElements);
+    const int layers = qorMirloHexSweepMesher::getInstance()->queryNumberOfLayers();
+    EXPECT_EQ(layers, 8);
+    EXPECT_EQ(qorQueryNumVolumeElements(901), sourceElements * layers);
+    qorEnd();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, HexSweepRepairHostCount, ::testing::Values(1.0, 1e-6, 1e6));
+
 }  // namespace

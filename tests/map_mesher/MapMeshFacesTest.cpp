@@ -1106,6 +1106,36 @@ TEST_F(MapMeshFaces, TheLPlateIsMappedByItsRightAnglesWithTheReflexCornerOnASide
     }
 }
 
+TEST_F(MapMeshFaces, TheLPlateTakesTheSameCornersInEveryUnit)
+{
+    // Five equal right angles: which four are the corners must not hang on
+    // rounding, so the plate at size 0.2 maps to the same grid (attempt
+    // mapping on) at every scale.
+    int elements = -1, nodes = -1;
+    for (double scale : {1.0, 1e-6, 1e-3, 1e-2, 1e3, 1e6}) {
+        SCOPED_TRACE(scale);
+        use(qorhost::ReferenceGeometry::lShapedPlate().scaled(scale));
+        ASSERT_EQ(start(m_zGeometry, 0.2 * scale, true), 0);
+        int face = m_zGeometry.faces().front().id;
+        ASSERT_EQ(qorMapMeshFaces(1, &face), 0);
+        const MappedGridReading r = read(face);
+        EXPECT_EQ(r.nonPositive, 0);
+        EXPECT_NEAR(r.area, 3.0 * scale * scale, 1e-9 * scale * scale);
+        EXPECT_EQ(r.quads, r.elements);
+        EXPECT_EQ(r.badInnerNodes, 0);
+        EXPECT_EQ(r.nodes, r.elements + r.openEdges / 2 + 1);
+        EXPECT_EQ(qorWasFaceMappedMeshed(face), 1);
+        if (elements < 0) {
+            elements = r.elements;
+            nodes = r.nodes;
+        }
+        EXPECT_EQ(r.elements, elements);
+        EXPECT_EQ(r.nodes, nodes);
+        qorEnd();
+        m_bStarted = false;
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -142,11 +142,15 @@ void chooseBestFour(int m, int* candidates, double* best, Score score)
         scores[c] = value;
         bestSeen = std::max(bestSeen, value);
     }
-    int order[15];
+    // The best score wins, the later choice among equal scores.  Scores
+    // within a relative 1e-9 of the best count as equal, so that rounding
+    // (which moves with the model's unit) cannot pick between mirror-image
+    // choices of a symmetric loop.
+    const double tie = bestSeen * (1.0 - 1e-9);
+    int chosen = 0;
     for (int c = 0; c < numChoices; ++c)
-        order[c] = c;
-    mutSortByKeys(numChoices, scores, order);
-    const int chosen = order[numChoices - 1];
+        if (scores[c] >= tie)
+            chosen = c;
     int original[6];
     std::copy(candidates, candidates + m, original);
     for (int k = 0; k < 4; ++k)
