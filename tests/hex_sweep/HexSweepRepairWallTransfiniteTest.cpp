@@ -161,6 +161,27 @@ protected:
         }
     }
 
+    // The volume's node list, as a host reads it to place the hexahedra:
+    // the source's nodes once a layer and once more (boundary nodes of
+    // the faces included), every element node in it, no node unused.
+    void expectVolumeNodesAreTheElementNodes(int sourceNodes, int layers)
+    {
+        const int m = qorQueryNumVolumeNodes(kVolume);
+        EXPECT_EQ(m, sourceNodes * (layers + 1));
+        std::vector<int> nodeIds(static_cast<size_t>(std::max(m, 0)) + 1);
+        std::vector<double> xyz(3 * nodeIds.size());
+        ASSERT_EQ(qorQueryVolumeNodes(kVolume, nodeIds.data(), xyz.data()), m);
+        const std::set<int> listed(nodeIds.begin(), nodeIds.begin() + m);
+        EXPECT_EQ(static_cast<int>(listed.size()), m);
+        const int n = qorQueryNumVolumeElements(kVolume);
+        std::vector<int> ids(static_cast<size_t>(std::max(n, 0)) + 1), counts(ids.size()), rows(20 * ids.size());
+        ASSERT_EQ(qorQueryVolumeElements(kVolume, ids.data(), counts.data(), rows.data()), n);
+        std::set<int> used;
+        for (int e = 0; e < n; ++e)
+            used.insert(rows.begin() + 20 * e, rows.begin() + 20 * e + counts[static_cast<size_t>(e)]);
+        EXPECT_TRUE(used == listed) << used.size() << " element nodes, " << listed.size() << " listed";
+    }
+
     // The repair faces the volume holds.
     std::vector<IMeshFace*> repairFaces() const
     {
@@ -261,6 +282,7 @@ TEST_F(HexSweepRepairWall, AMissingWallBecomesATransfiniteGridAtAnyScale)
         EXPECT_EQ(qorQueryNumFaceElements(301), 24);
         EXPECT_EQ(qorQueryNumVolumeElements(kVolume), 24 * 8);
         expectClosedByHexahedra(wall->queryAppId());
+        expectVolumeNodesAreTheElementNodes(qorQueryNumFaceNodes(301), 8);
         EXPECT_EQ(fatalReports(), 0);
         stop();
     }
@@ -277,12 +299,14 @@ TEST_F(HexSweepRepairWall, OnlyAMissingWallTakesTheTransfiniteStep)
     EXPECT_TRUE(repairFaces().empty());
     expectTransfiniteGrid(kMissingWall, 6, 8, 12.0, {301, 302, 303, 304});
     EXPECT_EQ(qorQueryNumVolumeElements(kVolume), 24 * 8);
+    expectVolumeNodesAreTheElementNodes(35, 8);
 
     start(1.0);
     ASSERT_EQ(sweep(kMissingWall), 0);
     ASSERT_EQ(repairFaces().size(), 1u);
     EXPECT_EQ(qorQueryNumFaceElements(kMissingWall), 0);
     EXPECT_EQ(qorQueryNumFaceElements(repairFaces()[0]->queryAppId()), 48);
+    expectVolumeNodesAreTheElementNodes(35, 8);
 }
 
 // A missing wall whose corners are not in one plane: the transfinite grid
