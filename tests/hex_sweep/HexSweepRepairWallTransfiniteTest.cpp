@@ -68,7 +68,9 @@ protected:
     void TearDown() override { stop(); }
 
     void start(double scale, double size = 0.5) { start(qorhost::ReferenceGeometry::boxVolume().scaled(scale), scale, size); }
-    void start(const qorhost::ReferenceGeometry& model, double scale, double size = 0.5)
+    // `container`: the host registers its facet container, through which
+    // a repair face without a surface of its own is flattened.
+    void start(const qorhost::ReferenceGeometry& model, double scale, double size = 0.5, bool container = true)
     {
         stop();
         m_dScale = scale;
@@ -80,7 +82,7 @@ protected:
         options.defaultFaceSize = size * scale;
         m_pzRun = std::make_unique<qorhost::FlatRun>(m_zBox, options);
         m_zAttributes.install(m_pzRun->host());
-        TYX::CaeQor::MeshDriverQOR::PolyContainerAccessInit(&m_zContainer);
+        TYX::CaeQor::MeshDriverQOR::PolyContainerAccessInit(container ? &m_zContainer : nullptr);
         ASSERT_EQ(m_pzRun->init(), 0);
     }
     void stop()
@@ -307,6 +309,39 @@ TEST_F(HexSweepRepairWall, OnlyAMissingWallTakesTheTransfiniteStep)
     EXPECT_EQ(qorQueryNumFaceElements(kMissingWall), 0);
     EXPECT_EQ(qorQueryNumFaceElements(repairFaces()[0]->queryAppId()), 48);
     expectVolumeNodesAreTheElementNodes(35, 8);
+}
+
+// The repair face closing the hole has no surface of its own: it is
+// flattened over the host's facet container.  A host that registers none
+// is told so (14, failed to flatten, on the repair face, then 107) and
+// gets no hexahedra; with the container the same request sweeps.
+TEST_F(HexSweepRepairWall, WithoutTheHostsFacetContainerTheHoleIsNotClosedAndTheRequestFails)
+{
+    for (const bool container : {false, true}) {
+        SCOPED_TRACE(container);
+        start(qorhost::ReferenceGeometry::boxVolume(), 1.0, 0.5, container);
+        const int code = sweep(kMissingWall);
+        const std::vector<IMeshFace*> repaired = repairFaces();
+        ASSERT_EQ(repaired.size(), 1u);
+        const int wall = repaired[0]->queryAppId();
+        if (container) {
+            EXPECT_EQ(code, 0);
+            EXPECT_EQ(qorQueryNumVolumeElements(kVolume), 24 * 8);
+            EXPECT_EQ(fatalReports(), 0);
+            continue;
+        }
+        EXPECT_EQ(code, 107);
+        EXPECT_EQ(qorQueryNumVolumeElements(kVolume), 0);
+        EXPECT_EQ(qorQueryNumFaceElements(wall), 0);
+        EXPECT_EQ(qorQueryNumFaceElements(302), 0);
+        int flatten = 0, failed = 0;
+        for (const qorhost::HostErrorReport& r : m_pzRun->host().errorHandler.fatalErrors) {
+            flatten += r.code == 14 && r.entityId == wall ? 1 : 0;
+            failed += r.code == 107 && r.entityId == wall ? 1 : 0;
+        }
+        EXPECT_EQ(flatten, 1);
+        EXPECT_EQ(failed, 1);
+    }
 }
 
 // A missing wall whose corners are not in one plane: the transfinite grid
