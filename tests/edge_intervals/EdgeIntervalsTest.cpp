@@ -118,18 +118,32 @@ TEST_F(EdgeIntervalsTest, FrozenEdgeComputesNothing)
 }
 
 // Without a control, a face's host size gives the count (face edges of the
-// unit square, length 1, size 0.25: 4 intervals).
+// unit square, length 1, size 0.25: 4 intervals), in every unit: a size
+// below 1e-10 of the edge's length is no size, a larger one counts however
+// small the model is.
 TEST_F(EdgeIntervalsTest, FaceHostSizeGivesTheCountWithoutControl)
 {
-    host.meshFace.on_queryOverrideSize = [](int, double* size) {
-        *size = 0.25;
-        return true;
+    struct Case {
+        double ratio;  // host size over the edge's length
+        int count;
+        bool fixed;
     };
-    IMeshFace* face = faceOf(qorhost::ReferenceGeometry::unitSquare());
-    ASSERT_NE(face, nullptr);
-    IMeshEdge* edge = meshEdge(model.faces()[0].loops[0].edges[0]);
-    EXPECT_EQ(edge->queryIntervals(), 4);
-    EXPECT_TRUE(edge->hasFixedIntervals());
+    const Case cases[] = {{0.25, 4, true}, {1e-5, 100000, true}, {1e-11, 0, false}};
+    for (double scale : {1e-6, 1.0, 1e6})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " ratio " << c.ratio);
+            restart();
+            const double size = c.ratio * scale;
+            host.meshFace.on_queryOverrideSize = [size](int, double* out) {
+                *out = size;
+                return true;
+            };
+            IMeshFace* face = faceOf(qorhost::ReferenceGeometry::unitSquare().scaled(scale));
+            ASSERT_NE(face, nullptr);
+            IMeshEdge* edge = meshEdge(model.faces()[0].loops[0].edges[0]);
+            EXPECT_EQ(edge->queryIntervals(), c.count);
+            EXPECT_EQ(edge->hasFixedIntervals(), c.fixed);
+        }
 }
 
 // resetIntervals by meshing context, over an edge of the unit square with

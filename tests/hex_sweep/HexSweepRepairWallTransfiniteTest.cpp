@@ -68,7 +68,9 @@ protected:
     void TearDown() override { stop(); }
 
     void start(double scale, double size = 0.5) { start(qorhost::ReferenceGeometry::boxVolume().scaled(scale), scale, size); }
-    void start(const qorhost::ReferenceGeometry& model, double scale, double size = 0.5)
+    // `container`: the host registers its facet container, through which
+    // a repair face without a surface of its own is flattened.
+    void start(const qorhost::ReferenceGeometry& model, double scale, double size = 0.5, bool container = true)
     {
         stop();
         m_dScale = scale;
@@ -80,7 +82,7 @@ protected:
         options.defaultFaceSize = size * scale;
         m_pzRun = std::make_unique<qorhost::FlatRun>(m_zBox, options);
         m_zAttributes.install(m_pzRun->host());
-        TYX::CaeQor::MeshDriverQOR::PolyContainerAccessInit(&m_zContainer);
+        TYX::CaeQor::MeshDriverQOR::PolyContainerAccessInit(container ? &m_zContainer : nullptr);
         ASSERT_EQ(m_pzRun->init(), 0);
     }
     void stop()
@@ -159,6 +161,27 @@ protected:
             const auto it = sides.find(key);
             EXPECT_TRUE(it != sides.end() && it->second == 1);
         }
+    }
+
+    // The volume's node list, as a host reads it to place the hexahedra:
+    // the source's nodes once a layer and once more (boundary nodes of
+    // the faces included), every element node in it, no node unused.
+    void expectVolumeNodesAreTheElementNodes(int sourceNodes, int layers)
+    {
+        const int m = qorQueryNumVolumeNodes(kVolume);
+        EXPECT_EQ(m, sourceNodes * (layers + 1));
+        std::vector<int> nodeIds(static_cast<size_t>(std::max(m, 0)) + 1);
+        std::vector<double> xyz(3 * nodeIds.size());
+        ASSERT_EQ(qorQueryVolumeNodes(kVolume, nodeIds.data(), xyz.data()), m);
+        const std::set<int> listed(nodeIds.begin(), nodeIds.begin() + m);
+        EXPECT_EQ(static_cast<int>(listed.size()), m);
+        const int n = qorQueryNumVolumeElements(kVolume);
+        std::vector<int> ids(static_cast<size_t>(std::max(n, 0)) + 1), counts(ids.size()), rows(20 * ids.size());
+        ASSERT_EQ(qorQueryVolumeElements(kVolume, ids.data(), counts.data(), rows.data()), n);
+        std::set<int> used;
+        for (int e = 0; e < n; ++e)
+            used.insert(rows.begin() + 20 * e, rows.begin() + 20 * e + counts[static_cast<size_t>(e)]);
+        EXPECT_TRUE(used == listed) << used.size() << " element nodes, " << listed.size() << " listed";
     }
 
     // The repair faces the volume holds.
@@ -261,6 +284,7 @@ TEST_F(HexSweepRepairWall, AMissingWallBecomesATransfiniteGridAtAnyScale)
         EXPECT_EQ(qorQueryNumFaceElements(301), 24);
         EXPECT_EQ(qorQueryNumVolumeElements(kVolume), 24 * 8);
         expectClosedByHexahedra(wall->queryAppId());
+        expectVolumeNodesAreTheElementNodes(qorQueryNumFaceNodes(301), 8);
         EXPECT_EQ(fatalReports(), 0);
         stop();
     }
@@ -277,12 +301,47 @@ TEST_F(HexSweepRepairWall, OnlyAMissingWallTakesTheTransfiniteStep)
     EXPECT_TRUE(repairFaces().empty());
     expectTransfiniteGrid(kMissingWall, 6, 8, 12.0, {301, 302, 303, 304});
     EXPECT_EQ(qorQueryNumVolumeElements(kVolume), 24 * 8);
+    expectVolumeNodesAreTheElementNodes(35, 8);
 
     start(1.0);
     ASSERT_EQ(sweep(kMissingWall), 0);
     ASSERT_EQ(repairFaces().size(), 1u);
     EXPECT_EQ(qorQueryNumFaceElements(kMissingWall), 0);
     EXPECT_EQ(qorQueryNumFaceElements(repairFaces()[0]->queryAppId()), 48);
+    expectVolumeNodesAreTheElementNodes(35, 8);
+}
+
+// The repair face closing the hole has no surface of its own: it is
+// flattened over the host's facet container.  A host that registers none
+// is told so (14, failed to flatten, on the repair face, then 107) and
+// gets no hexahedra; with the container the same request sweeps.
+TEST_F(HexSweepRepairWall, WithoutTheHostsFacetContainerTheHoleIsNotClosedAndTheRequestFails)
+{
+    for (const bool container : {false, true}) {
+        SCOPED_TRACE(container);
+        start(qorhost::ReferenceGeometry::boxVolume(), 1.0, 0.5, container);
+        const int code = sweep(kMissingWall);
+        const std::vector<IMeshFace*> repaired = repairFaces();
+        ASSERT_EQ(repaired.size(), 1u);
+        const int wall = repaired[0]->queryAppId();
+        if (container) {
+            EXPECT_EQ(code, 0);
+            EXPECT_EQ(qorQueryNumVolumeElements(kVolume), 24 * 8);
+            EXPECT_EQ(fatalReports(), 0);
+            continue;
+        }
+        EXPECT_EQ(code, 107);
+        EXPECT_EQ(qorQueryNumVolumeElements(kVolume), 0);
+        EXPECT_EQ(qorQueryNumFaceElements(wall), 0);
+        EXPECT_EQ(qorQueryNumFaceElements(302), 0);
+        int flatten = 0, failed = 0;
+        for (const qorhost::HostErrorReport& r : m_pzRun->host().errorHandler.fatalErrors) {
+            flatten += r.code == 14 && r.entityId == wall ? 1 : 0;
+            failed += r.code == 107 && r.entityId == wall ? 1 : 0;
+        }
+        EXPECT_EQ(flatten, 1);
+        EXPECT_EQ(failed, 1);
+    }
 }
 
 // A missing wall whose corners are not in one plane: the transfinite grid

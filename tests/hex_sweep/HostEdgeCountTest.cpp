@@ -344,7 +344,8 @@ INSTANTIATE_TEST_SUITE_P(Scales, HexSweepSplitHostCount, ::testing::Values(1.0, 
 // The box as a repair volume swept from 301 to 302 over all its walls: a
 // host count of 4 on the source and target edges along y at x = 2 holds on
 // both and on their opposite edges at x = 0, as on the plain sweep, though
-// the repair meshes the source face alone first; the sweep stays sound.
+// the repair meshes the source face alone first; the sweep stays sound and
+// its node list holds every node of its hexahedra.
 class HexSweepRepairHostCount : public ::testing::TestWithParam<double> {};
 
 TEST_P(HexSweepRepairHostCount, TheSourceAndTargetCountsHold)
@@ -377,6 +378,8 @@ TEST_P(HexSweepRepairHostCount, TheSourceAndTargetCountsHold)
     const int layers = qorMirloHexSweepMesher::getInstance()->queryNumberOfLayers();
     EXPECT_EQ(layers, 8);
     EXPECT_EQ(qorQueryNumVolumeElements(901), sourceElements * layers);
+    // The volume's nodes are the source's once a layer and once more.
+    EXPECT_EQ(qorQueryNumVolumeNodes(901), qorQueryNumFaceNodes(301) * (layers + 1));
     qorEnd();
 }
 

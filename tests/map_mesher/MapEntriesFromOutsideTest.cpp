@@ -305,6 +305,35 @@ TEST(MapEntriesFromOutside, HostCountsThatConflictOrLieGiveACodeOrSoundGrids)
         }
 }
 
+// A count beyond any memory on an edge of one face only (201, on face 301)
+// fails that face alone with a code on both roads, at any scale; the other
+// face (302, across the common edge) gets its sound mesh, mapped on the map
+// entry, and the request answers the failed face's code.
+TEST(MapEntriesFromOutside, AHugeCountOnOneFacesEdgeFailsThatFaceAloneOnBothRoads)
+{
+    for (const double scale : {1.0, 1e-6, 1e6})
+        for (const int count : {INT_MAX, 100000000})
+            for (const bool faceRoad : {false, true}) {
+                const std::string what = std::to_string(count) + " at scale " + std::to_string(scale) +
+                                         (faceRoad ? ", face road" : ", map entry");
+                SCOPED_TRACE(what);
+                OutsideRun r(ReferenceGeometry::rectanglesOnACommonEdge().scaled(scale), 0.25 * scale, faceRoad);
+                r.attributes.edgeMeshControls[201] = {3, static_cast<double>(count)};
+                ASSERT_EQ(r.start(), 0);
+                const int code = faceRoad ? r.meshAll() : r.mapAll();
+                EXPECT_GT(code, 0);
+                EXPECT_EQ(qorQueryNumFaceElements(301), 0);
+                EXPECT_GT(qorQueryNumFaceElements(302), 0);
+                bool told = false;
+                for (const qorhost::HostErrorReport& e : r.run->host().errorHandler.fatalErrors)
+                    told = told || (e.code == code && e.entityKind == 1 && e.entityId == 301);
+                EXPECT_TRUE(told) << "answer " << code << " not told for face 301";
+                expectSoundOrRefused(r, code, what);
+                if (!faceRoad)
+                    EXPECT_EQ(qorWasFaceMappedMeshed(302), 1);
+            }
+}
+
 // Ids unknown or named twice, and records or counts a host should not
 // send: codes, no crash, and the faces that can be meshed are.
 TEST(MapEntriesFromOutside, IdListsAndRecordsAHostShouldNotSendAreAnsweredWithCodes)

@@ -1082,6 +1082,8 @@ TEST_F(MapMeshFaces, TheFaceRoadWithAttemptMappingMapsTheFourSidedFacesOfTheMode
 
 TEST_F(MapMeshFaces, TheLPlateIsMappedByItsRightAnglesWithTheReflexCornerOnASide)
 {
+    // The same 64-cell grid at every scale (the corners no longer hang on
+    // rounding).
     for (double scale : {1e-6, 1.0, 1e6}) {
         SCOPED_TRACE(scale);
         use(qorhost::ReferenceGeometry::lShapedPlate().scaled(scale));
@@ -1089,18 +1091,14 @@ TEST_F(MapMeshFaces, TheLPlateIsMappedByItsRightAnglesWithTheReflexCornerOnASide
         int face = m_zGeometry.faces().front().id;
         ASSERT_EQ(qorMapMeshFaces(1, &face), 0);
         const MappedGridReading r = read(face);
-        EXPECT_GT(r.elements, 0);
+        EXPECT_EQ(r.elements, 64);
         EXPECT_EQ(r.nonPositive, 0);
         EXPECT_NEAR(r.area, 3.0 * scale * scale, 1e-9 * scale * scale);
-        // At 1e-6 the planar stage falls back to a free mesh (its mapped
-        // generator refuses the face there): a valid mesh, not a grid.
-        if (scale > 1e-3) {
-            EXPECT_EQ(r.quads, r.elements);
-            EXPECT_EQ(r.badInnerNodes, 0);
-            // A structured grid: nodes = cells + boundary segments / 2 + 1.
-            EXPECT_EQ(r.nodes, r.elements + r.openEdges / 2 + 1);
-            EXPECT_EQ(qorWasFaceMappedMeshed(face), 1);
-        }
+        EXPECT_EQ(r.quads, r.elements);
+        EXPECT_EQ(r.badInnerNodes, 0);
+        // A structured grid: nodes = cells + boundary segments / 2 + 1.
+        EXPECT_EQ(r.nodes, r.elements + r.openEdges / 2 + 1);
+        EXPECT_EQ(qorWasFaceMappedMeshed(face), 1);
         qorEnd();
         m_bStarted = false;
     }

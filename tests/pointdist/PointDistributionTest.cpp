@@ -128,6 +128,22 @@ TEST(IntervalCountForSize, Table)
         EXPECT_EQ(intervalCountForSize(c.L, c.h), c.expected) << c.L << " " << c.h;
 }
 
+// The same length and size in another unit give the same count, also where
+// the ties of many intervals lie closer than 2^-52 apart.
+TEST(IntervalCountForSize, TheCountIsTheSameInEveryUnit)
+{
+    struct Case {
+        double L, h;
+    };
+    const Case cases[] = {{10, 3}, {10, 4}, {12, 3.5}, {10, 10}, {1, 1e-5}, {1, 5e-5}, {3, 1e-4}};
+    for (const Case& c : cases) {
+        const int expected = intervalCountForSize(c.L, c.h);
+        for (double scale : {1e-6, 1e-3, 1e3, 1e6})
+            EXPECT_EQ(intervalCountForSize(c.L * scale, c.h * scale), expected) << c.L << " " << c.h << " " << scale;
+    }
+    EXPECT_EQ(intervalCountForSize(1e-6, 1e-11), 99999);
+}
+
 TEST(IntervalCountForSize, HugeRatioStaysInRange)
 {
     EXPECT_GT(intervalCountForSize(1e300, 1.0), 1000000);

@@ -251,3 +251,45 @@ INSTANTIATE_TEST_SUITE_P(Meshers, QuadOnlyCorners,
                          [](const ::testing::TestParamInfo<QuadScaleRoad>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The triangle-pairing converter (option 6) makes a quad-dominant mesh: the
+// triangles it cannot pair stay.  Asked for quadrilaterals only, the face
+// that keeps triangles is refused (74 on the face) and keeps no node of its
+// own, at any scale; the triangle-quad mesher (option 0) serves the same
+// request with quadrilaterals only.
+TEST(QuadOnlyConverter, AFaceThatKeepsTrianglesIsRefusedWhereTheTriQuadMesherServesTheRequest)
+{
+    for (const double scale : {1e-6, 1.0, 1e6}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        const QuadScaleMesh served =
+            meshQuadsScaled(&qorhost::ReferenceGeometry::squarePlateWithSquareHole, 1.0, scale, 0, 1);
+        EXPECT_EQ(served.code, 0);
+        EXPECT_EQ(served.triangles, 0);
+        EXPECT_GT(served.quads, 0);
+        EXPECT_EQ(served.nonPositive, 0);
+        EXPECT_EQ(served.unusedNodes, 0);
+        EXPECT_NEAR(served.area, 84.0 * scale * scale, 1e-9 * scale * scale);
+
+        qorhost::ReferenceMeshOptions options;
+        options.elementShape = 4;
+        options.faceElementType = 4;
+        options.mesherOption = 6;
+        options.defaultFaceSize = scale;
+        qorhost::FlatRun run(qorhost::ReferenceGeometry::squarePlateWithSquareHole().scaled(scale), options);
+        run.host().meshOptions.on_queryQuadOnlyOption = [] { return 1; };
+        ASSERT_EQ(run.init(), 0);
+        const int face = run.faceIds().front();
+        EXPECT_NE(qorMeshFaces(1, &face), 0);
+        EXPECT_EQ(qorQueryNumFaceElements(face), 0);
+        EXPECT_EQ(qorQueryNumFaceInteriorNodes(face), 0);
+        int refused = 0;
+        for (const qorhost::HostErrorReport& r : run.host().errorHandler.fatalErrors)
+            refused += r.code == 74 && r.entityKind == 1 && r.entityId == face ? 1 : 0;
+        EXPECT_EQ(refused, 1);
+        qorEnd();
+    }
+}
+
+}  // namespace

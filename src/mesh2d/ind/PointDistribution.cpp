@@ -174,7 +174,8 @@ int intervalCountForSize(double L, double h)
     const int k = roundedCountMinusOne(L / h);
     if (k >= kMaxCount)
         return k;
-    if (std::fabs(h - L / (k + 1.0)) + kEps52 > std::fabs(h - L / (k + 2.0)))
+    // The tie margin is relative to the size: the same count in any unit.
+    if (std::fabs(h - L / (k + 1.0)) + kEps52 * h > std::fabs(h - L / (k + 2.0)))
         return k + 1;
     return k;
 }

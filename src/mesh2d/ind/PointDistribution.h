@@ -41,7 +41,8 @@ int sampleSizesOnLine(SizeCallback callback, const double* line, const double* e
                       const double* defaultSize, const int* n, double* outT, double* outS, int* intervals);
 
 // Number of interior points (intervals minus 1) that best fits size h on
-// length L; ties go to the larger count.  0 for h below 2^-52.
+// length L; ties (within 2^-52 of h) go to the larger count.  0 for h below
+// 2^-52.
 int intervalCountForSize(double L, double h);
 
 // Number of interior points along a line of length L under the size

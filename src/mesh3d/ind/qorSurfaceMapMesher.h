@@ -166,8 +166,8 @@ public:
     // mapped only when its opposite sides carry one count (three sides: the
     // facing ones, and an even boundary for quadrilaterals only); else it
     // fails its assignment (status 5).  A face whose counts or element size
-    // ask for a grid beyond what one face can hold refuses the request
-    // with 28.  0 or 28.
+    // ask for a grid beyond what one face can hold fails alone: status 1,
+    // told 28; the other faces go on.  Answers 0.
     int checkMappedCounts(int count, IMeshFace** faces);
 
     // ---- sweep layer intervals (hex-sweep meshing, meshing mode 5).  The

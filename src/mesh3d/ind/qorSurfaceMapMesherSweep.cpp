@@ -467,7 +467,6 @@ int qorSurfaceMapMesher::processSpecialFaces(int count, IMeshFace** faces)
 int qorSurfaceMapMesher::checkMappedCounts(int count, IMeshFace** faces)
 {
     const bool quadOnly = qorOptionCache::getEffectiveQuadOnlyOption() > 0;
-    int result = 0;
     // Two passes complete and raise the counts (a side raised on one face
     // reaches the faces before it on the second), the last only checks.
     for (int pass = 0; pass < 3; ++pass) {
@@ -542,11 +541,14 @@ int qorSurfaceMapMesher::checkMappedCounts(int count, IMeshFace** faces)
                     for (int k = 0; k < 2; ++k)
                         across[k] = std::max({across[k], sides[k]->queryLength() / size,
                                               sides[k + 2] != nullptr ? sides[k + 2]->queryLength() / size : 0.0});
+                // Such a face fails alone (told 28, no memory holds its grid);
+                // the other faces of the request are meshed.
                 if (!(across[0] * across[1] <= kMostMappedElements)) {
                     qorLogPrintf(" Face %d : a grid of %g elements is beyond one face \n", face->queryAppId(),
                                  across[0] * across[1]);
                     face->setMeshType(kAssignmentFailed);
-                    result = static_cast<int>(QOR_GENERAL_NOT_ENOUGH_MEMORY);
+                    face->setMeshState(1);
+                    REPORT_FATAL_ERROR("mesh3d/qorSurfaceMapMesher", QOR_GENERAL_NOT_ENOUGH_MEMORY, face->queryAppId(), 1);
                     continue;
                 }
                 // A sweep target's edges are the sweep's to set.
@@ -559,7 +561,7 @@ int qorSurfaceMapMesher::checkMappedCounts(int count, IMeshFace** faces)
                          c[3]);
         }
     }
-    return result;
+    return 0;
 }
 
 // ---- loops of the source boundary

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -125,6 +126,34 @@ int AMeshVolume::removeElement(IElement* element)
     if (it != m_zElements.end())
         m_zElements.erase(it);
     return 0;
+}
+
+int AMeshVolume::listMeshNodes(INode** out)
+{
+    std::vector<INode*> faceNodes;
+    std::vector<INode*> nodes;
+    for (IMeshFace* face : getFaceVector()) {
+        if (!face)
+            continue;
+        const int count = face->queryNumAllNodes();
+        if (count <= 0)
+            continue;
+        nodes.assign(static_cast<size_t>(count), nullptr);
+        nodes.resize(static_cast<size_t>(std::clamp(face->getAllNodes(nodes.data()), 0, count)));
+        const bool originalsOnly = face->isTessellationChanged() || face->queryNumClonedVertices() != 0;
+        for (INode* node : nodes)
+            if (node && (!originalsOnly || node->queryMasterScarNode() == nullptr))
+                faceNodes.push_back(node);
+    }
+    std::sort(faceNodes.begin(), faceNodes.end(), [](const INode* a, const INode* b) {
+        return a->queryId() != b->queryId() ? a->queryId() < b->queryId() : std::less<const INode*>()(a, b);
+    });
+    faceNodes.erase(std::unique(faceNodes.begin(), faceNodes.end()), faceNodes.end());
+    if (out) {
+        INode** next = std::copy(m_zNodes.begin(), m_zNodes.end(), out);
+        std::copy(faceNodes.begin(), faceNodes.end(), next);
+    }
+    return static_cast<int>(m_zNodes.size() + faceNodes.size());
 }
 
 int AMeshVolume::releaseListedElements()

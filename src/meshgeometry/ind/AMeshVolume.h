@@ -64,6 +64,13 @@ public:
 protected:
     IElement* listOwnElement(IElement* element);
 
+    // The volume's own nodes in list order, then the distinct nodes of its
+    // faces by id, every node of each face (boundary nodes included).  A
+    // face whose tessellation changed or whose vertices were cloned lends
+    // only nodes that are no clones.  Writes them to `out` when not null;
+    // answers their number.
+    int listMeshNodes(INode** out);
+
     // Releases every listed element and deletes each one that leaves; the
     // nodes that go with them are dropped from the node list in one pass.
     // On a throw the elements not reached yet stay listed.  Answers the last

@@ -97,8 +97,10 @@ int CMeshEdge::computeIntervals(int* count)
         else if (control.type == 5 && control.value1 > 0.0)
             *count = countForSize(queryLength(), control.value1);
     } else {
+        // A face size below 1e-10 of the edge's length is no size, in any
+        // unit.
         double size = 0.0;
-        if (CUtilMeshEdge::getMinAdjacentFaceValue(this, &size) && size > 1e-10)
+        if (CUtilMeshEdge::getMinAdjacentFaceValue(this, &size) && size > 1e-10 * queryLength())
             *count = countForSize(queryLength(), size);
     }
     if (*count > 0) {

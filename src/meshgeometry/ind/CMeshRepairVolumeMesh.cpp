@@ -28,7 +28,6 @@ using ScratchArray = std::vector<T, TYX::Memory::SMAlloc<T>>;
 
 constexpr int kFrozenDataFailed = 93;
 constexpr int kTriangleShape = 3;
-constexpr unsigned int kSlaveScarNodesBit = 0x200u;
 
 void logLine(const char* format, int value)
 {
@@ -49,50 +48,18 @@ std::uint64_t labelKey(const INode* node)
     return static_cast<std::uint64_t>(static_cast<std::int64_t>(node->queryLabel()));
 }
 
-// The distinct nodes of the faces in ascending id.  A face with slave scar
-// nodes lends only its nodes that have no master node.
-void collectFaceNodes(const std::vector<IMeshFace*>& faces, std::vector<INode*>& out)
-{
-    std::vector<INode*> faceNodes;
-    for (IMeshFace* face : faces) {
-        if (!face)
-            continue;
-        const int count = face->queryNumNodes();
-        if (count <= 0)
-            continue;
-        faceNodes.assign(static_cast<size_t>(count), nullptr);
-        faceNodes.resize(static_cast<size_t>(std::clamp(face->getNodes(faceNodes.data()), 0, count)));
-        const bool withScars = (face->queryStateBits() & kSlaveScarNodesBit) != 0 || face->queryNumClonedVertices() > 0;
-        for (INode* node : faceNodes)
-            if (node && (!withScars || node->queryMasterNode() == nullptr))
-                out.push_back(node);
-    }
-    std::sort(out.begin(), out.end(), [](const INode* a, const INode* b) {
-        return a->queryId() != b->queryId() ? a->queryId() < b->queryId() : std::less<const INode*>()(a, b);
-    });
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-}
-
 }  // namespace
 
 // ---- all nodes: own nodes in list order, then the face nodes by id
 
 int CMeshRepairVolume::queryNumMeshNodes()
 {
-    std::vector<INode*> faceNodes;
-    collectFaceNodes(getFaceVector(), faceNodes);
-    return static_cast<int>(m_zNodes.size() + faceNodes.size());
+    return listMeshNodes(nullptr);
 }
 
 int CMeshRepairVolume::getMeshNodes(INode** out)
 {
-    std::vector<INode*> faceNodes;
-    collectFaceNodes(getFaceVector(), faceNodes);
-    if (out) {
-        INode** next = std::copy(m_zNodes.begin(), m_zNodes.end(), out);
-        std::copy(faceNodes.begin(), faceNodes.end(), next);
-    }
-    return static_cast<int>(m_zNodes.size() + faceNodes.size());
+    return listMeshNodes(out);
 }
 
 // ---- mesh removal

@@ -13,34 +13,6 @@
 
 using TYX::CaeQor::qorBoundingVolumeData;
 
-namespace {
-
-// The distinct nodes of the faces, by id.  A face whose tessellation changed
-// or whose vertices were cloned lends only nodes that are no clones.
-void collectFaceNodes(const std::vector<IMeshFace*>& faces, std::vector<INode*>& out)
-{
-    std::vector<INode*> faceNodes;
-    for (IMeshFace* face : faces) {
-        if (!face)
-            continue;
-        const int count = face->queryNumAllNodes();
-        if (count <= 0)
-            continue;
-        faceNodes.assign(static_cast<size_t>(count), nullptr);
-        faceNodes.resize(static_cast<size_t>(std::clamp(face->getAllNodes(faceNodes.data()), 0, count)));
-        const bool originalsOnly = face->isTessellationChanged() || face->queryNumClonedVertices() != 0;
-        for (INode* node : faceNodes)
-            if (node && (!originalsOnly || node->queryMasterScarNode() == nullptr))
-                out.push_back(node);
-    }
-    std::sort(out.begin(), out.end(), [](const INode* a, const INode* b) {
-        return a->queryId() != b->queryId() ? a->queryId() < b->queryId() : std::less<const INode*>()(a, b);
-    });
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-}
-
-}  // namespace
-
 // ---- mesh removal
 
 int CMeshVolume::deleteMesh()
@@ -83,20 +55,12 @@ int CMeshVolume::deleteMesh()
 
 int CMeshVolume::queryNumMeshNodes()
 {
-    std::vector<INode*> faceNodes;
-    collectFaceNodes(getFaceVector(), faceNodes);
-    return static_cast<int>(m_zNodes.size() + faceNodes.size());
+    return listMeshNodes(nullptr);
 }
 
 int CMeshVolume::getMeshNodes(INode** out)
 {
-    std::vector<INode*> faceNodes;
-    collectFaceNodes(getFaceVector(), faceNodes);
-    if (out) {
-        INode** next = std::copy(m_zNodes.begin(), m_zNodes.end(), out);
-        std::copy(faceNodes.begin(), faceNodes.end(), next);
-    }
-    return static_cast<int>(m_zNodes.size() + faceNodes.size());
+    return listMeshNodes(out);
 }
 
 // ---- layers
