@@ -89,8 +89,8 @@ bool insideCornerLazy(const double P[2], const double A[2], const double B[2], c
     const double aU = std::fabs(B[0] - A[0]), aV = std::fabs(B[1] - A[1]);
     const double dU = std::fabs(D[0] - B[0]), dV = std::fabs(D[1] - B[1]);
     const double tU = std::fabs(P[0] - B[0]), tV = std::fabs(P[1] - B[1]);
-    if (!(tolerance >= 0.0 && tolerance <= kLargest && aU <= kLargest && aV <= kLargest && dU <= kLargest &&
-          dV <= kLargest && tU <= kLargest && tV <= kLargest))
+    // The sum is not a number, or infinite, when any part is.
+    if (!(tolerance >= 0.0 && tolerance <= kLargest && aU + aV + dU + dV + tU + tV <= kLargest))
         return insideCornerWithLengths(P, A, B, D, scale, tolerance, sideA(), sideD(), toward());
     const double loA = std::max(aU, aV), loD = std::max(dU, dV), loT = std::max(tU, tV);
     const double hiA = 2.0 * loA, hiD = 2.0 * loD, hiT = 2.0 * loT;
@@ -117,8 +117,8 @@ bool insideCornerLazy(const double P[2], const double A[2], const double B[2], c
         }
         return lengthT;
     };
-    // value <= bound, value >= bound and value < bound for a bound known to
-    // lie in [lo, hi]; exact() gives the bound itself.
+    // value <= bound and value >= bound for a bound known to lie in
+    // [lo, hi]; exact() gives the bound itself.
     auto atMost = [](double value, double lo, double hi, auto exact) {
         if (value <= lo)
             return true;
@@ -134,12 +134,16 @@ bool insideCornerLazy(const double P[2], const double A[2], const double B[2], c
         return value >= exact();
     };
 
-    // The expressions of insideCornerWithLengths, each at both bounds.
-    const double spikeLo = std::min(1e-10, 1e-4 * (loA + loD));
-    const double spikeHi = std::min(1e-10, 1e-4 * (hiA + hiD));
-    const double spike = spikeLo == spikeHi ? spikeLo : std::min(1e-10, 1e-4 * (exactA() + exactD()));
-    if (std::fabs(D[0] - A[0]) < spike && std::fabs(D[1] - A[1]) < spike)
-        return true;
+    // The tests of insideCornerWithLengths in its order.  The spike bound is
+    // at most 1e-10, so a part of D - A at least that settles the first.
+    const double spreadU = std::fabs(D[0] - A[0]), spreadV = std::fabs(D[1] - A[1]);
+    if (spreadU < 1e-10 && spreadV < 1e-10) {
+        const double spikeLo = std::min(1e-10, 1e-4 * (loA + loD));
+        const double spikeHi = std::min(1e-10, 1e-4 * (hiA + hiD));
+        const double spike = spikeLo == spikeHi ? spikeLo : std::min(1e-10, 1e-4 * (exactA() + exactD()));
+        if (spreadU < spike && spreadV < spike)
+            return true;
+    }
     const double area = scale * tolerance;
     const double tol1Lo = std::min(area, tolerance * loT * loA), tol1Hi = std::min(area, tolerance * hiT * hiA);
     const double tol2Lo = std::min(area, tolerance * loT * loD), tol2Hi = std::min(area, tolerance * hiT * hiD);
@@ -150,14 +154,24 @@ bool insideCornerLazy(const double P[2], const double A[2], const double B[2], c
     const double c2 = cross2(B[0] - P[0], B[1] - P[1], D[0] - P[0], D[1] - P[1]);
     if (atMost(std::fabs(c1), tol1Lo, tol1Hi, tol1) && atMost(std::fabs(c2), tol2Lo, tol2Hi, tol2))
         return false;
-    const double straightLo = std::min(1e-10, 1e-4 * loA * loD), straightHi = std::min(1e-10, 1e-4 * hiA * hiD);
-    if (atLeast(turn, straightLo, straightHi, [&] { return std::min(1e-10, 1e-4 * exactA() * exactD()); }))
+    // The straight bound min(1e-10, 1e-4 * sideA * sideD) lies in [+0, 1e-10].
+    bool convex = turn >= 1e-10;
+    if (!convex && !(turn < 0.0))
+        convex = atLeast(turn, std::min(1e-10, 1e-4 * loA * loD), std::min(1e-10, 1e-4 * hiA * hiD),
+                         [&] { return std::min(1e-10, 1e-4 * exactA() * exactD()); });
+    if (convex)
         return atLeast(c1, tol1Lo, tol1Hi, tol1) && atLeast(c2, tol2Lo, tol2Hi, tol2);
-    // c <= -min(1e-10, e): with the bound r in [lo, hi], -r lies in [-hi, -lo].
-    const double right1Lo = std::min(1e-10, 1e-4 * loT * loA), right1Hi = std::min(1e-10, 1e-4 * hiT * hiA);
-    const double right2Lo = std::min(1e-10, 1e-4 * loT * loD), right2Hi = std::min(1e-10, 1e-4 * hiT * hiD);
-    return !(atMost(c1, -right1Hi, -right1Lo, [&] { return -std::min(1e-10, 1e-4 * exactT() * exactA()); }) &&
-             atMost(c2, -right2Hi, -right2Lo, [&] { return -std::min(1e-10, 1e-4 * exactT() * exactD()); }));
+    // c <= -min(1e-10, e), the bound in [-1e-10, -0]: below -1e-10 it holds,
+    // above 0 it fails, between them the bound's range decides.
+    auto rightOf = [&](double c, double loSide, double hiSide, auto exact) {
+        if (c <= -1e-10)
+            return true;
+        if (c > 0.0)
+            return false;
+        return atMost(c, -std::min(1e-10, 1e-4 * hiT * hiSide), -std::min(1e-10, 1e-4 * loT * loSide), exact);
+    };
+    return !(rightOf(c1, loA, hiA, [&] { return -std::min(1e-10, 1e-4 * exactT() * exactA()); }) &&
+             rightOf(c2, loD, hiD, [&] { return -std::min(1e-10, 1e-4 * exactT() * exactD()); }));
 }
 
 // Both corner tests of the chord a - b: the chord's length once for both
@@ -186,8 +200,9 @@ bool chordLeavesBothCorners(const double A[2], const double B[2], const double P
 bool directionInsideCorner(const double P[2], const double A[2], const double B[2], const double D[2], double scale,
                            double tolerance)
 {
-    return insideCornerWithLengths(P, A, B, D, scale, tolerance, std::hypot(A[0] - B[0], A[1] - B[1]),
-                                   std::hypot(D[0] - B[0], D[1] - B[1]), std::hypot(P[0] - B[0], P[1] - B[1]));
+    return insideCornerLazy(
+        P, A, B, D, scale, tolerance, [&] { return std::hypot(A[0] - B[0], A[1] - B[1]); },
+        [&] { return std::hypot(D[0] - B[0], D[1] - B[1]); }, [&] { return std::hypot(P[0] - B[0], P[1] - B[1]); });
 }
 
 int chordCrossesLoop(int a, int b, int n, const double* u, const double* v)
