@@ -395,10 +395,9 @@ TEST(RefineVisiblePoints, TheQuickClearanceLoopAnswersAsThePlainOneAtItsEdges)
     }
 }
 
-// Loops of several hundred points, where whole groups of runs lie off a line
-// of sight and are skipped at once: wavy rings, long thin strips with their
-// origin at one end, and a vertex that is not finite in one group, compared
-// with the plain loop.
+// Loops of up to 1500 points, where long stretches of runs lie off a line of
+// sight: wavy rings, long thin strips with their origin at one end, and a
+// vertex that is not finite, compared with the plain loop.
 TEST(RefineVisiblePoints, TheQuickClearanceLoopAnswersAsThePlainOneOnLongLoops)
 {
     const double pi = std::acos(-1.0);

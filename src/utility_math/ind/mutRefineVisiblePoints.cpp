@@ -15,10 +15,8 @@ namespace {
 constexpr double kEps52 = 2.220446049250313e-16;
 // A line of sight closer than this to another vertex is blocked for good.
 constexpr double kBlocked = 1e-6;
-// Vertices per run of the bounding test that skips runs off a line of sight,
-// and runs per group of the coarser test before it.
+// Vertices per run of the bounding test that skips runs off a line of sight.
 constexpr int kRun = 8;
-constexpr int kGroup = 8;
 
 enum Mark : int { kNone = 0, kBlockedMark = 1, kPruned = 2 };
 
@@ -79,15 +77,10 @@ int refineVisiblePoints(int s, int n, const double* x, const double* y, int* m, 
         // The same block holds, per run of kRun consecutive vertices, their
         // bounding box (lo u, hi u, lo v, hi v), or NaN for a run with a
         // vertex that is not finite.
-        // After them, the same for groups of kGroup runs: the union of their
-        // boxes, NaN when one of them is.
         const size_t runs = (static_cast<size_t>(n) + kRun - 1) / kRun;
-        const size_t groups = (runs + kGroup - 1) / kGroup;
-        work.spacing = static_cast<double*>(
-            SM_alloc(sizeof(double) * (static_cast<size_t>(n) + 1 + 4 * runs + 4 * groups)));
+        work.spacing = static_cast<double*>(SM_alloc(sizeof(double) * (static_cast<size_t>(n) + 1 + 4 * runs)));
         double* spacing = work.spacing;
         double* runBox = spacing + n + 1;
-        double* groupBox = runBox + 4 * runs;
         for (size_t r = 0; r < runs; ++r) {
             double* box = runBox + 4 * r;
             const int first = static_cast<int>(r * kRun) + 1;
@@ -102,23 +95,6 @@ int refineVisiblePoints(int s, int n, const double* x, const double* y, int* m, 
                 box[2] = std::min(box[2], y[j]);
                 box[3] = std::max(box[3], y[j]);
             }
-            if (!finite)
-                box[0] = box[1] = box[2] = box[3] = std::numeric_limits<double>::quiet_NaN();
-        }
-        for (size_t g = 0; g < groups; ++g) {
-            double* box = groupBox + 4 * g;
-            const size_t first = g * kGroup, last = std::min(first + kGroup, runs);
-            std::copy(runBox + 4 * first, runBox + 4 * first + 4, box);
-            for (size_t r = first + 1; r < last; ++r) {
-                const double* run = runBox + 4 * r;
-                box[0] = std::min(box[0], run[0]);
-                box[1] = std::max(box[1], run[1]);
-                box[2] = std::min(box[2], run[2]);
-                box[3] = std::max(box[3], run[3]);
-            }
-            bool finite = true;
-            for (size_t r = first; r < last; ++r)
-                finite = finite && !std::isnan(runBox[4 * r]);
             if (!finite)
                 box[0] = box[1] = box[2] = box[3] = std::numeric_limits<double>::quiet_NaN();
         }
@@ -205,23 +181,7 @@ int refineVisiblePoints(int s, int n, const double* x, const double* y, int* m, 
             // The score is held in a register meanwhile.
             const double noUnderflow = length2 * 0x1p-900;
             double best = score[o];
-            // A group's box is tested as a run's: the bound only grows with
-            // the box (the rounded expression is monotone in each corner), so
-            // a group it skips holds only runs it skips.
-            int groupEnd = 0;
             for (int j = 1; j <= n; ++j) {
-                if (j > groupEnd) {
-                    const size_t g = static_cast<size_t>(j - 1) / (kRun * kGroup);
-                    groupEnd = std::min(static_cast<int>(g) * kRun * kGroup + kRun * kGroup, n);
-                    const double* box = groupBox + 4 * g;
-                    const double hiAlong = (box[du >= 0.0 ? 1 : 0] - au) * du + (box[dv >= 0.0 ? 3 : 2] - av) * dv;
-                    const double loAlong = (box[du >= 0.0 ? 0 : 1] - au) * du + (box[dv >= 0.0 ? 2 : 3] - av) * dv;
-                    if (hiAlong <= 0.0 || loAlong >= length2) {
-                        j = groupEnd;
-                        runEnd = groupEnd;
-                        continue;
-                    }
-                }
                 if (j > runEnd) {
                     const size_t r = static_cast<size_t>(j - 1) / kRun;
                     runEnd = std::min(static_cast<int>(r * kRun) + kRun, n);
