@@ -394,7 +394,7 @@ TEST(DirectionInsideCorner, LengthsOnDemandAnswerAsAllLengthsFirst)
             check(a, B, D, p, 1.0, 1e-10);
         }
     EXPECT_EQ(different, 0) << compared << " compared";
-    EXPECT_GT(compared, 100000);
+    EXPECT_GT(compared, 1000000);
 }
 
 // A corner test at the spike's tip, on a side of 1e-9 and along a side,
