@@ -395,4 +395,43 @@ TEST(RefineVisiblePoints, TheQuickClearanceLoopAnswersAsThePlainOneAtItsEdges)
     }
 }
 
+// Loops of up to 1500 points, where long stretches of runs lie off a line of
+// sight: wavy rings, long thin strips with their origin at one end, and a
+// vertex that is not finite, compared with the plain loop.
+TEST(RefineVisiblePoints, TheQuickClearanceLoopAnswersAsThePlainOneOnLongLoops)
+{
+    const double pi = std::acos(-1.0);
+    int cases = 0, pruned = 0;
+    for (int n : {63, 64, 65, 129, 700, 1500}) {
+        for (int kind = 0; kind < 3; ++kind) {
+            RefineCompareCase c;
+            c.x.assign(static_cast<std::size_t>(n) + 1, 0.0);
+            c.y.assign(static_cast<std::size_t>(n) + 1, 0.0);
+            for (int k = 1; k <= n; ++k) {
+                const double a = 2.0 * pi * (k - 1) / n;
+                if (kind == 1) {  // a strip 100 long and 1 wide
+                    c.x[k] = 50.0 + 50.0 * std::cos(a);
+                    c.y[k] = 0.5 * std::sin(a);
+                } else {
+                    const double r = 1.0 + 0.05 * std::sin(17.0 * a) + (k % 5 == 0 ? -0.2 : 0.0);
+                    c.x[k] = 3.0 + r * std::cos(a);
+                    c.y[k] = -2.0 + r * std::sin(a);
+                }
+            }
+            if (kind == 2)
+                c.x[n / 3 + 1] = std::numeric_limits<double>::quiet_NaN();
+            for (int origin : {1, n / 4 + 1, n / 2 + 1, n}) {
+                SCOPED_TRACE(testing::Message() << "n " << n << " kind " << kind << " origin " << origin);
+                c.origin = origin;
+                unsigned seed = 7u * static_cast<unsigned>(n + origin);
+                c.vertices = refineCompareList(n, origin, &seed, true);
+                pruned += refineBothWays(c) ? 1 : 0;
+                ++cases;
+            }
+        }
+    }
+    EXPECT_EQ(cases, 72);
+    EXPECT_GT(pruned, 20);
+}
+
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "PlanarIntHelpers.h"
@@ -287,6 +289,112 @@ TEST(LoopSegmentTree, ChordTestAnswersAsThePlainScanWithSpikesAndShortSides)
         EXPECT_GT(admissible, 1000);
         EXPECT_GT(refused, 1000);
     }
+}
+
+namespace {
+
+// The corner test with its three lengths taken first, as written before the
+// lengths were taken only on demand: the reference for that shortcut.
+bool cornerWithAllLengths(const double P[2], const double A[2], const double B[2], const double D[2], double scale,
+                          double tolerance)
+{
+    const double sideA = std::hypot(A[0] - B[0], A[1] - B[1]);
+    const double sideD = std::hypot(D[0] - B[0], D[1] - B[1]);
+    const double toward = std::hypot(P[0] - B[0], P[1] - B[1]);
+    auto cross = [](double au, double av, double bu, double bv) { return au * bv - av * bu; };
+    const double spike = std::min(1e-10, 1e-4 * (sideA + sideD));
+    if (std::fabs(D[0] - A[0]) < spike && std::fabs(D[1] - A[1]) < spike)
+        return true;
+    const double tol1 = std::min(scale * tolerance, tolerance * toward * sideA);
+    const double tol2 = std::min(scale * tolerance, tolerance * toward * sideD);
+    const double turn = cross(B[0] - A[0], B[1] - A[1], D[0] - B[0], D[1] - B[1]);
+    const double c1 = cross(A[0] - P[0], A[1] - P[1], B[0] - P[0], B[1] - P[1]);
+    const double c2 = cross(B[0] - P[0], B[1] - P[1], D[0] - P[0], D[1] - P[1]);
+    if (std::fabs(c1) <= tol1 && std::fabs(c2) <= tol2)
+        return false;
+    if (turn >= std::min(1e-10, 1e-4 * sideA * sideD))
+        return c1 >= tol1 && c2 >= tol2;
+    return !(c1 <= -std::min(1e-10, 1e-4 * toward * sideA) && c2 <= -std::min(1e-10, 1e-4 * toward * sideD));
+}
+
+}  // namespace
+
+// The corner test takes the lengths only where their bounds leave the answer
+// open: it must answer as the test that takes them first.  Directions at and
+// around the tolerance band of each side (the offsets that decide the
+// answer), nearly straight corners around the straight bound, spikes around
+// their bound, sides of 1e-12 to 1e6, subnormal and huge coordinates, and
+// tolerances of 0 to 1e-3, negative and not a number.
+TEST(DirectionInsideCorner, LengthsOnDemandAnswerAsAllLengthsFirst)
+{
+    std::mt19937_64 random(135);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    const double tolerances[] = {1e-10, 1.1920928955078125e-07, 0.0, 1e-3, -1e-10, std::nan("")};
+    const double scales[] = {1.0, 25.0, 1e-6, 1e6};
+    const double sizes[] = {1e-12, 1e-7, 1e-3, 1.0, 1e6, 1e-310, 1e149, 1e151};
+    long compared = 0, different = 0;
+    auto check = [&](const double P[2], const double A[2], const double B[2], const double D[2], double scale,
+                     double tolerance) {
+        ++compared;
+        if (directionInsideCorner(P, A, B, D, scale, tolerance) != cornerWithAllLengths(P, A, B, D, scale, tolerance)) {
+            ++different;
+            ADD_FAILURE() << "P " << P[0] << " " << P[1] << " A " << A[0] << " " << A[1] << " B " << B[0] << " "
+                          << B[1] << " D " << D[0] << " " << D[1] << " scale " << scale << " tolerance "
+                          << tolerance;
+        }
+    };
+    for (double h : sizes) {
+        for (double scale : scales) {
+            for (double tolerance : tolerances) {
+                for (int trial = 0; trial < 200; ++trial) {
+                    const double B[2] = {h * unit(random), h * unit(random)};
+                    const double A[2] = {B[0] + h * unit(random), B[1] + h * unit(random)};
+                    double D[2] = {B[0] + h * unit(random), B[1] + h * unit(random)};
+                    if (trial % 7 == 0) {  // nearly straight: D beyond B on the line from A
+                        const double bend = std::ldexp(unit(random), -20 - static_cast<int>(trial % 40));
+                        D[0] = B[0] + (B[0] - A[0]) - bend * (B[1] - A[1]);
+                        D[1] = B[1] + (B[1] - A[1]) + bend * (B[0] - A[0]);
+                    }
+                    if (trial % 11 == 0) {  // a spike: D on or near A
+                        const double near = h * std::ldexp(unit(random), -30 - static_cast<int>(trial % 30));
+                        D[0] = A[0] + near;
+                        D[1] = A[1] - near;
+                    }
+                    // Directions along each side, offset across it by multiples
+                    // of the tolerance band, and random ones.
+                    const double* ends[2] = {A, D};
+                    for (const double* E : ends) {
+                        const double eu = E[0] - B[0], ev = E[1] - B[1];
+                        const double length = std::hypot(eu, ev);
+                        const double toward = 1.0 + std::fabs(unit(random));
+                        const double band = std::min(std::fabs(scale * tolerance), std::fabs(tolerance) * toward * length * length);
+                        for (double k : {0.0, 0.5, 0.999, 1.0, 1.001, 1.5, 1.99, 2.0, 2.01, 3.0, -1.0, -1.001, -2.0}) {
+                            const double off = length > 0.0 ? k * band / length : 0.0;
+                            const double P[2] = {B[0] + toward * eu - off * ev / length,
+                                                 B[1] + toward * ev + off * eu / length};
+                            check(P, A, B, D, scale, tolerance);
+                            const double Q[2] = {B[0] - toward * eu - off * ev / length,
+                                                 B[1] - toward * ev + off * eu / length};
+                            check(Q, A, B, D, scale, tolerance);
+                        }
+                    }
+                    const double R[2] = {B[0] + h * unit(random), B[1] + h * unit(random)};
+                    check(R, A, B, D, scale, tolerance);
+                }
+            }
+        }
+    }
+    // Coordinates that are not finite.
+    const double inf = HUGE_VAL, nan = std::nan("");
+    const double odd[][2] = {{inf, 0}, {0, -inf}, {nan, 0}, {0, nan}, {1, 1}, {0, 0}};
+    for (const auto& p : odd)
+        for (const auto& a : odd) {
+            const double B[2] = {0.0, 0.0}, D[2] = {1.0, 0.0};
+            check(p, a, B, D, 1.0, 1e-10);
+            check(a, B, D, p, 1.0, 1e-10);
+        }
+    EXPECT_EQ(different, 0) << compared << " compared";
+    EXPECT_GT(compared, 1000000);
 }
 
 // A corner test at the spike's tip, on a side of 1e-9 and along a side,

@@ -73,15 +73,126 @@ bool insideCornerWithLengths(const double P[2], const double A[2], const double 
     return !(c1 <= -std::min(1e-10, 1e-4 * toward * sideA) && c2 <= -std::min(1e-10, 1e-4 * toward * sideD));
 }
 
+// insideCornerWithLengths with the three lengths (getters) taken only for a
+// test their bounds cannot settle.  The rounded hypot(du, dv) lies between
+// max(|du|, |dv|) and twice that (subnormal parts included), and every bound
+// of the test grows with the lengths, rounding included; a test that comes
+// out the same at both ends of that range has the same answer with the
+// lengths themselves.  Parts above 1e150 (whose products could overflow), a
+// negative or huge tolerance and coordinates that are not finite take the
+// lengths at once.
+template <class SideA, class SideD, class Toward>
+bool insideCornerLazy(const double P[2], const double A[2], const double B[2], const double D[2], double scale,
+                      double tolerance, SideA&& sideA, SideD&& sideD, Toward&& toward)
+{
+    constexpr double kLargest = 1e150;
+    const double aU = std::fabs(B[0] - A[0]), aV = std::fabs(B[1] - A[1]);
+    const double dU = std::fabs(D[0] - B[0]), dV = std::fabs(D[1] - B[1]);
+    const double tU = std::fabs(P[0] - B[0]), tV = std::fabs(P[1] - B[1]);
+    // The sum is not a number, or infinite, when any part is.
+    if (!(tolerance >= 0.0 && tolerance <= kLargest && aU + aV + dU + dV + tU + tV <= kLargest))
+        return insideCornerWithLengths(P, A, B, D, scale, tolerance, sideA(), sideD(), toward());
+    const double loA = std::max(aU, aV), loD = std::max(dU, dV), loT = std::max(tU, tV);
+    const double hiA = 2.0 * loA, hiD = 2.0 * loD, hiT = 2.0 * loT;
+    double lengthA = 0.0, lengthD = 0.0, lengthT = 0.0;
+    bool takenA = false, takenD = false, takenT = false;
+    auto exactA = [&] {
+        if (!takenA) {
+            lengthA = sideA();
+            takenA = true;
+        }
+        return lengthA;
+    };
+    auto exactD = [&] {
+        if (!takenD) {
+            lengthD = sideD();
+            takenD = true;
+        }
+        return lengthD;
+    };
+    auto exactT = [&] {
+        if (!takenT) {
+            lengthT = toward();
+            takenT = true;
+        }
+        return lengthT;
+    };
+    // value <= bound and value >= bound for a bound known to lie in
+    // [lo, hi]; exact() gives the bound itself.
+    auto atMost = [](double value, double lo, double hi, auto exact) {
+        if (value <= lo)
+            return true;
+        if (value > hi)
+            return false;
+        return value <= exact();
+    };
+    auto atLeast = [](double value, double lo, double hi, auto exact) {
+        if (value >= hi)
+            return true;
+        if (value < lo)
+            return false;
+        return value >= exact();
+    };
+
+    // The tests of insideCornerWithLengths in its order.  The spike bound is
+    // at most 1e-10, so a part of D - A at least that settles the first.
+    const double spreadU = std::fabs(D[0] - A[0]), spreadV = std::fabs(D[1] - A[1]);
+    if (spreadU < 1e-10 && spreadV < 1e-10) {
+        const double spikeLo = std::min(1e-10, 1e-4 * (loA + loD));
+        const double spikeHi = std::min(1e-10, 1e-4 * (hiA + hiD));
+        const double spike = spikeLo == spikeHi ? spikeLo : std::min(1e-10, 1e-4 * (exactA() + exactD()));
+        if (spreadU < spike && spreadV < spike)
+            return true;
+    }
+    const double area = scale * tolerance;
+    const double tol1Lo = std::min(area, tolerance * loT * loA), tol1Hi = std::min(area, tolerance * hiT * hiA);
+    const double tol2Lo = std::min(area, tolerance * loT * loD), tol2Hi = std::min(area, tolerance * hiT * hiD);
+    auto tol1 = [&] { return std::min(area, tolerance * exactT() * exactA()); };
+    auto tol2 = [&] { return std::min(area, tolerance * exactT() * exactD()); };
+    const double turn = cross2(B[0] - A[0], B[1] - A[1], D[0] - B[0], D[1] - B[1]);
+    const double c1 = cross2(A[0] - P[0], A[1] - P[1], B[0] - P[0], B[1] - P[1]);
+    const double c2 = cross2(B[0] - P[0], B[1] - P[1], D[0] - P[0], D[1] - P[1]);
+    if (atMost(std::fabs(c1), tol1Lo, tol1Hi, tol1) && atMost(std::fabs(c2), tol2Lo, tol2Hi, tol2))
+        return false;
+    // The straight bound min(1e-10, 1e-4 * sideA * sideD) lies in [+0, 1e-10].
+    bool convex = turn >= 1e-10;
+    if (!convex && !(turn < 0.0))
+        convex = atLeast(turn, std::min(1e-10, 1e-4 * loA * loD), std::min(1e-10, 1e-4 * hiA * hiD),
+                         [&] { return std::min(1e-10, 1e-4 * exactA() * exactD()); });
+    if (convex)
+        return atLeast(c1, tol1Lo, tol1Hi, tol1) && atLeast(c2, tol2Lo, tol2Hi, tol2);
+    // c <= -min(1e-10, e), the bound in [-1e-10, -0]: below -1e-10 it holds,
+    // above 0 it fails, between them the bound's range decides.
+    auto rightOf = [&](double c, double loSide, double hiSide, auto exact) {
+        if (c <= -1e-10)
+            return true;
+        if (c > 0.0)
+            return false;
+        return atMost(c, -std::min(1e-10, 1e-4 * hiT * hiSide), -std::min(1e-10, 1e-4 * loT * loSide), exact);
+    };
+    return !(rightOf(c1, loA, hiA, [&] { return -std::min(1e-10, 1e-4 * exactT() * exactA()); }) &&
+             rightOf(c2, loD, hiD, [&] { return -std::min(1e-10, 1e-4 * exactT() * exactD()); }));
+}
+
 // Both corner tests of the chord a - b: the chord's length once for both
-// (hypot is exact under a change of sign, so B - A and A - B agree).
+// (hypot is exact under a change of sign, so B - A and A - B agree), and
+// each length only when a test needs it.
+template <class LengthPa, class LengthNa, class LengthPb, class LengthNb>
 bool chordLeavesBothCorners(const double A[2], const double B[2], const double Pa[2], const double Na[2],
                             const double Pb[2], const double Nb[2], double scale, double tolerance,
-                            double sidePa, double sideNa, double sidePb, double sideNb)
+                            LengthPa&& sidePa, LengthNa&& sideNa, LengthPb&& sidePb, LengthNb&& sideNb)
 {
-    const double chord = std::hypot(A[0] - B[0], A[1] - B[1]);
-    return insideCornerWithLengths(A, Pb, B, Nb, scale, tolerance, sidePb, sideNb, chord) &&
-           insideCornerWithLengths(B, Pa, A, Na, scale, tolerance, sidePa, sideNa, chord);
+    double chord = 0.0;
+    bool taken = false;
+    auto chordLength = [&] {
+        if (!taken) {
+            chord = std::hypot(A[0] - B[0], A[1] - B[1]);
+            taken = true;
+        }
+        return chord;
+    };
+    return insideCornerLazy(A, Pb, B, Nb, scale, tolerance, sidePb, sideNb, chordLength) &&
+           insideCornerLazy(B, Pa, A, Na, scale, tolerance, sidePa, sideNa, chordLength);
 }
 
 }  // namespace
@@ -89,8 +200,9 @@ bool chordLeavesBothCorners(const double A[2], const double B[2], const double P
 bool directionInsideCorner(const double P[2], const double A[2], const double B[2], const double D[2], double scale,
                            double tolerance)
 {
-    return insideCornerWithLengths(P, A, B, D, scale, tolerance, std::hypot(A[0] - B[0], A[1] - B[1]),
-                                   std::hypot(D[0] - B[0], D[1] - B[1]), std::hypot(P[0] - B[0], P[1] - B[1]));
+    return insideCornerLazy(
+        P, A, B, D, scale, tolerance, [&] { return std::hypot(A[0] - B[0], A[1] - B[1]); },
+        [&] { return std::hypot(D[0] - B[0], D[1] - B[1]); }, [&] { return std::hypot(P[0] - B[0], P[1] - B[1]); });
 }
 
 int chordCrossesLoop(int a, int b, int n, const double* u, const double* v)
@@ -186,7 +298,13 @@ double LoopChordTest::diagonal()
             lo[1] = std::min(lo[1], m_v[i]);
             hi[1] = std::max(hi[1], m_v[i]);
         }
-        m_diagonal = std::hypot(hi[0] - lo[0], hi[1] - lo[1]);
+        // Only a bound of the midpoint test's reach: the sum of the sides is
+        // at least the diagonal, so it excludes no edge the diagonal keeps
+        // (the hypot where the sum overflows, so the finite test agrees).
+        const double width = hi[0] - lo[0], height = hi[1] - lo[1];
+        m_diagonal = width + height;
+        if (!std::isfinite(m_diagonal))
+            m_diagonal = std::hypot(width, height);
         m_diagonalTaken = true;
     }
     return m_diagonal;
@@ -207,8 +325,9 @@ int LoopChordTest::admissible(int a, int b, double scale, int* status, double to
     const double A[2] = {u[a], v[a]}, B[2] = {u[b], v[b]};
     const double Pb[2] = {u[prev(b)], v[prev(b)]}, Nb[2] = {u[next(b)], v[next(b)]};
     const double Pa[2] = {u[prev(a)], v[prev(a)]}, Na[2] = {u[next(a)], v[next(a)]};
-    if (!chordLeavesBothCorners(A, B, Pa, Na, Pb, Nb, scale, tolerance, segmentLength(prev(a)), segmentLength(a),
-                                segmentLength(prev(b)), segmentLength(b)))
+    if (!chordLeavesBothCorners(
+            A, B, Pa, Na, Pb, Nb, scale, tolerance, [&] { return segmentLength(prev(a)); },
+            [&] { return segmentLength(a); }, [&] { return segmentLength(prev(b)); }, [&] { return segmentLength(b); }))
         return 0;
     if (m_lengths != nullptr) {
         // Each point's side of the chord's line once (endsOnOneSide's
@@ -395,8 +514,9 @@ int LoopSegmentTree::chordAdmissible(int a, int b, double scale, int* status, do
     const double A[2] = {u[a], v[a]}, B[2] = {u[b], v[b]};
     const double Pb[2] = {u[prev(b)], v[prev(b)]}, Nb[2] = {u[next(b)], v[next(b)]};
     const double Pa[2] = {u[prev(a)], v[prev(a)]}, Na[2] = {u[next(a)], v[next(a)]};
-    if (!chordLeavesBothCorners(A, B, Pa, Na, Pb, Nb, scale, tolerance, edgeLength(prev(a)), edgeLength(a),
-                                edgeLength(prev(b)), edgeLength(b)))
+    if (!chordLeavesBothCorners(
+            A, B, Pa, Na, Pb, Nb, scale, tolerance, [&] { return edgeLength(prev(a)); }, [&] { return edgeLength(a); },
+            [&] { return edgeLength(prev(b)); }, [&] { return edgeLength(b); }))
         return 0;
 
     // Crossings.  A segment crosses only with its ends on opposite sides of

@@ -66,7 +66,7 @@ private:
             length = std::hypot(m_u[j] - m_u[i], m_v[j] - m_v[i]);
         return length;
     }
-    // Diagonal of the loop's bounding box, taken once.
+    // The sum of the sides of the loop's bounding box (at least its diagonal), taken once.
     double diagonal();
 
     static constexpr int kInline = 64;
