@@ -524,6 +524,36 @@ protected:
             qorEnd();
         m_pzRun.reset();
     }
+    // The faces loaded and prepared as a face request does, in meshing
+    // mode 3 with the run's free-map block reset; null when one is missing.
+    std::vector<IMeshFace*> prepared(const std::vector<int>& ids)
+    {
+        std::vector<IMeshFace*> faces;
+        for (int id : ids) {
+            IMeshFace* meshFace = CMeshGeomFactory::getInstance()->getMeshSurface(id, 0, 0);
+            if (meshFace == nullptr)
+                return {};
+            std::vector<IMeshFace*> taken{meshFace};
+            CUtilMeshFace::qorFlattening(taken);
+            meshFace->prepareForMeshing();
+            faces.push_back(meshFace);
+        }
+        qorMeshToolFactory::getInstance()->setMeshingMode(3);
+        qorRunState::resetFreeMapParameterBlock();
+        return faces;
+    }
+    // The host's element count on one edge.
+    void giveEdgeCount(int edgeId, int given)
+    {
+        const qorhost::HostMeshControl control{3, static_cast<double>(given), {0.0, 0.0, 1.0}};
+        m_pzRun->host().meshEdge.on_queryMeshControl = [edgeId, control](int id, void* record) {
+            if (id != edgeId)
+                return false;
+            if (record)
+                std::memcpy(record, &control, sizeof(control));
+            return true;
+        };
+    }
     int heard(const char* text) const
     {
         const auto& texts = m_pzRun->host().debug.progressTexts;
@@ -681,16 +711,8 @@ TEST_F(FreeMapDriverFlat, AHostEdgeCountReachesTheOppositeSide)
             qorhost::ReferenceGeometry model = qorhost::ReferenceGeometry::planarPolygon(corners, 4);
             const int bottom = model.faces().front().loops.front().edges.front();
             start(std::move(model), 0.25 * scale, false);
-            if (c.given > 0) {
-                const qorhost::HostMeshControl control{3, static_cast<double>(c.given), {0.0, 0.0, 1.0}};
-                m_pzRun->host().meshEdge.on_queryMeshControl = [bottom, control](int id, void* record) {
-                    if (id != bottom)
-                        return false;
-                    if (record)
-                        std::memcpy(record, &control, sizeof(control));
-                    return true;
-                };
-            }
+            if (c.given > 0)
+                giveEdgeCount(bottom, c.given);
             EXPECT_EQ(0, qorMeshFaces(1, &face));
             EXPECT_EQ(1, qorWasFaceMappedMeshed(face));
             EXPECT_EQ(c.elements, qorQueryNumFaceElements(face));
@@ -709,18 +731,8 @@ TEST_F(FreeMapDriverFlat, TheIntervalStageLeavesCountsOnTheEdgesForTheSampler)
     for (double scale : {1.0, 1e-6, 1e6}) {
         SCOPED_TRACE(scale);
         start(qorhost::ReferenceGeometry::threeFacesOnOneLine().scaled(scale), 0.5 * scale, false);
-        std::vector<IMeshFace*> faces;
-        for (int id : m_pzRun->faceIds())
-            faces.push_back(CMeshGeomFactory::getInstance()->getMeshSurface(id, 0, 0));
+        std::vector<IMeshFace*> faces = prepared(m_pzRun->faceIds());
         ASSERT_EQ(3u, faces.size());
-        for (IMeshFace* meshFace : faces) {
-            ASSERT_NE(meshFace, nullptr);
-            std::vector<IMeshFace*> taken{meshFace};
-            CUtilMeshFace::qorFlattening(taken);
-            meshFace->prepareForMeshing();
-        }
-        qorMeshToolFactory::getInstance()->setMeshingMode(3);
-        qorRunState::resetFreeMapParameterBlock();
         qorRunState::setSurfaceMeshingContext(1);
         EXPECT_EQ(0, qorSurfaceFreeMapMesher::getInstance()->mesh(3, faces.data()));
         qorRunState::setSurfaceMeshingContext(0);
@@ -772,27 +784,14 @@ TEST_F(FreeMapDriverFlat, ARunStoppedBeforeTheSamplerTakesBackItsEdgeCounts)
             qorhost::ReferenceGeometry model = qorhost::ReferenceGeometry::planarPolygon(corners, 4);
             const int bottom = model.faces().front().loops.front().edges.front();
             start(std::move(model), 0.25 * scale, false);
-            if (given > 0) {
-                const qorhost::HostMeshControl control{3, static_cast<double>(given), {0.0, 0.0, 1.0}};
-                m_pzRun->host().meshEdge.on_queryMeshControl = [bottom, control](int id, void* record) {
-                    if (id != bottom)
-                        return false;
-                    if (record)
-                        std::memcpy(record, &control, sizeof(control));
-                    return true;
-                };
-            }
-            IMeshFace* meshFace = CMeshGeomFactory::getInstance()->getMeshSurface(face, 0, 0);
-            ASSERT_NE(meshFace, nullptr);
-            std::vector<IMeshFace*> taken{meshFace};
-            CUtilMeshFace::qorFlattening(taken);
-            meshFace->prepareForMeshing();
-            qorMeshToolFactory::getInstance()->setMeshingMode(3);
-            qorRunState::resetFreeMapParameterBlock();
+            if (given > 0)
+                giveEdgeCount(bottom, given);
+            std::vector<IMeshFace*> list = prepared({face});
+            ASSERT_EQ(1u, list.size());
+            IMeshFace* meshFace = list.front();
             qorRunState::setSurfaceMeshingContext(0);
             FailedSampleMesher mesher;
-            IMeshFace* list[1] = {meshFace};
-            EXPECT_EQ(7, mesher.mesh(1, list));
+            EXPECT_EQ(7, mesher.mesh(1, list.data()));
             EXPECT_EQ(4, meshFace->queryMeshType());
             std::vector<IMeshEdge*> edges;
             meshFace->getEdgeVector(edges);
