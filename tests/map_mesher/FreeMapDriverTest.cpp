@@ -15,7 +15,9 @@
 #include "CFeWorkSpace.h"
 #include "CMeshGeomFactory.h"
 #include "CUtilMeshFace.h"
+#include "IMeshEdge.h"
 #include "IMeshFace.h"
+#include "IqorSurfaceMesher.h"
 #include "ReferenceFlatRun.h"
 #include "qor/qor.h"
 #include "FaceAdapter.h"
@@ -522,6 +524,36 @@ protected:
             qorEnd();
         m_pzRun.reset();
     }
+    // The faces loaded and prepared as a face request does, in meshing
+    // mode 3 with the run's free-map block reset; null when one is missing.
+    std::vector<IMeshFace*> prepared(const std::vector<int>& ids)
+    {
+        std::vector<IMeshFace*> faces;
+        for (int id : ids) {
+            IMeshFace* meshFace = CMeshGeomFactory::getInstance()->getMeshSurface(id, 0, 0);
+            if (meshFace == nullptr)
+                return {};
+            std::vector<IMeshFace*> taken{meshFace};
+            CUtilMeshFace::qorFlattening(taken);
+            meshFace->prepareForMeshing();
+            faces.push_back(meshFace);
+        }
+        qorMeshToolFactory::getInstance()->setMeshingMode(3);
+        qorRunState::resetFreeMapParameterBlock();
+        return faces;
+    }
+    // The host's element count on one edge.
+    void giveEdgeCount(int edgeId, int given)
+    {
+        const qorhost::HostMeshControl control{3, static_cast<double>(given), {0.0, 0.0, 1.0}};
+        m_pzRun->host().meshEdge.on_queryMeshControl = [edgeId, control](int id, void* record) {
+            if (id != edgeId)
+                return false;
+            if (record)
+                std::memcpy(record, &control, sizeof(control));
+            return true;
+        };
+    }
     int heard(const char* text) const
     {
         const auto& texts = m_pzRun->host().debug.progressTexts;
@@ -679,19 +711,96 @@ TEST_F(FreeMapDriverFlat, AHostEdgeCountReachesTheOppositeSide)
             qorhost::ReferenceGeometry model = qorhost::ReferenceGeometry::planarPolygon(corners, 4);
             const int bottom = model.faces().front().loops.front().edges.front();
             start(std::move(model), 0.25 * scale, false);
-            if (c.given > 0) {
-                const qorhost::HostMeshControl control{3, static_cast<double>(c.given), {0.0, 0.0, 1.0}};
-                m_pzRun->host().meshEdge.on_queryMeshControl = [bottom, control](int id, void* record) {
-                    if (id != bottom)
-                        return false;
-                    if (record)
-                        std::memcpy(record, &control, sizeof(control));
-                    return true;
-                };
-            }
+            if (c.given > 0)
+                giveEdgeCount(bottom, c.given);
             EXPECT_EQ(0, qorMeshFaces(1, &face));
             EXPECT_EQ(1, qorWasFaceMappedMeshed(face));
             EXPECT_EQ(c.elements, qorQueryNumFaceElements(face));
+            stop();
+        }
+    }
+}
+
+// The interval stage leaves the counts on the sides' edges, not meshes:
+// three rectangles on one line (2 x 3 and two 2 x 1, size 0.5) come out of
+// it at status 4, each edge unmeshed and holding its count (4 on the shared
+// line, 6 and 2 across), and the sampler's boundary stage meshes every edge
+// with the count it holds; at any scale.
+TEST_F(FreeMapDriverFlat, TheIntervalStageLeavesCountsOnTheEdgesForTheSampler)
+{
+    for (double scale : {1.0, 1e-6, 1e6}) {
+        SCOPED_TRACE(scale);
+        start(qorhost::ReferenceGeometry::threeFacesOnOneLine().scaled(scale), 0.5 * scale, false);
+        std::vector<IMeshFace*> faces = prepared(m_pzRun->faceIds());
+        ASSERT_EQ(3u, faces.size());
+        qorRunState::setSurfaceMeshingContext(1);
+        EXPECT_EQ(0, qorSurfaceFreeMapMesher::getInstance()->mesh(3, faces.data()));
+        qorRunState::setSurfaceMeshingContext(0);
+        const int perimeter[3] = {20, 12, 12};
+        std::vector<std::pair<IMeshEdge*, int>> held;
+        for (size_t k = 0; k < faces.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(4, faces[k]->queryMeshType());
+            std::vector<IMeshEdge*> edges;
+            faces[k]->getEdgeVector(edges);
+            int sum = 0;
+            for (IMeshEdge* edge : edges) {
+                EXPECT_FALSE(edge->isFrozenDataLoaded());
+                // A working count: a later run may count the edge afresh.
+                EXPECT_FALSE(edge->hasFixedIntervals());
+                sum += edge->queryIntervals();
+                held.emplace_back(edge, edge->queryIntervals());
+            }
+            EXPECT_EQ(perimeter[k], sum);
+        }
+        IqorSurfaceMesher* sampler = qorMeshToolFactory::getInstance()->getSurfaceMesher(4);
+        ASSERT_NE(sampler, nullptr);
+        EXPECT_EQ(0, sampler->discretizeFaceBoundaries(3, faces.data()));
+        for (const auto& [edge, count] : held) {
+            EXPECT_TRUE(edge->isFrozenDataLoaded());
+            EXPECT_EQ(count, edge->queryNumNodes() - 1);
+        }
+        stop();
+    }
+}
+
+// The free-map mesher whose sample stage fails.
+class FailedSampleMesher : public qorSurfaceFreeMapMesher {
+public:
+    int sampleFaces(int /*count*/, IMeshFace** /*faces*/) override { return 7; }
+};
+
+// A run stopped after the counting pass, before the sampler meshed the
+// edges, takes back the counts it left on them: a 2 x 1 plate's edges hold
+// no count afterwards, and a host's count on one edge stays; at any scale.
+TEST_F(FreeMapDriverFlat, ARunStoppedBeforeTheSamplerTakesBackItsEdgeCounts)
+{
+    for (int given : {0, 5}) {
+        for (double scale : {1.0, 1e-6, 1e6}) {
+            SCOPED_TRACE(given);
+            SCOPED_TRACE(scale);
+            const std::vector<std::array<double, 2>> corners = {
+                {0.0, 0.0}, {2.0 * scale, 0.0}, {2.0 * scale, scale}, {0.0, scale}};
+            qorhost::ReferenceGeometry model = qorhost::ReferenceGeometry::planarPolygon(corners, 4);
+            const int bottom = model.faces().front().loops.front().edges.front();
+            start(std::move(model), 0.25 * scale, false);
+            if (given > 0)
+                giveEdgeCount(bottom, given);
+            std::vector<IMeshFace*> list = prepared({face});
+            ASSERT_EQ(1u, list.size());
+            IMeshFace* meshFace = list.front();
+            qorRunState::setSurfaceMeshingContext(0);
+            FailedSampleMesher mesher;
+            EXPECT_EQ(7, mesher.mesh(1, list.data()));
+            EXPECT_EQ(4, meshFace->queryMeshType());
+            std::vector<IMeshEdge*> edges;
+            meshFace->getEdgeVector(edges);
+            ASSERT_EQ(4u, edges.size());
+            for (IMeshEdge* edge : edges) {
+                SCOPED_TRACE(edge->queryAppId());
+                EXPECT_FALSE(edge->isFrozenDataLoaded());
+                EXPECT_EQ(edge->queryAppId() == bottom ? given : 0, edge->queryIntervals());
+            }
             stop();
         }
     }

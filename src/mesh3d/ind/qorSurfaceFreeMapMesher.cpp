@@ -144,6 +144,39 @@ int sideCount(ISuperMeshEdge* side)
     return sum;
 }
 
+// An edge keeps a count for the sampler to mesh, as its working count (a
+// later run may reset it): false when it cannot hold exactly that count (a
+// fixed count of the host or a rule, or a working count it keeps).
+bool holdEdgeCount(IMeshEdge* edge, int count)
+{
+    if (edge == nullptr || count < 1)
+        return false;
+    if (!edge->hasFixedIntervals() && edge->queryIntervals() != count) {
+        edge->resetIntervals(true);
+        edge->raiseIntervals(&count);
+    }
+    return edge->queryIntervals() == count;
+}
+
+// The count a side will be meshed with: its meshed edges' counts and the
+// others' interval counts; -1 when an edge has neither.
+int heldSideCount(ISuperMeshEdge* side)
+{
+    int sum = 0;
+    for (IMeshEdge* edge : sideEdges(side)) {
+        edge = meshCarrier(edge);
+        if (edge == nullptr)
+            return -1;
+        if (isEdgeMeshed(edge))
+            sum += meshedCount(edge);
+        else if (edge->queryIntervals() > 0)
+            sum += edge->queryIntervals();
+        else
+            return -1;
+    }
+    return sum;
+}
+
 }  // namespace
 
 qorSurfaceFreeMapMesher* qorSurfaceFreeMapMesher::getInstance()
@@ -207,6 +240,18 @@ int qorSurfaceFreeMapMesher::assignAndCount(int count, IMeshFace** faces)
         qorSurfaceFreeMapMesher* mesher;
         ~AssignedReset() { mesher->restoreAssignedFaces(); }
     } assignedReset{this};
+    // Counts the pass left on edges that a stopped run never meshed are
+    // taken back, so that a later run counts those edges afresh.
+    m_zHeldEdges.clear();
+    struct HeldReset {
+        qorSurfaceFreeMapMesher* mesher;
+        bool kept = false;
+        ~HeldReset()
+        {
+            if (!kept)
+                mesher->releaseHeldEdgeCounts();
+        }
+    } heldReset{this};
 
     // Intervals: sides and element counts of every face.
     qorSurfaceMesherPhase intervals(kIntervalsTask, 0.0);
@@ -233,14 +278,17 @@ int qorSurfaceFreeMapMesher::assignAndCount(int count, IMeshFace** faces)
     intervals.end();
     // Under the general mesher only the counts are asked for: the free
     // mesher meshes the faces later.
-    if (qorRunState::getSurfaceMeshingContext() == kIntervalAssignmentContext)
+    if (qorRunState::getSurfaceMeshingContext() == kIntervalAssignmentContext) {
+        heldReset.kept = true;
         return 0;
+    }
 
     // Sample: the sizes of every face.
     qorDebugWriteProgressText("Start sample mesh...\n");
     {
         qorSurfaceMesherPhase sample(kSampleTask, 10.0);
         result = sampleFaces(count, faces);
+        heldReset.kept = result == 0;
         if (result != 0 || qorOptionCache::getSkipPostChecksOption() == 1)
             return result;
     }
@@ -843,6 +891,14 @@ int qorSurfaceFreeMapMesher::assignIntervals(int count, IMeshFace** faces)
     return 0;
 }
 
+void qorSurfaceFreeMapMesher::releaseHeldEdgeCounts()
+{
+    for (IMeshEdge* edge : m_zHeldEdges)
+        if (edge != nullptr && !isEdgeMeshed(edge))
+            edge->resetIntervals(true);
+    m_zHeldEdges.clear();
+}
+
 void qorSurfaceFreeMapMesher::restoreAssignedFaces()
 {
     for (const auto& [face, status] : m_zAssignedFaces)
@@ -1226,8 +1282,9 @@ int qorSurfaceFreeMapMesher::settleSideCounts(int count, IMeshFace** faces)
             placesOf[sides[pair[1]]] = std::move(onB);
         }
 
-        // The counts go onto the edges as their meshes: the cut sides
-        // first, so that their edges take the places they must keep.
+        // The counts go onto the edges, for the sampler to mesh them. The
+        // cut sides are meshed here, first, so that their edges take the
+        // places they must keep.
         qorCurveFreeMesher* curves = qorCurveFreeMesher::getInstance();
         for (size_t step = 0; step < 2 * sides.size(); ++step) {
             const size_t s = step % sides.size();
@@ -1284,6 +1341,17 @@ int qorSurfaceFreeMapMesher::settleSideCounts(int count, IMeshFace** faces)
                         conflict[clan] = true;
                     continue;
                 }
+                // The others keep the count and the sampler meshes them;
+                // an edge whose fixed count (the host's, a rule's) the clan
+                // overrides can only take the clan's count as its mesh. In
+                // hex-sweep meshing the edges are meshed here: a sweep
+                // request reads the counts of its linking edges, and a
+                // count left on an edge a refused request never meshed
+                // would outlive that request.
+                if (meshingMode() != kHexSweepMode && holdEdgeCount(open[e], counts[e])) {
+                    m_zHeldEdges.push_back(open[e]);
+                    continue;
+                }
                 QOR_TzEdgeDensityData density{};
                 density.type = 0;
                 density.value1 = counts[e];
@@ -1300,7 +1368,7 @@ int qorSurfaceFreeMapMesher::settleSideCounts(int count, IMeshFace** faces)
             int c[4] = {0, 0, 0, 0};
             bool ok = true;
             for (int k = 0; k < (threeSided ? 3 : 4); ++k) {
-                c[k] = sideCount(sides[4 * f + static_cast<size_t>(k)]);
+                c[k] = heldSideCount(sides[4 * f + static_cast<size_t>(k)]);
                 ok = ok && c[k] > 0 && !conflict[clans.find(static_cast<int>(4 * f + static_cast<size_t>(k)))];
             }
             // Three sides: the two facing sides agree (side 3 is the

@@ -687,8 +687,13 @@ protected:
     // or an integer thrown.
     virtual int assignSweepCounts(int count, IMeshFace** faces);
 
+    // The edges of this run that hold a count of the pass for the sampler
+    // to mesh: those still unmeshed lose it (a run stopped before them).
+    void releaseHeldEdgeCounts();
+
 private:
     std::vector<std::pair<IMeshFace*, int>> m_zAssignedFaces;
+    std::vector<IMeshEdge*> m_zHeldEdges;
 };
 
 #endif
