@@ -261,7 +261,9 @@ IElementEdge* CFemFactory::createElementEdge(INode* a, INode* b, INode* mid)
     if (!a || !b || !db || a == b || (mid && (mid == a || mid == b)))
         return nullptr;
     if (a->queryNumElementEdges() > 0 && b->queryNumElementEdges() > 0) {
-        for (auto it = a->beginElementEdges(); it != a->endElementEdges(); ++it)
+        // Nothing in the scan changes a's list: its end is read once.
+        const auto end = a->endElementEdges();
+        for (auto it = a->beginElementEdges(); it != end; ++it)
             if (*it && (*it)->hasNode(b))
                 return *it;
     }

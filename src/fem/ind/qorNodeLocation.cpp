@@ -20,7 +20,7 @@ constexpr double kSmallLength = 1.1920928955078125e-7;  // 2^-23
 // of one face are located one after the other: the last cast is kept for
 // the same object at the same address (same address and same dynamic type
 // give the same answer).
-IMeshGeometry* geometryKey(IMeshFace* face)
+inline IMeshGeometry* geometryKey(IMeshFace* face)
 {
     if (face == nullptr)
         return nullptr;
@@ -40,7 +40,7 @@ IMeshGeometry* geometryKey(IMeshFace* face)
 }
 
 // The pair stored in the node for the face; false when there is none.
-bool storedLocation(INode* node, IMeshFace* face, double* uv)
+inline bool storedLocation(INode* node, IMeshFace* face, double* uv)
 {
     if (node == nullptr)
         return false;
@@ -48,21 +48,15 @@ bool storedLocation(INode* node, IMeshFace* face, double* uv)
     return key && node->findStoredParametricLocation(key, uv);
 }
 
-int geometryDimension(const INode* node)
+inline int geometryDimension(const INode* node)
 {
     IMeshGeometry* geometry = node ? node->queryGeometry() : nullptr;
     return geometry ? geometry->queryDimension() : -1;
 }
 
-// computeNode2dLocation; with `projected` given, the face's boundary
-// projection runs only while it is false, and sets it.
-bool locate(INode* node, IMeshFace* face, double* uv, bool* projected)
+// locate past its first question: the node holds no pair for the base face.
+[[gnu::noinline]] bool locateUnstored(INode* node, IMeshFace* face, IMeshFace* base, double* uv, bool* projected)
 {
-    if (!node)
-        return false;
-    IMeshFace* base = face ? face->queryBaseFace() : nullptr;
-    if (storedLocation(node, base, uv))
-        return true;
     // A seam node answers with its clone's position, whatever it is.
     if (INode* clone = node->querySlaveScarNode())
         return storedLocation(clone, base, uv);
@@ -93,6 +87,19 @@ bool locate(INode* node, IMeshFace* face, double* uv, bool* projected)
                 return true;
     }
     return false;
+}
+
+// computeNode2dLocation; with `projected` given, the face's boundary
+// projection runs only while it is false, and sets it.  Nearly every node
+// holds its pair for the base face: that answer is kept short.
+inline bool locate(INode* node, IMeshFace* face, double* uv, bool* projected)
+{
+    if (!node)
+        return false;
+    IMeshFace* base = face ? face->queryBaseFace() : nullptr;
+    if (storedLocation(node, base, uv))
+        return true;
+    return locateUnstored(node, face, base, uv, projected);
 }
 
 bool getLocationUV(INode* node, IMeshFace* face, double& u, double& v, bool* projected)
