@@ -182,9 +182,9 @@ int intervalCountForSize(double L, double h)
 
 int countGradedIntervals(int m, const double* t, const double* s, double L, double* realCount)
 {
-    // A size below 2^-23 of the length is no size (relative, so that a part
-    // in any unit counts alike).
-    const double floor = L > 0.0 ? kEps23 * L : kEps23;
+    // A size below 2^-23 is no size; on a line shorter than 1 the floor is
+    // taken in proportion, so that a part modelled small counts alike.
+    const double floor = L > 0.0 && L < 1.0 ? kEps23 * L : kEps23;
     if (m < 1 || !(s[0] >= floor) || !(s[0] > 0.0))
         return 0;
     *realCount = 0.0;

@@ -66,11 +66,12 @@ SizeControl sizeControlOf(IMeshVertex* vertex)
     return control;
 }
 
-// A size (or reach) at most 2^-23 of the length it serves is no size:
-// relative, so that a part in any unit is seeded alike.
+// A size (or reach) at most 2^-23 is no size; for a length shorter than 1
+// the floor is taken in proportion, so that a part modelled small is seeded
+// alike.
 bool isSizeFor(double size, double length)
 {
-    return size > 0.0 && size > kEps23 * (length > 0.0 && std::isfinite(length) ? length : 1.0);
+    return size > 0.0 && size > kEps23 * (length > 0.0 && length < 1.0 ? length : 1.0);
 }
 
 bool hasSizeControl(IMeshVertex* vertex, double length)
