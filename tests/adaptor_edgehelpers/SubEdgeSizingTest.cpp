@@ -145,6 +145,33 @@ TEST_F(SubEdgeSizing, PiecesAtAControlledCornerAreSizedAndGraded)
     EXPECT_EQ(flagsOf(leftPieces), (std::vector<int>{0, kGraded, kUniform}));
 }
 
+// The same plate and controls at 1e-6: sizes near 2^-23 are sizes of a
+// part modelled small, and the pieces are sized and graded as at 1.
+TEST_F(SubEdgeSizing, PiecesOfAPlateModelledAtAMillionthAreSizedAsAtOne)
+{
+    constexpr double kScale = 1e-6;
+    faceSize = 2.0 * kScale;
+    attributes.vertexSizes[kCorner] = {0.5 * kScale, 1.0 * kScale};
+    use(qorhost::ReferenceGeometry::plateWithCircularHole().scaled(kScale));
+    face = factory().getMeshSurface(301, 0, 0);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(qorSurfaceMesherAdaptor::applyNodeSizeControls(1, &face), 0);
+
+    IMeshEdge* bottom = edge(kBottom);
+    const std::vector<IMeshEdge*> bottomPieces = pieces(bottom);
+    ASSERT_EQ(bottomPieces.size(), 3u);
+    EXPECT_EQ(flagsOf(bottomPieces), (std::vector<int>{kUniform, kGraded, 0}));
+    EXPECT_NEAR(bottomPieces[0]->queryElementSize(), 0.5 * kScale, 1e-12 * kScale);
+    EXPECT_TRUE(bottomPieces[0]->isFrozenDataLoaded());
+    EXPECT_TRUE(bottomPieces[1]->isFrozenDataLoaded());
+    EXPECT_NEAR(sizeOf(bottomPieces[1]->queryEndVertex()), 2.5 / 3.0 * kScale, 1e-9 * kScale);
+    const std::vector<double> x = nodeCoordinates(bottom, 0);
+    ASSERT_GE(x.size(), 4u);
+    EXPECT_NEAR(x[0], 0.5 * kScale, 1e-9 * kScale);
+    EXPECT_NEAR(x[1], 1.0 * kScale, 1e-9 * kScale);
+    EXPECT_NEAR(x.back(), 3.0 * kScale, 1e-9 * kScale);
+}
+
 // A piece as long as 1.2 times the corner's reach takes the corner's size; a
 // slightly longer one does not, and then nothing is graded either.
 TEST_F(SubEdgeSizing, CornerSizeReachesTwelveTenthsOfItsDistance)

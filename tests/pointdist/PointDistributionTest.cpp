@@ -165,6 +165,29 @@ TEST(CountGradedIntervals, UniformSizesMatchIntervalCountForSize)
     }
 }
 
+// The same count for a line and its sizes in any unit: sizes of a part
+// modelled at 1e-6 are sizes, not the "no size" below 2^-23, and a size below
+// 2^-23 of a short line is still none.
+TEST(CountGradedIntervals, CountsAlikeInEveryUnit)
+{
+    const double t[3] = {0.0, 0.5, 1.0};
+    for (double scale : {1e-6, 1e-3, 1.0, 1e6}) {
+        SCOPED_TRACE(scale);
+        double real = -1.0;
+        const double uniform[3] = {0.1 * scale, 0.1 * scale, 0.1 * scale};
+        EXPECT_EQ(countGradedIntervals(3, t, uniform, scale, &real), 9);
+        EXPECT_NEAR(real, 10.0, 1e-9);
+        const double graded[3] = {0.05 * scale, 0.1 * scale, 0.2 * scale};
+        const double atOne[3] = {0.05, 0.1, 0.2};
+        double unitReal = -1.0;
+        EXPECT_EQ(countGradedIntervals(3, t, graded, scale, &real), countGradedIntervals(3, t, atOne, 1.0, &unitReal));
+        EXPECT_NEAR(real, unitReal, 1e-9 * unitReal);
+        const double none[3] = {1e-8 * scale, 1e-8 * scale, 1e-8 * scale};
+        if (scale <= 1.0)
+            EXPECT_EQ(countGradedIntervals(3, t, none, scale, &real), 0);
+    }
+}
+
 TEST(CountGradedIntervals, GradedAndDegenerateProfiles)
 {
     const double t[3] = {0.0, 0.5, 1.0};

@@ -32,6 +32,7 @@ using qorCurveMesherHelpers::isLyingCount;
 using qorCurveMesherHelpers::isLyingLength;
 using qorCurveMesherHelpers::isLyingSize;
 using qorCurveMesherHelpers::logLine;
+using qorCurveMesherHelpers::minArcLength;
 using qorCurveMesherHelpers::lowerNodeSize;
 using qorCurveMesherHelpers::NodeRollback;
 
@@ -39,7 +40,6 @@ constexpr double kEps23 = 1.1920928955078125e-7;
 // Hard points this close in parameter (2^-23 of the edge) are one point.
 constexpr double kSameParameter = kEps23;
 // Arc lengths at or below this cannot be meshed.
-constexpr double kMinArcLength = 1e-6;
 // Small-feature factor when the host gives none.
 constexpr double kDefaultSmallFeatureFactor = 0.0909;
 constexpr const char* kMeshTag = "qorCurveFreeMesher::mesh";
@@ -120,19 +120,6 @@ void deleteUnusedOwnNodes(IMeshEdge* edge)
 }
 
 
-// The smallest arc length is meant for parts of size about 1: an edge
-// whose own size (else its faces' mean size) is finer than 1 takes it in
-// proportion, so that a model in another unit keeps its edges.
-double minArcLengthOfEdge(IMeshEdge* edge)
-{
-    double size = edge->queryElementSize();
-    if (!(size > 0.0)) {
-        double faceSize = 0.0;
-        edge->queryMeanFaceSize(&faceSize);
-        size = faceSize;
-    }
-    return size > 0.0 && size < 1.0 ? kMinArcLength * size : kMinArcLength;
-}
 }  // namespace
 
 qorCurveFreeMesher* qorCurveFreeMesher::getInstance()
@@ -300,7 +287,7 @@ int qorCurveFreeMesher::mesh(IMeshEdge* edge)
         const double arcLength = edge->queryLength();
         if (isLyingLength(arcLength))
             throw badInput(edge, kMeshTag, "arc length", arcLength);
-        if (arcLength <= minArcLengthOfEdge(edge))
+        if (arcLength <= minArcLength(edge))
             throw 38;
         // The host's own record of the edge: a count or a size it cannot mean
         // fails the edge rather than leaving it to a default.

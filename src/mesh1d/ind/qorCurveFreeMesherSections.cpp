@@ -30,11 +30,11 @@ using qorCurveMesherHelpers::isLyingSize;
 using qorCurveMesherHelpers::logLine;
 using qorCurveMesherHelpers::lowerNodeSize;
 using qorCurveMesherHelpers::NodeRollback;
+using qorCurveMesherHelpers::minArcLength;
 
 constexpr double kEps23 = 1.1920928955078125e-7;
 // Hard points this close to a section end belong to the end, not inside.
 constexpr double kHardPointGap = 25.0 * 4.76837158203125e-7;  // 25 x 2^-21
-constexpr double kMinArcLength = 1e-6;
 constexpr int kLeaveAlone = -777777;
 constexpr const char* kMeshTag = "qorCurveFreeMesher::mesh";
 
@@ -384,19 +384,6 @@ int collapseTinySectionEdge(IMeshEdge* edge, const SectionPoints& points, double
 }
 
 
-// The smallest arc length is meant for parts of size about 1: an edge
-// whose own size (else its faces' mean size) is finer than 1 takes it in
-// proportion, so that a model in another unit keeps its edges.
-double minArcLengthOfSections(IMeshEdge* edge)
-{
-    double size = edge->queryElementSize();
-    if (!(size > 0.0)) {
-        double faceSize = 0.0;
-        edge->queryMeanFaceSize(&faceSize);
-        size = faceSize;
-    }
-    return size > 0.0 && size < 1.0 ? kMinArcLength * size : kMinArcLength;
-}
 }  // namespace
 
 int qorCurveFreeMesher::mesh(IMeshEdge* edge, const std::vector<QOR_TzEdgeSection>& sections)
@@ -418,7 +405,7 @@ int qorCurveFreeMesher::mesh(IMeshEdge* edge, const std::vector<QOR_TzEdgeSectio
         const double arcLength = edge->queryLength();
         if (isLyingLength(arcLength))
             throw badInput(edge, kMeshTag, "arc length", arcLength);
-        if (arcLength <= minArcLengthOfSections(edge))
+        if (arcLength <= minArcLength(edge))
             throw 38;
 
         // Reference size: the edge's own, else the mean size of its faces.

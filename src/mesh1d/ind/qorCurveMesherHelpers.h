@@ -57,6 +57,16 @@ inline bool isLyingSize(double size, double length)
     return size > 0.0 && size < kSmallestRelativeSize * length;
 }
 
+// An edge at most this long (taken in proportion for parts finer than 1,
+// see minArcLength) is too small to mesh.
+constexpr double kMinArcLength = 1e-6;
+
+// The arc length at or below which the edge is too small to mesh: 1e-6 for
+// parts of size about 1, in proportion where the edge's own size (else the
+// finer of its faces' mean size and the longest edge at its ends) is finer
+// than 1, so that a model in another unit keeps its edges.
+double minArcLength(IMeshEdge* edge);
+
 // A count that is not a finite number, or negative.
 inline bool isLyingCount(double count) { return !std::isfinite(count) || count < 0.0; }
 

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr double kEps23 = 1.1920928955078125e-7;
 constexpr double kEps52 = 2.220446049250313e-16;
 // Elements whose length, against the size asked for there, leaves this
 // band send the placement to the exact equidistribution.
@@ -66,16 +65,9 @@ namespace qorCurveMesherHelpers {
 
 int gradedInteriorCount(int d, const double* knots, const double* sizes, double lambda)
 {
+    // The count reads sizes against the length: alike in every unit.
     double real = 0.0;
-    double smallest = d > 0 ? sizes[0] : 0.0;
-    for (int j = 1; j < d; ++j)
-        smallest = std::min(smallest, sizes[j]);
-    if (!(smallest > 0.0) || smallest >= kEps23 || !(lambda > 0.0))
-        return countGradedIntervals(d, knots, sizes, lambda, &real);
-    std::vector<double> relative(sizes, sizes + d);
-    for (double& size : relative)
-        size /= lambda;
-    return countGradedIntervals(d, knots, relative.data(), 1.0, &real);
+    return countGradedIntervals(d, knots, sizes, lambda, &real);
 }
 
 int exactEquidistribution(int n, int d, const double* knots, const double* sizes, std::vector<double>& positions)

@@ -8,10 +8,7 @@
 namespace qorCurveMesherHelpers {
 
 // Interior nodes a stretch of length lambda needs under the size samples
-// (d knots rising from 0 to 1, sizes).  The same count as the planar
-// counter, also where a part is modelled so small that its sizes fall below
-// that counter's absolute floor: the sizes are then taken relative to the
-// stretch.
+// (d knots rising from 0 to 1, sizes): the planar counter's count.
 int gradedInteriorCount(int d, const double* knots, const double* sizes, double lambda);
 
 // n positions in (0, 1) whose spacing follows the cosine-interpolated size

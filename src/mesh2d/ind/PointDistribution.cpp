@@ -182,12 +182,15 @@ int intervalCountForSize(double L, double h)
 
 int countGradedIntervals(int m, const double* t, const double* s, double L, double* realCount)
 {
-    if (m < 1 || !(s[0] >= kEps23))
+    // A size below 2^-23 is no size; on a line shorter than 1 the floor is
+    // taken in proportion, so that a part modelled small counts alike.
+    const double floor = L > 0.0 && L < 1.0 ? kEps23 * L : kEps23;
+    if (m < 1 || !(s[0] >= floor) || !(s[0] > 0.0))
         return 0;
     *realCount = 0.0;
     double smallest = s[0], largest = s[0];
     for (int i = 1; i < m; ++i) {
-        if (!(s[i] >= kEps23))
+        if (!(s[i] >= floor) || !(s[i] > 0.0))
             return 0;
         *realCount += (t[i] - t[i - 1]) / std::sqrt(s[i] * s[i - 1]);
         smallest = std::min(smallest, s[i]);

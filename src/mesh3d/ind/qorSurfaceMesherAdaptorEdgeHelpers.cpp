@@ -66,10 +66,18 @@ SizeControl sizeControlOf(IMeshVertex* vertex)
     return control;
 }
 
-bool hasSizeControl(IMeshVertex* vertex)
+// A size (or reach) at most 2^-23 is no size; for a length shorter than 1
+// the floor is taken in proportion, so that a part modelled small is seeded
+// alike.
+bool isSizeFor(double size, double length)
+{
+    return size > 0.0 && size > kEps23 * (length > 0.0 && length < 1.0 ? length : 1.0);
+}
+
+bool hasSizeControl(IMeshVertex* vertex, double length)
 {
     const SizeControl control = sizeControlOf(vertex);
-    return control.size > kEps23 && control.reach > kEps23;
+    return isSizeFor(control.size, length) && isSizeFor(control.reach, length);
 }
 
 // A vertex standing on a soft point that carries a node size control.
@@ -99,10 +107,10 @@ double vertexSize(IMeshVertex* vertex)
 }
 
 // The piece's element size, else the mean element size of its faces.
-double pieceSize(IMeshEdge* piece)
+double pieceSize(IMeshEdge* piece, double length)
 {
     double size = piece->queryElementSize();
-    if (!(size > kEps23)) {
+    if (!isSizeFor(size, length)) {
         size = 0.0;
         piece->queryMeanFaceSize(&size);
     }
@@ -115,9 +123,10 @@ int meshPiece(qorCurveFreeMesher* mesher, IMeshEdge* piece)
 {
     const int flags = piece->queryEdgeFlags();
     QOR_TzEdgeDensityData record{0, 0.0, 0.0, 0.0, 1.0};
-    const double size = pieceSize(piece);
+    const double length = piece->queryLength();
+    const double size = pieceSize(piece, length);
     if (flags & kUniformPieceFlag) {
-        const int count = size > kEps23 ? intervalCountForSize(piece->queryLength(), size) + 1 : 0;
+        const int count = isSizeFor(size, length) ? intervalCountForSize(length, size) + 1 : 0;
         record.type = 0;
         record.value1 = count;
         record.value2 = 1.0;
@@ -126,13 +135,13 @@ int meshPiece(qorCurveFreeMesher* mesher, IMeshEdge* piece)
         IMeshVertex* end = piece->queryEndVertex();
         double first = vertexSize(start);
         double last = vertexSize(end);
-        if (!(first > kEps23))
+        if (!isSizeFor(first, length))
             first = size;
-        if (!(last > kEps23))
+        if (!isSizeFor(last, length))
             last = size;
         // The larger end size is held near the smaller so that the grading
         // stays gentle.
-        if (first > kEps23 && last > kEps23) {
+        if (isSizeFor(first, length) && isSizeFor(last, length)) {
             const double lowered = std::max(std::min(first, last), (first + last) / 3.0);
             if (first > last)
                 first = lowered;
@@ -341,9 +350,9 @@ int assignSubEdgeSizesFromVertices(IMeshEdge* edge)
             if (length <= kReachAllowance * a.reach)
                 size = a.size;
             if (length <= kReachAllowance * b.reach)
-                size = size > kEps23 ? 0.5 * (size + b.size) : b.size;
+                size = isSizeFor(size, length) ? 0.5 * (size + b.size) : b.size;
 
-            if (size > kEps23) {
+            if (isSizeFor(size, length)) {
                 piece->setElementSize(size);
                 piece->addEdgeFlags(kUniformPieceFlag);
             } else if (before != nullptr && (before->queryEdgeFlags() & kUniformPieceFlag) &&
@@ -367,7 +376,8 @@ int seedSubEdgesFromVertexSizes(IMeshEdge* edge)
         qorCurveFreeMesher* mesher = qorMeshToolFactory::getInstance()->get1DMesher(0);
         if (isLeftAlone(edge))
             return 0;
-        if (!hasSizeControl(edge->queryStartVertex()) && !hasSizeControl(edge->queryEndVertex()))
+        const double length = edge->queryLength();
+        if (!hasSizeControl(edge->queryStartVertex(), length) && !hasSizeControl(edge->queryEndVertex(), length))
             return 0;
         assignSubEdgeSizesFromVertices(edge);
 
