@@ -543,9 +543,11 @@ protected:
         return faces;
     }
     // The host's element count on one edge.
-    void giveEdgeCount(int edgeId, int given)
+    void giveEdgeCount(int edgeId, int given) { giveEdgeControl(edgeId, 3, given); }
+    // The host's mesh control on one edge: 3 an element count, 5 a size.
+    void giveEdgeControl(int edgeId, int type, double value)
     {
-        const qorhost::HostMeshControl control{3, static_cast<double>(given), {0.0, 0.0, 1.0}};
+        const qorhost::HostMeshControl control{type, value, {0.0, 0.0, 1.0}};
         m_pzRun->host().meshEdge.on_queryMeshControl = [edgeId, control](int id, void* record) {
             if (id != edgeId)
                 return false;
@@ -718,6 +720,26 @@ TEST_F(FreeMapDriverFlat, AHostEdgeCountReachesTheOppositeSide)
             EXPECT_EQ(c.elements, qorQueryNumFaceElements(face));
             stop();
         }
+    }
+}
+
+// A plain face's side takes the count its edges ask for: a host's size of
+// 0.1 on the bottom edge of a 2 x 1 plate at 0.25 gives it 20 elements, and
+// the top takes them (4 across); at any scale.
+TEST_F(FreeMapDriverFlat, AHostEdgeSizeCountsItsSideAndTheOppositeSide)
+{
+    for (double scale : {1.0, 1e-6, 1e6}) {
+        SCOPED_TRACE(scale);
+        const std::vector<std::array<double, 2>> corners = {
+            {0.0, 0.0}, {2.0 * scale, 0.0}, {2.0 * scale, scale}, {0.0, scale}};
+        qorhost::ReferenceGeometry model = qorhost::ReferenceGeometry::planarPolygon(corners, 4);
+        const int bottom = model.faces().front().loops.front().edges.front();
+        start(std::move(model), 0.25 * scale, false);
+        giveEdgeControl(bottom, 5, 0.1 * scale);
+        EXPECT_EQ(0, qorMeshFaces(1, &face));
+        EXPECT_EQ(1, qorWasFaceMappedMeshed(face));
+        EXPECT_EQ(80, qorQueryNumFaceElements(face));
+        stop();
     }
 }
 

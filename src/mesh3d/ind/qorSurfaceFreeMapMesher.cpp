@@ -1099,9 +1099,13 @@ int qorSurfaceFreeMapMesher::settleSideCounts(int count, IMeshFace** faces)
                 wanted[clan] = std::max(wanted[clan], filletCounts[s / 4][s % 4]);
                 continue;
             }
+            // A plain face (neither fillet nor cylinder) takes its side's
+            // present count: the counts its edges carry, else those their
+            // sizes and size controls ask for.
             double size = 0.0;
             face->queryElementSize(&size);
-            int n = countForLength(sides[s]->queryLength(), size);
+            int n = plain && !face->isFillet() ? std::max(sides[s]->computeIntervals(false, false), 1)
+                                               : countForLength(sides[s]->queryLength(), size);
             // A strip's end keeps the intervals its preparation gave it.
             if (face->isStripFace() && sides[s]->isStripEnd())
                 n = std::max(n, sides[s]->countEdgeIntervals(false));
