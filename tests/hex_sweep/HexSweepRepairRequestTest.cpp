@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "CAppWorkSpace.h"
+#include "CMeshGeomFactory.h"
+#include "IMeshEdge.h"
+#include "IMeshFace.h"
+#include "IMeshVolume.h"
 #include "ReferenceFlatRun.h"
 #include "qor/qor.h"
 #include "qorMirloHexSweepMesher.h"
@@ -227,6 +231,84 @@ TEST_F(HexSweepRepairRequest, ALaterRequestSweepsFromTheSourceItNames)
     EXPECT_GT(quads, 0);
     EXPECT_EQ(qorQueryNumVolumeElements(kRepairVolume), quads * 8);
     EXPECT_EQ(qorQueryNumFaceElements(301), quads);
+    // Its edges along the sweep are those between its own source and
+    // target, not the ones the refused request found.
+    IMeshVolume* volume = CAppWorkSpace::getInstance()->findMeshVolume(kRepairVolume);
+    ASSERT_NE(volume, nullptr);
+    std::set<IMeshEdge*> caps;
+    for (int id : {301, 302}) {
+        std::vector<IMeshEdge*> edges;
+        CMeshGeomFactory::getInstance()->getMeshSurface(id, 0, 0)->getEdgeVector(edges);
+        caps.insert(edges.begin(), edges.end());
+    }
+    std::vector<IMeshEdge*> links(static_cast<size_t>(std::max(volume->queryNumLinkingEdges(), 0)));
+    links.resize(static_cast<size_t>(std::max(volume->getLinkingEdges(links.data()), 0)));
+    EXPECT_EQ(links.size(), 4u);
+    for (IMeshEdge* edge : links)
+        EXPECT_EQ(caps.count(edge), 0u);
+}
+
+// A request refused or aborted after its walls were counted leaves no
+// working count on the edges it did not mesh: a later request sweeps as it
+// would in a fresh run, in any unit.
+TEST_F(HexSweepRepairRequest, AFailedRequestLeavesNoCountsForTheNextOne)
+{
+    struct Outcome {
+        int answer = -1;
+        std::map<int, int> faceElements;
+        int volumeElements = -1;
+    };
+    const std::vector<int> wallIds{303, 304, 305, 306};
+    const auto secondRequest = [&] {
+        Outcome o;
+        o.answer = sweep(302, 301, wallIds);
+        for (const auto& f : m_zBox.faces())
+            o.faceElements[f.id] = qorQueryNumFaceElements(f.id);
+        o.volumeElements = qorQueryNumVolumeElements(kRepairVolume);
+        return o;
+    };
+    for (double scale : {1.0, 1e-6, 1e6}) {
+        SCOPED_TRACE(scale);
+        start(scale, 0.5);
+        const Outcome fresh = secondRequest();
+        ASSERT_EQ(fresh.answer, 0);
+        ASSERT_GT(fresh.faceElements.at(302), 0);
+        EXPECT_EQ(fresh.volumeElements, fresh.faceElements.at(302) * 8);
+        TearDown();
+
+        // Refused: 303 shares an edge with the source 301.
+        start(scale, 0.5);
+        EXPECT_NE(sweep(301, 303, {302, 304, 305, 306}), 0);
+        EXPECT_EQ(qorQueryNumVolumeElements(kRepairVolume), 0);
+        const Outcome later = secondRequest();
+        EXPECT_EQ(later.answer, fresh.answer);
+        EXPECT_EQ(later.volumeElements, fresh.volumeElements);
+        for (const auto& [id, n] : fresh.faceElements) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(later.faceElements.at(id), n);
+        }
+        TearDown();
+
+        // Aborted by the host once the source is meshed: the next request
+        // still closes the box.
+        start(scale, 0.5);
+        int polls = 0;
+        m_pzRun->host().debug.on_isAbortRequested = [&] {
+            if (qorQueryNumFaceElements(302) <= 0)
+                return false;
+            ++polls;
+            return true;
+        };
+        EXPECT_NE(sweep(302, 301, wallIds), 0);
+        m_pzRun->host().debug.on_isAbortRequested = nullptr;
+        EXPECT_GT(polls, 0);
+        EXPECT_EQ(qorQueryNumVolumeElements(kRepairVolume), 0);
+        const Outcome resumed = secondRequest();
+        EXPECT_EQ(resumed.answer, 0);
+        EXPECT_EQ(resumed.faceElements.at(301), resumed.faceElements.at(302));
+        EXPECT_EQ(resumed.volumeElements, resumed.faceElements.at(302) * 8);
+        TearDown();
+    }
 }
 
 // The same source and target is refused (190) before anything is meshed.

@@ -149,7 +149,9 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
                     ISuperMeshEdge* opposite = face->getOppositeMapSide(side);
                     if (opposite == nullptr)
                         break;
-                    const int present = side->computeIntervalSum();
+                    // The side's count with its edges' constraints: the
+                    // counts they carry, else their own sizes.
+                    const int present = side->computeIntervals(false, false);
                     if (present > 0)
                         setPairCount(present, 0, side, opposite);
                 }

@@ -76,12 +76,14 @@ public:
     // ---- sweep source side
     void addSourceFace(IMeshFace* face) override;
     void addTargetFace(IMeshFace* face) override;
-    // The layer count found between the old source and target goes with them.
+    // The layer count and the linking edges found between the old source and
+    // target go with them.
     void clearSweepFaces() override
     {
         m_zSourceFaces.clear();
         m_pTargetFace = nullptr;
         m_iNumLayers = 0;
+        m_zSideEdges.clear();
     }
     int queryNumSourceFaces() const override { return static_cast<int>(m_zSourceFaces.size()); }
     int getSourceFaces(IMeshFace** out) const override;
