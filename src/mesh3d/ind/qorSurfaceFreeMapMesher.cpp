@@ -1347,12 +1347,8 @@ int qorSurfaceFreeMapMesher::settleSideCounts(int count, IMeshFace** faces)
                 }
                 // The others keep the count and the sampler meshes them;
                 // an edge whose fixed count (the host's, a rule's) the clan
-                // overrides can only take the clan's count as its mesh. In
-                // hex-sweep meshing the edges are meshed here: a sweep
-                // request reads the counts of its linking edges, and a
-                // count left on an edge a refused request never meshed
-                // would outlive that request.
-                if (meshingMode() != kHexSweepMode && holdEdgeCount(open[e], counts[e])) {
+                // overrides can only take the clan's count as its mesh.
+                if (holdEdgeCount(open[e], counts[e])) {
                     m_zHeldEdges.push_back(open[e]);
                     continue;
                 }
