@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -1441,6 +1442,30 @@ ReferenceGeometry ReferenceGeometry::rectanglesOnACommonEdge()
     const int bc = g.addLine(b, c, 4), cd = g.addLine(c, d, 4), de = g.addLine(d, e, 4);
     g.addPlanarFace({{{ab, 1}, {be, 1}, {ef, 1}, {fa, 1}}});
     g.addPlanarFace({{{bc, 1}, {cd, 1}, {de, 1}, {be, -1}}});
+    return g;
+}
+
+ReferenceGeometry ReferenceGeometry::planarFaceSet(const std::vector<std::array<double, 2>>& points,
+                                                   const std::vector<std::vector<int>>& faces, int segments)
+{
+    ReferenceGeometry g;
+    std::vector<int> v;
+    for (const auto& p : points)
+        v.push_back(g.addVertex(p[0], p[1], 0.0));
+    std::map<std::pair<int, int>, int> lines;
+    for (const std::vector<int>& cycle : faces) {
+        LoopSpec loop;
+        for (size_t i = 0; i < cycle.size(); ++i) {
+            const int a = cycle[i], b = cycle[(i + 1) % cycle.size()];
+            const auto key = std::minmax(a, b);
+            auto found = lines.find(key);
+            if (found == lines.end())
+                found = lines.emplace(key, g.addLine(v.at(static_cast<size_t>(a)), v.at(static_cast<size_t>(b)), segments)).first;
+            const Edge* e = g.edge(found->second);
+            loop.push_back({found->second, e->v[0] == v.at(static_cast<size_t>(a)) ? 1 : -1});
+        }
+        g.addPlanarFace({loop});
+    }
     return g;
 }
 

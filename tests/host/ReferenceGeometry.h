@@ -305,6 +305,12 @@ public:
     // 301 (edges 201 bottom, 202 the common edge, 203 top, 204 left) and
     // face 302 (205 bottom, 206 right, 207 top, the common edge reversed).
     static ReferenceGeometry rectanglesOnACommonEdge();
+    // Planar faces in z = 0 over the given points: each face is a cycle of
+    // point indices (counter-clockwise), every side a straight edge of
+    // `segments` facet segments, made once and shared by the faces that run
+    // along it (faces and edges in order of first use).
+    static ReferenceGeometry planarFaceSet(const std::vector<std::array<double, 2>>& points,
+                                           const std::vector<std::vector<int>>& faces, int segments);
 
     // The model.
     const std::vector<Vertex>& vertices() const { return m_zVertices; }

@@ -1005,20 +1005,35 @@ int qorSurfaceFreeMapMesher::settleSideCounts(int count, IMeshFace** faces)
                 if (code != 0)
                     throw code;
             }
-        std::unordered_map<IMeshEdge*, ISuperMeshEdge*> sideOfEdge;
-        for (ISuperMeshEdge* side : sides)
-            for (IMeshEdge* edge : side != nullptr ? sideEdges(side) : std::vector<IMeshEdge*>()) {
-                auto found = sideOfEdge.emplace(edge, side);
-                if (found.second || found.first->second == side)
+        // Only sides over the same edges share a count: a side that covers
+        // part of a longer side (a T junction) keeps its own clan, the
+        // edges' counts joining the two, so that a clan's count is never
+        // given to a side of another extent.
+        std::vector<std::vector<IMeshEdge*>> edgesOf(sides.size());
+        for (size_t t = 0; t < sides.size(); ++t)
+            if (sides[t] != nullptr) {
+                edgesOf[t] = sideEdges(sides[t]);
+                std::sort(edgesOf[t].begin(), edgesOf[t].end());
+            }
+        // Sides over the same edges start with the same (smallest) edge.
+        std::unordered_map<IMeshEdge*, std::vector<size_t>> sidesFrom;
+        for (size_t t = 0; t < sides.size(); ++t) {
+            if (edgesOf[t].empty())
+                continue;
+            std::vector<size_t>& alike = sidesFrom[edgesOf[t].front()];
+            for (size_t other : alike) {
+                if (sides[other] == sides[t] || edgesOf[other] != edgesOf[t])
                     continue;
-                ISuperMeshEdgeClan* a = clanOfSide(side);
-                ISuperMeshEdgeClan* b = clanOfSide(found.first->second);
+                ISuperMeshEdgeClan* a = clanOfSide(sides[t]);
+                ISuperMeshEdgeClan* b = clanOfSide(sides[other]);
                 if (a != nullptr && b != nullptr && a != b) {
                     const int code = mergeClans(a, b);
                     if (code != 0)
                         throw code;
                 }
             }
+            alike.push_back(t);
+        }
         deleteEmptySuperMeshEdgeClans();
         // Strip faces take their ends and rows once their sides sit in
         // clans, before the counts are settled, so that an end raised to
