@@ -656,7 +656,7 @@ std::uint64_t bitsOf(double value)
 
 }  // namespace
 
-// A face check over a mesh that did not change since the last check of the
+// A face check over a mesh that did not change since the kept check of the
 // same face, from the same record and against the same thresholds, takes
 // that check's record.  Here the hidden move of a node (the edit count put
 // back) shows that it does, and every real edit and every other setting
@@ -698,14 +698,14 @@ protected:
         return r;
     }
     // The record of `checks` checks of the face after a reset; `measure`
-    // makes every check measure each element.
-    RecordView checked(int checks, bool measure)
+    // makes every check measure each element, `keep` keeps each for the next.
+    RecordView checked(int checks, bool measure, bool keep = false)
     {
         qorQualityStatsReset();
         for (int i = 0; i < checks; ++i) {
             if (measure)
                 qorMeshEdits::note();
-            EXPECT_EQ(qorCheckFaceQuality(face), 0);
+            EXPECT_EQ(keep ? qorCheckFaceQualityForRecheck(face) : qorCheckFaceQuality(face), 0);
         }
         return view();
     }
@@ -719,19 +719,23 @@ TEST_F(QualityFaceRecheck, AHiddenEditShowsTheRecordIsTaken)
     quad(0, 0, 1, 1);
     tria(2, 0, 3, 0, 2.5, 0.1);
     IElement* thin = tria(4, 0, 5, 0, 4.5, 0.02);
-    const RecordView first = checked(1, false);
-    EXPECT_EQ(checked(1, false), first);
-    // Moved without counting the edit: the record is taken, stale.
+    const RecordView first = checked(1, false, true);
+    // Moved without counting the edit: the kept record is taken, stale; a
+    // check that keeps keeps it, one that does not drops it.
     INode* apex = thin->queryNodeVector()[2];
     const std::uint64_t edits = qorMeshEdits::count();
     apex->setCoordinates(4.5, 0.9, 0.0);
     qorMeshEdits::g_uCount = edits;
+    EXPECT_EQ(checked(1, false, true), first);
     EXPECT_EQ(checked(1, false), first);
-    // Counted, the same move is measured.
-    qorMeshEdits::note();
     const RecordView moved = checked(1, false);
     EXPECT_NE(moved, first);
     EXPECT_EQ(moved, checked(1, true));
+    // Nothing is kept by a check that does not keep.
+    const std::uint64_t later = qorMeshEdits::count();
+    apex->setCoordinates(4.5, 0.3, 0.0);
+    qorMeshEdits::g_uCount = later;
+    EXPECT_NE(checked(1, false), moved);
 }
 
 // Each edit or setting between two checks, with the record it leaves next to
@@ -745,10 +749,11 @@ TEST_F(QualityFaceRecheck, EveryEditOrSettingBetweenChecksIsMeasured)
     tria(5, 3, 6, 3, 7, 3);  // collinear
     INode* tapered[4] = {node(0, 5), node(4, 5), node(2.05, 5.1), node(1.95, 5.1)};
     face->addQuad(tapered, false);
+    IElement* spare = tria(0, 7, 3, 7, 0.2, 7.05);
+    surface->removeElement(spare);
     struct Case {
         const char* name;
         std::function<void()> edit;
-        int checks = 1;
     };
     const std::vector<Case> cases = {
         {"move a node", [&] { thin->queryNodeVector()[2]->setCoordinates(0.5, 3.5, 0.0); }},
@@ -758,6 +763,14 @@ TEST_F(QualityFaceRecheck, EveryEditOrSettingBetweenChecksIsMeasured)
              thin->setNodes(3, n);
          }},
         {"add an element", [&] { tria(10, 0, 11, 0, 10.5, 0.01); }},
+        {"another element in the list", [&] {
+             surface->removeElement(thin);
+             surface->addElement(spare);
+         }},
+        {"the first one back", [&] {
+             surface->removeElement(spare);
+             surface->addElement(thin);
+         }},
         {"element size", [&] { surface->setElementSize(0.2); }},
         {"Jacobian threshold", [&] { jacobianThreshold = 0.3; }},
         {"size measure", [&] { sizeMeasure = 1; }},
@@ -765,18 +778,46 @@ TEST_F(QualityFaceRecheck, EveryEditOrSettingBetweenChecksIsMeasured)
              jacobianThreshold = 0.0;
              qorRunState::setHostPatchMode(1);
          }},
-        {"from another record", [] {}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const RecordView before = checked(1, false);
+        const RecordView before = checked(1, false, true);
         c.edit();
-        const RecordView after = checked(c.checks, false);
-        const RecordView measured = checked(c.checks, true);
+        const RecordView after = checked(1, false);
+        const RecordView measured = checked(1, true);
         EXPECT_NE(measured, before);
         EXPECT_EQ(after, measured);
     }
     qorRunState::setHostPatchMode(0);
+}
+
+// A check from another record than the kept check's measures: here the
+// record the kept check left.
+TEST_F(QualityFaceRecheck, AnotherStartingRecordIsMeasured)
+{
+    quad(0, 0, 1, 1);
+    tria(2, 0, 3, 0, 2.5, 0.1);
+    qorQualityStatsReset();
+    ASSERT_EQ(qorCheckFaceQualityForRecheck(face), 0);
+    ASSERT_EQ(qorCheckFaceQuality(face), 0);
+    const RecordView twice = view();
+    EXPECT_EQ(twice, checked(2, true));
+    EXPECT_NE(twice, checked(1, true));
+}
+
+// An element that answers the measures its own way is asked every time:
+// here a scripted Jacobian ratio that changes between two checks.
+TEST_F(QualityFaceRecheck, AnElementOfItsOwnIsAskedEveryTime)
+{
+    quad(0, 0, 1, 1);
+    ScriptedShell* own = shell(4);
+    surface->addElement(own);
+    const RecordView first = checked(1, false, true);
+    own->ratio = 40.0;
+    const RecordView after = checked(1, false);
+    EXPECT_NE(after, first);
+    EXPECT_EQ(after, checked(1, true));
+    surface->removeElement(own);
 }
 
 // A check of another face over the same unchanged mesh measures its own
@@ -789,13 +830,13 @@ TEST_F(QualityFaceRecheck, AnotherFaceIsMeasured)
     quad(0, 0, 1, 1);
     INode* c[3] = {other.createNode(0, 0, 0), other.createNode(1, 0, 0), other.createNode(0.5, 0.05, 0)};
     other.addTria(c, false);
-    const RecordView own = checked(1, false);
+    const RecordView own = checked(1, false, true);
     face = &other;
     const RecordView after = checked(1, false);
     EXPECT_NE(after, own);
     EXPECT_EQ(after, checked(1, true));
     face = surface.get();
-    EXPECT_EQ(checked(1, false), own);
+    EXPECT_EQ(checked(1, false, true), own);
 }
 
 // Random edits and settings between checks, on a mesh with slivers,
@@ -830,8 +871,8 @@ TEST_F(QualityFaceRecheck, RandomEditsBetweenChecksGiveTheMeasuredRecord)
         int measuredAgain = 0;
         for (int step = 0; step < 150; ++step) {
             SCOPED_TRACE(step);
-            const RecordView before = checked(1, false);
-            int checks = 1;
+            const RecordView before = checked(1, false, true);
+            bool again = false;  // checked once more, from the kept check's record
             switch (rng() % 9) {
             case 0: break;
             case 1:
@@ -855,10 +896,16 @@ TEST_F(QualityFaceRecheck, RandomEditsBetweenChecksGiveTheMeasuredRecord)
             case 5: surface->setElementSize(scale * (0.5 + unit(rng))); break;
             case 6: jacobianThreshold = rng() % 2 ? 0.0 : 0.2 + 5.0 * unit(rng); break;
             case 7: sizeMeasure = static_cast<int>(rng() % 4); break;
-            case 8: checks = 2; break;
+            case 8: again = true; break;
             }
-            const RecordView after = checked(checks, false);
-            const RecordView measured = checked(checks, true);
+            RecordView after;
+            if (again) {
+                EXPECT_EQ(qorCheckFaceQuality(face), 0);
+                after = view();
+            } else {
+                after = checked(1, false);
+            }
+            const RecordView measured = checked(again ? 2 : 1, true);
             EXPECT_EQ(after, measured);
             measuredAgain += after != before ? 1 : 0;
         }

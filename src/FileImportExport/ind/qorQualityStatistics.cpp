@@ -8,6 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "AMeshGeometry.h"
 #include "CFeWorkSpace.h"
 #include "CShellElement.h"
 #include "CUtilMeshFace.h"
@@ -437,16 +438,19 @@ bool sameStats(const QualityStats& a, const QualityStats& b)
            sameBits(a.adExtremes, b.adExtremes);
 }
 
-// The last face check that measured every element from its coordinates:
-// the elements in order, what they were checked against, the record before
-// and after, and the mesh edit count then.  A later check of the same
-// elements, with no mesh edit since, from the same record and against the
-// same thresholds, comes to the same record: it takes it instead of
-// measuring every element again.
+// A face check kept for a later check of the same face: the face, what its
+// elements were checked against (all of them measured from their
+// coordinates), the record before and after, and the mesh edit count then.
+// The count covers the face's element list too, so with no mesh edit since,
+// the face holds the same elements in the same order over the same nodes: a
+// later check of it from the same record and against the same thresholds
+// comes to the same record, and takes it instead of measuring every element
+// again.  The next check of a first-order face takes or drops it.
 struct FaceCheckMemo {
     bool bValid = false;
     std::uint64_t uEdits = 0;
-    std::vector<IElement*> zElements;
+    const IMeshFace* pzFace = nullptr;
+    size_t uElements = 0;
     double adThresholds[kNumQualityThresholds] = {};
     SizeThresholds zSizes;
     int iSizeMeasure = 0;
@@ -457,38 +461,43 @@ struct FaceCheckMemo {
 
 FaceCheckMemo g_zFaceMemo;
 
-bool memoApplies(const CheckSetup& setup, const std::vector<IElement*>& elements)
+bool memoApplies(const CheckSetup& setup, const IMeshFace* face, const std::vector<IElement*>& elements)
 {
     const FaceCheckMemo& memo = g_zFaceMemo;
-    return memo.bValid && setup.statistics && memo.uEdits == qorMeshEdits::count() &&
+    return memo.bValid && setup.statistics && memo.uEdits == qorMeshEdits::count() && memo.pzFace == face &&
+           memo.uElements == elements.size() &&
            setup.iSizeMeasure == memo.iSizeMeasure && setup.bPatchMode == memo.bPatchMode &&
            sameBits(setup.adThresholds, memo.adThresholds) && sameBits(setup.zSizes.minSize, memo.zSizes.minSize) &&
-           sameBits(setup.zSizes.maxSize, memo.zSizes.maxSize) && sameStats(g_zStats, memo.zBefore) &&
-           elements == memo.zElements;
+           sameBits(setup.zSizes.maxSize, memo.zSizes.maxSize) && sameStats(g_zStats, memo.zBefore);
 }
 
-// Checks the elements of a first-order face into the record.
-void checkFaceElements(std::vector<IElement*>& elements, double scale)
+// Checks the elements of a first-order face into the record; with `keep`,
+// keeps the check for a later one.
+void checkFaceElements(IMeshFace* face, const std::vector<IElement*>& elements, double scale, bool keep)
 {
     const int nElements = static_cast<int>(elements.size());
     CheckSetup setup;
     prepareCheck(nElements, scale, true, setup);
-    if (memoApplies(setup, elements)) {
+    if (memoApplies(setup, face, elements)) {
         // The same abort polls as a pass that measures.
         for (int i = 0; i < nElements; ++i)
             qorDebugAbortPoll();
         g_zStats = g_zFaceMemo.zAfter;
+        g_zFaceMemo.bValid = keep;
         return;
     }
     const QualityStats zBefore = g_zStats;
     const std::uint64_t uEdits = qorMeshEdits::count();
     g_zFaceMemo.bValid = false;
     const bool bAllGathered = runCheck(setup, nElements, elements.data());
-    if (!setup.statistics || !bAllGathered || uEdits != qorMeshEdits::count())
+    // Only the library's own faces count the edits of their element lists.
+    if (!keep || !setup.statistics || !bAllGathered || uEdits != qorMeshEdits::count() ||
+        dynamic_cast<AMeshGeometry*>(face) == nullptr)
         return;
     FaceCheckMemo& memo = g_zFaceMemo;
     memo.uEdits = uEdits;
-    memo.zElements.swap(elements);
+    memo.pzFace = face;
+    memo.uElements = elements.size();
     std::copy(setup.adThresholds, setup.adThresholds + kNumQualityThresholds, memo.adThresholds);
     memo.zSizes = setup.zSizes;
     memo.iSizeMeasure = setup.iSizeMeasure;
@@ -594,7 +603,9 @@ int qorCheckElementQuality(int count, IElement* const* elements, double scale)
     }
 }
 
-int qorCheckFaceQuality(IMeshFace* face)
+namespace {
+
+int checkFaceQuality(IMeshFace* face, bool keep)
 {
     if (face == nullptr)
         return 0;
@@ -617,7 +628,7 @@ int qorCheckFaceQuality(IMeshFace* face)
         } else {
             double dSize = 0.0;
             face->queryElementSize(&dSize);
-            checkFaceElements(zElements, dSize);
+            checkFaceElements(face, zElements, dSize, keep);
         }
         g_zStats.iBackToBack += CUtilMeshFace::countSplitQuadTriaPairs(face);
         return 0;
@@ -626,6 +637,12 @@ int qorCheckFaceQuality(IMeshFace* face)
         return qorCodeOfCurrentException();
     }
 }
+
+}  // namespace
+
+int qorCheckFaceQuality(IMeshFace* face) { return checkFaceQuality(face, false); }
+
+int qorCheckFaceQualityForRecheck(IMeshFace* face) { return checkFaceQuality(face, true); }
 
 int qorCheckElementsQuality(IMeshVolume* volume)
 {
