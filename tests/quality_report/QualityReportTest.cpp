@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <cfloat>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <random>
@@ -21,6 +23,7 @@
 #include "IMeshVolume.h"
 #include "INode.h"
 #include "ReportCaptureTestBase.h"
+#include "qorMeshEdits.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
 #include "qorQualityStatistics.h"
@@ -631,5 +634,281 @@ TEST_F(QualityReport, AllNodesComeInAscendingIdWhateverTheOrderTheyWereMadeIn)
                   [](const INode* a, const INode* b) { return a->queryId() < b->queryId(); });
         EXPECT_EQ(all, expected);
         EXPECT_EQ(face->queryNumAllNodes(), face->queryNumNodes());
+    }
+}
+
+namespace {
+
+// Everything a host can read of the record: the extremes by code, the size
+// failures, and the report's lines; doubles by their bits.
+struct RecordView {
+    std::vector<std::uint64_t> bits;
+    std::string report;
+    bool operator==(const RecordView&) const = default;
+};
+
+std::uint64_t bitsOf(double value)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+}  // namespace
+
+// A face check over a mesh that did not change since the kept check of the
+// same face, from the same record and against the same thresholds, takes
+// that check's record.  Here the hidden move of a node (the edit count put
+// back) shows that it does, and every real edit and every other setting
+// between the two checks makes it measure again.
+class QualityFaceRecheck : public QualityReport {
+protected:
+    void SetUp() override
+    {
+        QualityReport::SetUp();
+        host.meshOptions.on_queryJacobianRatioThreshold = [this](double* v) {
+            if (jacobianThreshold <= 0.0)
+                return false;
+            *v = jacobianThreshold;
+            return true;
+        };
+        host.meshOptions.on_queryElementSizeMeasure = [this]() { return sizeMeasure; };
+    }
+
+    RecordView view()
+    {
+        RecordView r;
+        for (const int code : {1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 13})
+            r.bits.push_back(bitsOf(qorQualityStatsValue(code)));
+        double value = 0.0;
+        r.bits.push_back(static_cast<std::uint64_t>(qorQualityStatsTotals(&value)));
+        r.bits.push_back(bitsOf(value));
+        r.bits.push_back(static_cast<std::uint64_t>(qorQualityStatsMaxSizeTotals(&value)));
+        r.bits.push_back(bitsOf(value));
+        // The channel may start anew: the report is what follows its last heading.
+        // Printed outside host patch mode, which hides some lines.
+        const bool patchMode = qorRunState::isHostPatchMode();
+        qorRunState::setHostPatchMode(0);
+        qorPrintQualityStatistics(1.0);
+        qorRunState::setHostPatchMode(patchMode ? 1 : 0);
+        const std::string text = channel1();
+        const size_t start = text.rfind("OVERALL MESH QUALITY STATISTICS");
+        EXPECT_NE(start, std::string::npos);
+        r.report = start != std::string::npos ? text.substr(start) : text;
+        return r;
+    }
+    // The record of `checks` checks of the face after a reset; `measure`
+    // makes every check measure each element, `keep` keeps each for the next.
+    RecordView checked(int checks, bool measure, bool keep = false)
+    {
+        qorQualityStatsReset();
+        for (int i = 0; i < checks; ++i) {
+            if (measure)
+                qorMeshEdits::note();
+            EXPECT_EQ(keep ? qorCheckFaceQualityForRecheck(face) : qorCheckFaceQuality(face), 0);
+        }
+        return view();
+    }
+
+    double jacobianThreshold = 0.0;
+    int sizeMeasure = 0;
+};
+
+TEST_F(QualityFaceRecheck, AHiddenEditShowsTheRecordIsTaken)
+{
+    quad(0, 0, 1, 1);
+    tria(2, 0, 3, 0, 2.5, 0.1);
+    IElement* thin = tria(4, 0, 5, 0, 4.5, 0.02);
+    const RecordView first = checked(1, false, true);
+    // Moved without counting the edit: the kept record is taken, stale; a
+    // check that keeps keeps it, one that does not drops it.
+    INode* apex = thin->queryNodeVector()[2];
+    const std::uint64_t edits = qorMeshEdits::count();
+    apex->setCoordinates(4.5, 0.9, 0.0);
+    qorMeshEdits::g_uCount = edits;
+    EXPECT_EQ(checked(1, false, true), first);
+    EXPECT_EQ(checked(1, false), first);
+    const RecordView moved = checked(1, false);
+    EXPECT_NE(moved, first);
+    EXPECT_EQ(moved, checked(1, true));
+    // Nothing is kept by a check that does not keep.
+    const std::uint64_t later = qorMeshEdits::count();
+    apex->setCoordinates(4.5, 0.3, 0.0);
+    qorMeshEdits::g_uCount = later;
+    EXPECT_NE(checked(1, false), moved);
+}
+
+// Each edit or setting between two checks, with the record it leaves next to
+// the record of checks that measure every element.
+TEST_F(QualityFaceRecheck, EveryEditOrSettingBetweenChecksIsMeasured)
+{
+    quad(0, 0, 1, 1);
+    quad(2, 0, 0.05, 1);
+    IElement* thin = tria(0, 3, 1, 3, 0.5, 3.0866);
+    tria(3, 3, 4, 3, 3.5, 3.8660254);
+    tria(5, 3, 6, 3, 7, 3);  // collinear
+    INode* tapered[4] = {node(0, 5), node(4, 5), node(2.05, 5.1), node(1.95, 5.1)};
+    face->addQuad(tapered, false);
+    IElement* spare = tria(0, 7, 3, 7, 0.2, 7.05);
+    surface->removeElement(spare);
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+    };
+    const std::vector<Case> cases = {
+        {"move a node", [&] { thin->queryNodeVector()[2]->setCoordinates(0.5, 3.5, 0.0); }},
+        {"replace a node", [&] { thin->replaceNode(thin->queryNodeVector()[0], face->createNode(-0.3, 2.9, 0)); }},
+        {"new node list", [&] {
+             INode* n[3] = {node(8, 0), node(9, 0), node(8.2, 0.4)};
+             thin->setNodes(3, n);
+         }},
+        {"add an element", [&] { tria(10, 0, 11, 0, 10.5, 0.01); }},
+        {"another element in the list", [&] {
+             surface->removeElement(thin);
+             surface->addElement(spare);
+         }},
+        {"the first one back", [&] {
+             surface->removeElement(spare);
+             surface->addElement(thin);
+         }},
+        {"element size", [&] { surface->setElementSize(0.2); }},
+        {"Jacobian threshold", [&] { jacobianThreshold = 0.3; }},
+        {"size measure", [&] { sizeMeasure = 1; }},
+        {"patch mode", [&] {
+             jacobianThreshold = 0.0;
+             qorRunState::setHostPatchMode(1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RecordView before = checked(1, false, true);
+        c.edit();
+        const RecordView after = checked(1, false);
+        const RecordView measured = checked(1, true);
+        EXPECT_NE(measured, before);
+        EXPECT_EQ(after, measured);
+    }
+    qorRunState::setHostPatchMode(0);
+}
+
+// A check from another record than the kept check's measures: here the
+// record the kept check left.
+TEST_F(QualityFaceRecheck, AnotherStartingRecordIsMeasured)
+{
+    quad(0, 0, 1, 1);
+    tria(2, 0, 3, 0, 2.5, 0.1);
+    qorQualityStatsReset();
+    ASSERT_EQ(qorCheckFaceQualityForRecheck(face), 0);
+    ASSERT_EQ(qorCheckFaceQuality(face), 0);
+    const RecordView twice = view();
+    EXPECT_EQ(twice, checked(2, true));
+    EXPECT_NE(twice, checked(1, true));
+}
+
+// An element that answers the measures its own way is asked every time:
+// here a scripted Jacobian ratio that changes between two checks.
+TEST_F(QualityFaceRecheck, AnElementOfItsOwnIsAskedEveryTime)
+{
+    quad(0, 0, 1, 1);
+    ScriptedShell* own = shell(4);
+    surface->addElement(own);
+    const RecordView first = checked(1, false, true);
+    own->ratio = 40.0;
+    const RecordView after = checked(1, false);
+    EXPECT_NE(after, first);
+    EXPECT_EQ(after, checked(1, true));
+    surface->removeElement(own);
+}
+
+// A check of another face over the same unchanged mesh measures its own
+// elements.
+TEST_F(QualityFaceRecheck, AnotherFaceIsMeasured)
+{
+    IFace* geomFace = CGeomFactory::getInstance()->createSurface(model.faces()[0].id);
+    ASSERT_NE(geomFace, nullptr);
+    CMeshSurface other(901, &host.meshFace, &host.patch, geomFace);
+    quad(0, 0, 1, 1);
+    INode* c[3] = {other.createNode(0, 0, 0), other.createNode(1, 0, 0), other.createNode(0.5, 0.05, 0)};
+    other.addTria(c, false);
+    const RecordView own = checked(1, false, true);
+    face = &other;
+    const RecordView after = checked(1, false);
+    EXPECT_NE(after, own);
+    EXPECT_EQ(after, checked(1, true));
+    face = surface.get();
+    EXPECT_EQ(checked(1, false, true), own);
+}
+
+// Random edits and settings between checks, on a mesh with slivers,
+// collapsed and collinear elements at three scales: every record is the one
+// of checks that measure each element.
+TEST_F(QualityFaceRecheck, RandomEditsBetweenChecksGiveTheMeasuredRecord)
+{
+    std::mt19937_64 rng(1354);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (const double scale : {1e-6, 1.0, 1e6}) {
+        SCOPED_TRACE(scale);
+        restart();
+        surface->setElementSize(scale);
+        std::vector<INode*> grid;
+        for (int j = 0; j < 9; ++j)
+            for (int i = 0; i < 9; ++i)
+                grid.push_back(node(scale * (i + 0.3 * unit(rng)), scale * (j + 0.3 * unit(rng))));
+        grid[10]->setCoordinates(grid[11]->queryCoordinates().data());  // a collapsed edge
+        std::vector<IElement*> elements;
+        for (int j = 0; j < 8; ++j)
+            for (int i = 0; i < 8; ++i) {
+                INode* c[4] = {grid[9 * j + i], grid[9 * j + i + 1], grid[9 * j + i + 10], grid[9 * j + i + 9]};
+                if ((i + j) % 3 == 0) {
+                    elements.push_back(face->addQuad(c, false));
+                } else {
+                    INode* a[3] = {c[0], c[1], c[2]};
+                    INode* b[3] = {c[0], c[2], c[3]};
+                    elements.push_back(face->addTria(a, false));
+                    elements.push_back(face->addTria(b, false));
+                }
+            }
+        int measuredAgain = 0;
+        for (int step = 0; step < 150; ++step) {
+            SCOPED_TRACE(step);
+            const RecordView before = checked(1, false, true);
+            bool again = false;  // checked once more, from the kept check's record
+            switch (rng() % 9) {
+            case 0: break;
+            case 1:
+            case 2: {
+                INode* n = grid[rng() % grid.size()];
+                const std::array<double, 3> p = n->queryCoordinates();
+                n->setCoordinates(p[0] + scale * (unit(rng) - 0.5), p[1] + scale * (unit(rng) - 0.5), p[2]);
+                break;
+            }
+            case 3: {
+                IElement* e = elements[rng() % elements.size()];
+                e->replaceNode(e->queryNodeVector()[0], grid[rng() % grid.size()]);
+                break;
+            }
+            case 4: {
+                INode* c[3] = {grid[rng() % grid.size()], grid[rng() % grid.size()], grid[rng() % grid.size()]};
+                if (IElement* e = face->addTria(c, false))
+                    elements.push_back(e);
+                break;
+            }
+            case 5: surface->setElementSize(scale * (0.5 + unit(rng))); break;
+            case 6: jacobianThreshold = rng() % 2 ? 0.0 : 0.2 + 5.0 * unit(rng); break;
+            case 7: sizeMeasure = static_cast<int>(rng() % 4); break;
+            case 8: again = true; break;
+            }
+            RecordView after;
+            if (again) {
+                EXPECT_EQ(qorCheckFaceQuality(face), 0);
+                after = view();
+            } else {
+                after = checked(1, false);
+            }
+            const RecordView measured = checked(again ? 2 : 1, true);
+            EXPECT_EQ(after, measured);
+            measuredAgain += after != before ? 1 : 0;
+        }
+        EXPECT_GT(measuredAgain, 50);
     }
 }

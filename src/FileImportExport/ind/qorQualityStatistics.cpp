@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <typeinfo>
 #include <vector>
 
+#include "AMeshGeometry.h"
 #include "CFeWorkSpace.h"
 #include "CShellElement.h"
 #include "CUtilMeshFace.h"
@@ -16,6 +19,7 @@
 #include "qorDebugWrappers.h"
 #include "qorElementLengthMeasures.h"
 #include "qorElementTypes.h"
+#include "qorMeshEdits.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
 #include "qorReportChannels.h"
@@ -190,6 +194,10 @@ public:
             m_pzElement->checkQuality(metric, values);
     }
 
+    // Whether every measure came from the gathered coordinates (a function
+    // of the element's nodes and their coordinates alone).
+    bool gathered() const { return m_bGathered; }
+
     void jacobian(double& minimum, double& ratio)
     {
         if (!m_bGathered ||
@@ -205,9 +213,10 @@ private:
 };
 
 // Runs every check on one element; answers whether it failed one that
-// marks it.
+// marks it.  *gathered tells whether the element was measured from its
+// gathered coordinates.
 bool checkOneElement(IElement* element, const double* t, const SizeThresholds& sizes, bool patchMode,
-                     const ElementLengthFunction* sizeFunction)
+                     const ElementLengthFunction* sizeFunction, bool* gathered)
 {
     const int nNodes = element->queryNumNodes();
     const bool bTri = nNodes == 3 || nNodes == 6;
@@ -219,6 +228,7 @@ bool checkOneElement(IElement* element, const double* t, const SizeThresholds& s
     };
 
     ElementMetrics metrics(element);
+    *gathered = metrics.gathered();
     double adAspect[4] = {};
     metrics.check(5, adAspect);
     const double dMinEdge = adAspect[1];
@@ -341,8 +351,21 @@ bool checkOneElement(IElement* element, const double* t, const SizeThresholds& s
     return bMarked;
 }
 
-// Counts the elements by type and, with `statistics`, checks them.
-void checkElements(int count, IElement* const* elements, double scale, bool statistics)
+// What one pass of the checks is run against: whether statistics are
+// gathered, and the thresholds, size measure and mode they are gathered with.
+struct CheckSetup {
+    bool statistics = false;
+    double adThresholds[kNumQualityThresholds] = {};
+    ElementLengthFunction zSizeFunction;
+    int iSizeMeasure = 0;  // the host's size measure option (a library function)
+    bool bSizeFunction = false;
+    bool bPatchMode = false;
+    SizeThresholds zSizes;
+};
+
+// Asks the options and the host what a pass of `count` elements at `scale`
+// is checked against.
+void prepareCheck(int count, double scale, bool statistics, CheckSetup& setup)
 {
     if (statistics && qualityCheckOverride()) {
         // The host gathers its own statistics: the library only counts.
@@ -353,19 +376,24 @@ void checkElements(int count, IElement* const* elements, double scale, bool stat
     } else if (statistics) {
         statistics = thresholdsInstalled();
     }
-    double adThresholds[kNumQualityThresholds] = {};
-    ElementLengthFunction zSizeFunction;
-    bool bSizeFunction = false;
-    const bool bPatchMode = qorRunState::isHostPatchMode();
+    setup.statistics = statistics;
+    setup.bPatchMode = qorRunState::isHostPatchMode();
     if (statistics) {
-        qorGetQualityThresholds(adThresholds);
-        bSizeFunction = selectElementAreaFunction(zSizeFunction) != 0 && static_cast<bool>(zSizeFunction);
+        qorGetQualityThresholds(setup.adThresholds);
+        setup.iSizeMeasure = selectElementAreaFunction(setup.zSizeFunction);
+        setup.bSizeFunction = setup.iSizeMeasure != 0 && static_cast<bool>(setup.zSizeFunction);
     }
-    SizeThresholds zSizes;
     if (statistics && count > 0) {
-        zSizes.minSize = minSizeThreshold(adThresholds, scale);
-        zSizes.maxSize = maxSizeThreshold(adThresholds, scale);
+        setup.zSizes.minSize = minSizeThreshold(setup.adThresholds, scale);
+        setup.zSizes.maxSize = maxSizeThreshold(setup.adThresholds, scale);
     }
+}
+
+// Counts the elements by type and, with statistics, checks them; answers
+// whether every element checked was measured from its gathered coordinates.
+bool runCheck(const CheckSetup& setup, int count, IElement* const* elements)
+{
+    bool bAllGathered = true;
     for (int i = 0; i < count; ++i) {
         qorDebugAbortPoll();
         IElement* pzElement = elements[i];
@@ -378,11 +406,105 @@ void checkElements(int count, IElement* const* elements, double scale, bool stat
             ++g_zStats.iQuads;
         else
             continue;
-        if (!statistics)
+        if (!setup.statistics)
             continue;
-        if (checkOneElement(pzElement, adThresholds, zSizes, bPatchMode, bSizeFunction ? &zSizeFunction : nullptr))
+        bool bGathered = false;
+        if (checkOneElement(pzElement, setup.adThresholds, setup.zSizes, setup.bPatchMode,
+                            setup.bSizeFunction ? &setup.zSizeFunction : nullptr, &bGathered))
             ++g_zStats.aiFailures[kFailAny];
+        bAllGathered = bAllGathered && bGathered;
     }
+    return bAllGathered;
+}
+
+// Counts the elements by type and, with `statistics`, checks them.
+void checkElements(int count, IElement* const* elements, double scale, bool statistics)
+{
+    CheckSetup setup;
+    prepareCheck(count, scale, statistics, setup);
+    runCheck(setup, count, elements);
+}
+
+template <typename T>
+bool sameBits(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool sameStats(const QualityStats& a, const QualityStats& b)
+{
+    return sameBits(a.aiFailures, b.aiFailures) && a.iTotal == b.iTotal && a.iQuads == b.iQuads &&
+           a.iTris == b.iTris && a.iBackToBack == b.iBackToBack && sameBits(a.adSums, b.adSums) &&
+           sameBits(a.adExtremes, b.adExtremes);
+}
+
+// A face check kept for a later check of the same face: the face, what its
+// elements were checked against (all of them measured from their
+// coordinates), the record before and after, and the mesh edit count then.
+// The count covers the face's element list too, so with no mesh edit since,
+// the face holds the same elements in the same order over the same nodes: a
+// later check of it from the same record and against the same thresholds
+// comes to the same record, and takes it instead of measuring every element
+// again.  The next check of a first-order face takes or drops it.
+struct FaceCheckMemo {
+    bool bValid = false;
+    std::uint64_t uEdits = 0;
+    const IMeshFace* pzFace = nullptr;
+    size_t uElements = 0;
+    double adThresholds[kNumQualityThresholds] = {};
+    SizeThresholds zSizes;
+    int iSizeMeasure = 0;
+    bool bPatchMode = false;
+    QualityStats zBefore;
+    QualityStats zAfter;
+};
+
+FaceCheckMemo g_zFaceMemo;
+
+bool memoApplies(const CheckSetup& setup, const IMeshFace* face, const std::vector<IElement*>& elements)
+{
+    const FaceCheckMemo& memo = g_zFaceMemo;
+    return memo.bValid && setup.statistics && memo.uEdits == qorMeshEdits::count() && memo.pzFace == face &&
+           memo.uElements == elements.size() &&
+           setup.iSizeMeasure == memo.iSizeMeasure && setup.bPatchMode == memo.bPatchMode &&
+           sameBits(setup.adThresholds, memo.adThresholds) && sameBits(setup.zSizes.minSize, memo.zSizes.minSize) &&
+           sameBits(setup.zSizes.maxSize, memo.zSizes.maxSize) && sameStats(g_zStats, memo.zBefore);
+}
+
+// Checks the elements of a first-order face into the record; with `keep`,
+// keeps the check for a later one.
+void checkFaceElements(IMeshFace* face, const std::vector<IElement*>& elements, double scale, bool keep)
+{
+    const int nElements = static_cast<int>(elements.size());
+    CheckSetup setup;
+    prepareCheck(nElements, scale, true, setup);
+    if (memoApplies(setup, face, elements)) {
+        // The same abort polls as a pass that measures.
+        for (int i = 0; i < nElements; ++i)
+            qorDebugAbortPoll();
+        g_zStats = g_zFaceMemo.zAfter;
+        g_zFaceMemo.bValid = keep;
+        return;
+    }
+    const QualityStats zBefore = g_zStats;
+    const std::uint64_t uEdits = qorMeshEdits::count();
+    g_zFaceMemo.bValid = false;
+    const bool bAllGathered = runCheck(setup, nElements, elements.data());
+    // Only the library's own faces count the edits of their element lists.
+    if (!keep || !setup.statistics || !bAllGathered || uEdits != qorMeshEdits::count() ||
+        dynamic_cast<AMeshGeometry*>(face) == nullptr)
+        return;
+    FaceCheckMemo& memo = g_zFaceMemo;
+    memo.uEdits = uEdits;
+    memo.pzFace = face;
+    memo.uElements = elements.size();
+    std::copy(setup.adThresholds, setup.adThresholds + kNumQualityThresholds, memo.adThresholds);
+    memo.zSizes = setup.zSizes;
+    memo.iSizeMeasure = setup.iSizeMeasure;
+    memo.bPatchMode = setup.bPatchMode;
+    memo.zBefore = zBefore;
+    memo.zAfter = g_zStats;
+    memo.bValid = true;
 }
 
 // Inside a catch handler of a check: the code of a library error, 0 for a
@@ -481,7 +603,9 @@ int qorCheckElementQuality(int count, IElement* const* elements, double scale)
     }
 }
 
-int qorCheckFaceQuality(IMeshFace* face)
+namespace {
+
+int checkFaceQuality(IMeshFace* face, bool keep)
 {
     if (face == nullptr)
         return 0;
@@ -504,7 +628,7 @@ int qorCheckFaceQuality(IMeshFace* face)
         } else {
             double dSize = 0.0;
             face->queryElementSize(&dSize);
-            checkElements(nElements, zElements.data(), dSize, true);
+            checkFaceElements(face, zElements, dSize, keep);
         }
         g_zStats.iBackToBack += CUtilMeshFace::countSplitQuadTriaPairs(face);
         return 0;
@@ -513,6 +637,12 @@ int qorCheckFaceQuality(IMeshFace* face)
         return qorCodeOfCurrentException();
     }
 }
+
+}  // namespace
+
+int qorCheckFaceQuality(IMeshFace* face) { return checkFaceQuality(face, false); }
+
+int qorCheckFaceQualityForRecheck(IMeshFace* face) { return checkFaceQuality(face, true); }
 
 int qorCheckElementsQuality(IMeshVolume* volume)
 {

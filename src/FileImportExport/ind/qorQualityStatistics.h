@@ -22,6 +22,11 @@ int qorCheckElementQuality(int count, IElement* const* elements, double scale);
 // Checks every element of the face into the record (meshing modes 0 and 3);
 // 0, -1 for a face without elements, or the code of an error raised inside.
 int qorCheckFaceQuality(IMeshFace* face);
+// The same check, kept for the next check of a first-order face: when that
+// one checks the same elements over the unchanged mesh, from the same record
+// and against the same thresholds, it takes this check's record instead of
+// measuring again (asking the host the same questions).
+int qorCheckFaceQualityForRecheck(IMeshFace* face);
 // Checks the elements of every face of a hexahedral volume; 0, -1 without
 // faces or elements, or the code of an error raised inside.
 int qorCheckElementsQuality(IMeshVolume* volume);

@@ -11,11 +11,13 @@
 #include "IMeshVertex.h"
 #include "INode.h"
 #include "qorElementTypes.h"
+#include "qorMeshEdits.h"
 #include "qorMeshFaceAdjacency.h"
 
 AElement::AElement(int id, int type, int order)
     : m_iId(id), m_iType(static_cast<unsigned char>(type)), m_iOrder(static_cast<unsigned char>(order))
 {
+    qorMeshEdits::note();
 }
 
 AElement::AElement(int id, int type, int order, INode* const* nodes) : AElement(id, type, order)
@@ -109,6 +111,7 @@ const char* AElement::queryTypeName() const
 int AElement::setOrder(int order)
 {
     m_iOrder = static_cast<unsigned char>((order == 1 || order == 2) ? order : 1);
+    qorMeshEdits::note();
     return order - 1;
 }
 
@@ -134,6 +137,7 @@ int AElement::setNodes(int count, INode* const* nodes)
     if (count <= 0 || !nodes)
         return 1;
     m_zNodes.assign(nodes, nodes + count);
+    qorMeshEdits::note();
     return 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "IElement.h"
 #include "qorEntityPool.h"
+#include "qorMeshEdits.h"
 #include "qor/qor_fem.h"
 
 class IMeshFace;
@@ -58,7 +59,11 @@ public:
     int queryNeutralType() const override;
     const char* queryTypeName() const override;
     int setOrder(int order) override;
-    void setRawOrder(int order) override { m_iOrder = static_cast<unsigned char>(order); }
+    void setRawOrder(int order) override
+    {
+        m_iOrder = static_cast<unsigned char>(order);
+        qorMeshEdits::note();
+    }
     void setOwner(IMeshGeometry* owner) override { m_pzOwner = owner; }
     void detachFromOwner(IMeshGeometry* owner) override;
     IMeshGeometry* queryOwner() const override { return m_pzOwner; }

@@ -11,6 +11,7 @@
 #include "IMeshGeometry.h"
 #include "IMeshVertex.h"
 #include "ISoftPoint.h"
+#include "qorMeshEdits.h"
 #include "qorMeshToolFactory.h"
 #include "qorNodeLocation.h"
 #include "qorRunState.h"
@@ -19,7 +20,7 @@
 
 // ---------------------------------------------------------------- ANode
 
-ANode::ANode(int id, double x, double y, double z) : m_adXYZ{x, y, z}, m_iId(id) {}
+ANode::ANode(int id, double x, double y, double z) : m_adXYZ{x, y, z}, m_iId(id) { qorMeshEdits::note(); }
 
 void ANode::queryCoordinates(double* point) const
 {
@@ -227,6 +228,7 @@ void CNode::setCoordinates(double x, double y, double z)
     m_adXYZ[0] = x;
     m_adXYZ[1] = y;
     m_adXYZ[2] = z;
+    qorMeshEdits::note();
 }
 
 void CNode::setCoordinates(const double* point)

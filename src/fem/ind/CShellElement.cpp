@@ -80,6 +80,7 @@ int CShellElement::replaceNode(INode* oldNode, INode* newNode)
     if (it == m_zNodes.end())
         return 0;
     *it = newNode;
+    qorMeshEdits::note();
     return 1;
 }
 

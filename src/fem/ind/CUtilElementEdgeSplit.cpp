@@ -20,6 +20,7 @@
 #include "IMeshFace.h"
 #include "IMeshGeometry.h"
 #include "INode.h"
+#include "qorMeshEdits.h"
 #include "qorReportChannels.h"
 #include "qor_error.h"
 
@@ -188,8 +189,10 @@ void restoreElement(IElement* element, IMeshGeometry* owner)
         CFeWorkSpace::getInstance()->addElement(element);
     if (owner)
         if (MeshElementList* list = owner->getElementList())
-            if (std::find(list->begin(), list->end(), element) == list->end())
+            if (std::find(list->begin(), list->end(), element) == list->end()) {
                 list->push_back(element);
+                qorMeshEdits::note();
+            }
 }
 
 int removeOldElement(IElement* element)

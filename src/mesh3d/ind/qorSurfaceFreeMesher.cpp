@@ -153,7 +153,8 @@ void storeQualitySummary(IMeshFace* face)
     face->setMaxAspectRatio(face->evaluateMaxAspectRatio());
     face->setConditionNumber(face->evaluateMeshConditionNumber());
     qorQualityStatsReset();
-    qorCheckFaceQuality(face);
+    // The post-processing checks the face again, often over the same mesh.
+    qorCheckFaceQualityForRecheck(face);
     face->setWorstDistortion(qorQualityStatsValue(2));
     face->setWorstWarp(qorQualityStatsValue(12));
     face->setWorstSkew(qorQualityStatsValue(10));

@@ -8,6 +8,7 @@
 #include "IHardPoint.h"
 #include "INode.h"
 #include "ISoftPoint.h"
+#include "qorMeshEdits.h"
 #include "qorMeshToolFactory.h"
 #include "qorProgressMonitor.h"
 
@@ -55,6 +56,7 @@ AMeshGeometry::AMeshGeometry(int id, int dimension) : ATopology(id, 0), m_iDimen
 AMeshGeometry::~AMeshGeometry()
 {
     MeshElementList().swap(m_zElements);
+    qorMeshEdits::note();
     NodeList().swap(m_zNodes);
 }
 

@@ -20,6 +20,7 @@
 #include "qorDebugDisplay.h"
 #include "qorErrorReport.h"
 #include "qorFacetLines.h"
+#include "qorMeshEdits.h"
 #include "qorMeshToolFactory.h"
 #include "qorRunState.h"
 #include "qor_error.h"
@@ -181,6 +182,7 @@ int AMeshSurface::deleteMesh(bool deleteBoundary)
         // nothing to search.
         MeshElementList zElements;
         zElements.swap(m_zElements);
+        qorMeshEdits::note();
         const bool hadElements = !zElements.empty();
         int result = 0;
         {
@@ -280,15 +282,18 @@ int AMeshSurface::deletePatchElements(bool flag)
         // The face's list is empty while the listed elements leave, so that
         // none of them searches it; then it holds the kept ones.
         m_zElements.clear();
+        qorMeshEdits::note();
         int result = 0;
         try {
             for (IElement* element : zListed)
                 result = releaseElement(element, flag);
         } catch (...) {
             m_zElements.swap(zKept);
+            qorMeshEdits::note();
             throw;
         }
         m_zElements.swap(zKept);
+        qorMeshEdits::note();
         return result;
     } catch (...) {
         return qorCodeOfCurrentException();

@@ -27,6 +27,7 @@
 #include "AbsPolyContainer.h"
 #include "IMeshEdge.h"
 #include "qorFaceEdgeMaps.h"
+#include "qorMeshEdits.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qorLoopTraversal.h"
 #include "qorRunState.h"
@@ -351,6 +352,7 @@ int AMeshSurface::deleteElement(IElement* element)
     if (iResult != 0)
         return iResult;
     eraseFirst(m_zElements, element);
+    qorMeshEdits::note();
     return 0;
 }
 
@@ -1240,6 +1242,7 @@ void AMeshSurface::checkMasterEdgesAfterFlattening(TYX::PolyContainer::IAbsPolyC
 void AMeshSurface::addElement(IElement* element)
 {
     m_zElements.push_back(element);
+    qorMeshEdits::note();
 }
 
 // Weld elements carry the planar meshers' kind-1 mark (flag bit 0x1), the
@@ -1275,5 +1278,6 @@ int AMeshSurface::removeNode(INode* node)
 int AMeshSurface::removeElement(IElement* element)
 {
     eraseFirst(m_zElements, element);
+    qorMeshEdits::note();
     return 0;
 }

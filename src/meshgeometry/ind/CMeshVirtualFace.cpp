@@ -21,6 +21,7 @@
 #include "SizeMap.h"
 #include "SurfaceSizeControl.h"
 #include "qorFaceEntityLists.h"
+#include "qorMeshEdits.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
 #include "qorRetiredVirtualEdges.h"
@@ -90,8 +91,10 @@ INode* CMeshVirtualFace::adoptNode(INode* node)
 
 IElement* CMeshVirtualFace::adoptElement(IElement* element)
 {
-    if (element != nullptr)
+    if (element != nullptr) {
         m_zElements.push_back(element);
+        qorMeshEdits::note();
+    }
     return element;
 }
 
@@ -345,6 +348,7 @@ int CMeshVirtualFace::answerZero()
 void CMeshVirtualFace::addElement(IElement* element)
 {
     m_zElements.push_back(element);
+    qorMeshEdits::note();
 }
 
 void CMeshVirtualFace::setElementSizeValue(const double* size)
@@ -491,6 +495,7 @@ int CMeshVirtualFace::deleteMesh(bool deleteBoundary)
     if (iResult != 0)
         return iResult;
     m_zElements.clear();
+    qorMeshEdits::note();
     m_iMeshState = -2;
     if (deleteBoundary)
         m_zNodes.clear();
@@ -511,6 +516,7 @@ int CMeshVirtualFace::deleteElement(IElement* element)
     if (pzBase != nullptr)
         pzBase->removeElement(element);
     eraseFirst(m_zElements, element);
+    qorMeshEdits::note();
     return 0;
 }
 
@@ -525,6 +531,7 @@ int CMeshVirtualFace::removeNode(INode* node)
 int CMeshVirtualFace::removeElement(IElement* element)
 {
     eraseFirst(m_zElements, element);
+    qorMeshEdits::note();
     return 0;
 }
 
