@@ -12,6 +12,7 @@
 
 #include "Mesh2DContext.h"
 #include "PlanarLoopTools.h"
+#include "RegionWorkStack.h"
 #include "SM_alloc.h"
 #include "VisibleSplitTargets.h"
 #include "mutCountDistribution.h"
@@ -406,13 +407,16 @@ int fitSizeFieldAroundLine(SizeCallback sizeFunction, int n, const double* u, co
         // visibility search, the target
         // lists, the samples (doubles), then the target points and the
         // boundary samples taken (ints) and the marks of a's targets.
-        const std::size_t capacity = 2 * count + 2 < 100 ? std::max<std::size_t>(8 * count + 160, 1000)
-                                                          : std::max(8 * count + 160, 20 * count + 20);
+        // The samples: at most mA + mB <= 2n boundary points with four
+        // offsets each, and five per line point (20 at most).
+        const std::size_t capacity = 10 * count + 5 * kMostLinePoints;
         const std::size_t doubles = 3 * (count + 1) + 2 * count + 3 * capacity;
         const std::size_t ints = 2 * count + count;
-        SMArray<double> block =
-            allocArray<double>(doubles + (ints * sizeof(int) + (count + 1) + sizeof(double) - 1) / sizeof(double));
-        double* u1 = block.get();
+        // Inside the triangle decomposition the block comes from its work
+        // store (given back on every way out), else from the system.
+        RegionWorkBlock block;
+        double* u1 = block.take(doubles + (ints * sizeof(int) + (count + 1) + sizeof(double) - 1) / sizeof(double),
+                                t_regionWorkStack);
         double* v1 = u1 + count + 1;
         double* s1 = v1 + count + 1;
         u1[0] = v1[0] = s1[0] = 0.0;
