@@ -244,6 +244,22 @@ bool refineBothWays(const RefineCompareCase& c)
             sines[way].push_back(-0.25 * static_cast<double>(k));
         }
     int m[2] = {static_cast<int>(c.vertices.size()), static_cast<int>(c.vertices.size())};
+    // The clearances before any entry is removed: bit for bit.
+    {
+        std::vector<double> clearance[2];
+        for (int way = 0; way < 2; ++way) {
+            std::vector<int> list = c.vertices;
+            clearance[way].assign(c.vertices.size(), -7.0);
+            EXPECT_EQ(mutVisibleClearances(c.origin, n, c.x.data(), c.y.data(), m[way], distances[way].data(),
+                                           cosines[way].data(), sines[way].data(), list.data(), way == 1,
+                                           clearance[way].data()),
+                      0);
+            EXPECT_EQ(list, c.vertices);
+        }
+        for (std::size_t k = 0; k < c.vertices.size(); ++k)
+            EXPECT_EQ(std::memcmp(&clearance[0][k], &clearance[1][k], sizeof(double)), 0)
+                << "entry " << k << ": " << clearance[0][k] << " against " << clearance[1][k];
+    }
     const int quick = mutRefineVisiblePoints(c.origin, n, c.x.data(), c.y.data(), &m[0], distances[0].data(),
                                              cosines[0].data(), sines[0].data(), vertices[0].data());
     const int plain = mutRefineVisiblePointsPlain(c.origin, n, c.x.data(), c.y.data(), &m[1], distances[1].data(),
@@ -432,6 +448,61 @@ TEST(RefineVisiblePoints, TheQuickClearanceLoopAnswersAsThePlainOneOnLongLoops)
     }
     EXPECT_EQ(cases, 72);
     EXPECT_GT(pruned, 20);
+}
+
+// Runs far off a line of sight against the score so far: rings and strips
+// at scales where the plain distances are far below, near and far above
+// the mean edge lengths (the score is a ratio of the two), vertices at
+// exactly the distance of an earlier one, and lines of sight in every
+// direction.  Compared with the plain loop, which scans every vertex.
+TEST(RefineVisiblePoints, RunsFarFromTheLineAnswerAsThePlainLoop)
+{
+    const double pi = std::acos(-1.0);
+    int cases = 0, pruned = 0;
+    for (double scale : {1e-6, 1e-2, 1.0, 30.0, 1e6}) {
+        for (int n : {80, 200, 640}) {
+            for (int kind = 0; kind < 3; ++kind) {
+                RefineCompareCase c;
+                c.x.assign(static_cast<std::size_t>(n) + 1, 0.0);
+                c.y.assign(static_cast<std::size_t>(n) + 1, 0.0);
+                for (int k = 1; k <= n; ++k) {
+                    const double a = 2.0 * pi * (k - 1) / n;
+                    double px = std::cos(a), py = std::sin(a);
+                    if (kind == 1) {  // a strip 20 long and 1 wide, rounded ends
+                        px *= 10.0;
+                        py *= 0.5;
+                    } else if (kind == 2) {  // a comb: every fourth vertex sunk halfway
+                        const double r = k % 4 == 0 ? 0.5 : 1.0;
+                        px *= r;
+                        py *= r;
+                    }
+                    c.x[k] = scale * (px - 4.0);
+                    c.y[k] = scale * (py + 2.5);
+                }
+                if (kind == 2) {
+                    // Two vertices mirrored about the line from vertex 1 to
+                    // the opposite one: the same distance, in two runs.
+                    const int o = n / 2 + 1;
+                    const double mx = 0.5 * (c.x[1] + c.x[o]), my = 0.5 * (c.y[1] + c.y[o]);
+                    c.x[n / 4 + 1] = mx;
+                    c.y[n / 4 + 1] = my + 0.25 * scale;
+                    c.x[3 * n / 4 + 1] = mx;
+                    c.y[3 * n / 4 + 1] = my - 0.25 * scale;
+                }
+                for (int origin : {1, 7, n / 3 + 1, n / 2 + 1, n}) {
+                    SCOPED_TRACE(testing::Message() << "scale " << scale << " n " << n << " kind " << kind
+                                                    << " origin " << origin);
+                    c.origin = origin;
+                    unsigned seed = 11u * static_cast<unsigned>(n + origin + kind);
+                    c.vertices = refineCompareList(n, origin, &seed, origin == 7);
+                    pruned += refineBothWays(c) ? 1 : 0;
+                    ++cases;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(cases, 225);
+    EXPECT_GT(pruned, 30);
 }
 
 }  // namespace

@@ -167,12 +167,30 @@ bool sameFit(const NearLoop& r, int a, int b, int flag, SizeCallback function, s
                std::to_string(degree) + "/" + std::to_string(plainDegree);
         return false;
     }
+    // The same fit on 1-based arrays, read in place (position 0 holds NaN,
+    // which the fit must not read).
+    auto oneBased = [](const std::vector<double>& values) {
+        std::vector<double> shifted(1, std::numeric_limits<double>::quiet_NaN());
+        shifted.insert(shifted.end(), values.begin(), values.end());
+        return shifted;
+    };
+    const std::vector<double> u1 = oneBased(r.u), v1 = oneBased(r.v), s1 = oneBased(r.size), l1 = oneBased(r.seg);
+    int regionDegree = -7;
+    double regionGrid[kSizePolynomialCells] = {};
+    const int region = fitSplitSizeFieldOnRegion(function, r.n, u1.data(), v1.data(), s1.data(), l1.data(), a, b,
+                                                 flag, &regionDegree, regionGrid);
+    if (region != result || regionDegree != degree) {
+        *why = "on the region: result " + std::to_string(region) + "/" + std::to_string(result) + " degree " +
+               std::to_string(regionDegree) + "/" + std::to_string(degree);
+        return false;
+    }
     for (int i = 0; i < kSizePolynomialCells; ++i) {
-        std::uint64_t x = 0, y = 0;
+        std::uint64_t x = 0, y = 0, z = 0;
         std::memcpy(&x, &grid[i], sizeof x);
         std::memcpy(&y, &plainGrid[i], sizeof y);
-        if (x != y) {
-            *why = "cell " + std::to_string(i);
+        std::memcpy(&z, &regionGrid[i], sizeof z);
+        if (x != y || x != z) {
+            *why = "cell " + std::to_string(i) + (x != y ? "" : " on the region");
             return false;
         }
     }

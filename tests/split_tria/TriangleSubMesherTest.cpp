@@ -267,12 +267,18 @@ namespace {
 
 TEST_F(TriangleSubMesherTest, FailedSizeFitGivesOutCodeOneAndTwoReportsOf23)
 {
-    // The allocations of the first call: two of the split choice, then the
-    // size-field fit's work block, which fails.
-    const double h = std::sqrt(3.0) / 2.0;
-    SplitRegion r = regionOf({0.0, 0.5, 1.4, 1.9, 1.4, 0.5}, {0.0, -h, -h, 0.0, h, h}, {0.5});
+    // A ring of 60 points: the first call's size-field fit needs a work
+    // block larger than the decomposition's first store chunk (taken by the
+    // split choice's work column), so it asks for one of its own, which
+    // fails.
+    std::vector<double> pu, pv;
+    for (int k = 0; k < 60; ++k) {
+        pu.push_back(std::cos(2.0 * std::acos(-1.0) * k / 60.0));
+        pv.push_back(std::sin(2.0 * std::acos(-1.0) * k / 60.0));
+    }
+    SplitRegion r = regionOf(pu, pv, {0.1});
     int error = -7;
-    EXPECT_EQ(mesh(r, &error, 3), 23);
+    EXPECT_EQ(mesh(r, &error, 2), 23);
     EXPECT_EQ(error, 1);
     EXPECT_EQ(fatalReports(23), 2);
     EXPECT_EQ(host.errorHandler.fatalErrors.size(), 2u);

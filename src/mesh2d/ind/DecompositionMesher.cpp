@@ -133,7 +133,7 @@ void meshRegionSteps(Mesh2DContext* context, int* nIn, double* u, double* v, dou
     // The origin's visible targets were listed by the split choice just now,
     // on the same loop.
     const bool listed = search.listedOrigin == j;
-    if (fitSplitSizeFieldFromTargets(context->sizeFunction, n, u + 1, v + 1, size + 1, segLength + 1, j, k, 0,
+    if (fitSplitSizeFieldFromTargetsOnRegion(context->sizeFunction, n, u, v, size, segLength, j, k, 0,
                                      listed ? search.listedCount : -1,
                                      listed ? search.listedLength.data() : nullptr,
                                      listed ? search.listedPoint.data() : nullptr, &degree, grid) != 0) {

@@ -191,7 +191,7 @@ int quadStep(Mesh2DContext& context, int* n, double* u, double* v, double* size,
         return 0;
     }
     if (context.sizeMapOn == 0) {
-        const int fit = fitSplitSizeField(context.sizeFunction, count, u + 1, v + 1, size + 1, segLength + 1, 1, m, 1,
+        const int fit = fitSplitSizeFieldOnRegion(context.sizeFunction, count, u, v, size, segLength, 1, m, 1,
                                           &degree, grid.data());
         if (fit != 0) {
             *error = fit;

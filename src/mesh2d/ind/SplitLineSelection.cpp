@@ -17,6 +17,7 @@
 #include "Mesh2DContext.h"
 #include "PlanarLoopHelpers.h"
 #include "PointDistribution.h"
+#include "RegionWorkStack.h"
 #include "SM_alloc.h"
 #include "qorErrorReport.h"
 #include "qor_error.h"
@@ -59,17 +60,6 @@ struct PendingCandidate {
     double angle;
     double chord;
     double value;  // the score after the chord tests, HUGE_VAL if rejected
-};
-
-struct SMRelease {
-    void operator()(void* block) const { SM_free(block); }
-};
-
-// Work copies of the seven region arrays (1-based, n + 1 entries each).
-struct RegionCopy {
-    std::unique_ptr<double[], SMRelease> reals;
-    std::unique_ptr<int[], SMRelease> ids;
-    double* column(int k, int n) const { return reals.get() + static_cast<std::size_t>(k) * (n + 1); }
 };
 
 double distance2(const double* u, const double* v, int a, int b)
@@ -879,10 +869,6 @@ int selectSplit(Mesh2DContext* context, int n, double* u, double* v, double* siz
         REPORT_FATAL_ERROR(kModule, kSplitFailed, faceId, 1);
         return kSplitFailed;
     }
-    const std::size_t count = static_cast<std::size_t>(n) + 1;
-    RegionCopy copy;
-    copy.reals.reset(static_cast<double*>(SM_alloc(6 * count * sizeof(double))));
-    copy.ids.reset(static_cast<int*>(SM_alloc(count * sizeof(int))));
 
     SplitSearch search(context, n, u, v, size, segLength, nodeId, shortcuts);
     if (search.measureOpposites() != 0) {
@@ -937,16 +923,21 @@ int selectSplit(Mesh2DContext* context, int n, double* u, double* v, double* siz
         return kSplitFailed;
     }
     if (start != 1) {
-        // Point start becomes point 1: each array turned into its work copy
-        // and back, in runs rather than point by point.
+        // Point start becomes point 1: each array turned into one work copy
+        // and back, in runs rather than point by point.  The copy comes from
+        // the decomposition's work store when there is one.
+        const std::size_t count = static_cast<std::size_t>(n);
+        RegionWorkBlock block;
+        double* work = block.take(count + (count * sizeof(int) + sizeof(double) - 1) / sizeof(double),
+                                  t_regionWorkStack);
         double* reals[6] = {u, v, size, segLength, cosAngle, sinAngle};
-        for (int a = 0; a < 6; ++a) {
-            double* work = copy.column(a, n);
-            std::rotate_copy(reals[a] + 1, reals[a] + start, reals[a] + n + 1, work + 1);
-            std::copy(work + 1, work + n + 1, reals[a] + 1);
+        for (double* column : reals) {
+            std::rotate_copy(column + 1, column + start, column + n + 1, work);
+            std::copy(work, work + n, column + 1);
         }
-        std::rotate_copy(nodeId + 1, nodeId + start, nodeId + n + 1, copy.ids.get() + 1);
-        std::copy(copy.ids.get() + 1, copy.ids.get() + n + 1, nodeId + 1);
+        int* ids = reinterpret_cast<int*>(work + count);
+        std::rotate_copy(nodeId + 1, nodeId + start, nodeId + n + 1, ids);
+        std::copy(ids, ids + n, nodeId + 1);
     }
     *secondEnd = m;
     return 0;

@@ -12,6 +12,7 @@
 
 #include "Mesh2DContext.h"
 #include "PlanarLoopTools.h"
+#include "RegionWorkStack.h"
 #include "SM_alloc.h"
 #include "VisibleSplitTargets.h"
 #include "mutCountDistribution.h"
@@ -393,40 +394,56 @@ int fitSplitSizeField(SizeCallback sizeFunction, int n, const double* u, const d
 namespace {
 
 // everyTarget: both ends' visible targets listed in full (each chord
-// tested), the plain way the near listing must agree with.
+// tested), the plain way the near listing must agree with.  oneBased: u, v
+// and segLength are read at 1..n as given (size still 0-based), else they
+// are 0-based and copied to 1-based work arrays.
 int fitSizeFieldAroundLine(SizeCallback sizeFunction, int n, const double* u, const double* v, const double* size,
-                           const double* segLength, int a, int b, int flag, int listedCount, const double* listedLength,
-                           const int* listedPoint, int* degree, double* grid, bool everyTarget)
+                           const double* segLength, bool oneBased, int a, int b, int flag, int listedCount,
+                           const double* listedLength, const int* listedPoint, int* degree, double* grid,
+                           bool everyTarget)
 {
     try {
         if (n <= 2 || a < 1 || a > n || b < 1 || b > n)
             return 1;
         const std::size_t count = static_cast<std::size_t>(n);
         // One block for the call's arrays: the loop's 1-based copies for the
-        // visibility search, the target
-        // lists, the samples (doubles), then the target points and the
-        // boundary samples taken (ints) and the marks of a's targets.
-        const std::size_t capacity = 2 * count + 2 < 100 ? std::max<std::size_t>(8 * count + 160, 1000)
-                                                          : std::max(8 * count + 160, 20 * count + 20);
-        const std::size_t doubles = 3 * (count + 1) + 2 * count + 3 * capacity;
+        // visibility search (of 0-based arrays only), the target lists, the
+        // samples (doubles), then the target points and the boundary
+        // samples taken (ints) and the marks of a's targets.  The samples: at
+        // most mA + mB <= 2n boundary points with four offsets each, and five
+        // per line point (20 at most).
+        const std::size_t capacity = 10 * count + 5 * kMostLinePoints;
+        const std::size_t copies = oneBased ? 0 : 3 * (count + 1);
+        const std::size_t doubles = copies + 2 * count + 3 * capacity;
         const std::size_t ints = 2 * count + count;
-        SMArray<double> block =
-            allocArray<double>(doubles + (ints * sizeof(int) + (count + 1) + sizeof(double) - 1) / sizeof(double));
-        double* u1 = block.get();
-        double* v1 = u1 + count + 1;
-        double* s1 = v1 + count + 1;
-        u1[0] = v1[0] = s1[0] = 0.0;
-        std::copy(u, u + count, u1 + 1);
-        std::copy(v, v + count, v1 + 1);
-        std::copy(segLength, segLength + count, s1 + 1);
+        // Inside the triangle decomposition the block comes from its work
+        // store (given back on every way out), else from the system.
+        RegionWorkBlock block;
+        double* work = block.take(doubles + (ints * sizeof(int) + (count + 1) + sizeof(double) - 1) / sizeof(double),
+                                  t_regionWorkStack);
+        const double* u1 = u;
+        const double* v1 = v;
+        const double* s1 = segLength;
+        if (!oneBased) {
+            double* cu = work;
+            double* cv = cu + count + 1;
+            double* cs = cv + count + 1;
+            cu[0] = cv[0] = cs[0] = 0.0;
+            std::copy(u, u + count, cu + 1);
+            std::copy(v, v + count, cv + 1);
+            std::copy(segLength, segLength + count, cs + 1);
+            u1 = cu;
+            v1 = cv;
+            s1 = cs;
+        }
 
         // Target lists of both ends: distances, directions and points.
-        double* lengthA = s1 + count + 1;
+        double* lengthA = work + copies;
         double* lengthB = lengthA + count;
         double* su = lengthB + count;
         double* sv = su + capacity;
         double* ss = sv + capacity;
-        int* pointA = reinterpret_cast<int*>(block.get() + doubles);
+        int* pointA = reinterpret_cast<int*>(work + doubles);
         int* pointB = pointA + count;
         int* taken = pointB + count;
         unsigned char* marks = reinterpret_cast<unsigned char*>(taken + count);
@@ -588,16 +605,32 @@ int fitSplitSizeFieldFromTargets(SizeCallback sizeFunction, int n, const double*
                                  const double* segLength, int a, int b, int flag, int listedCount,
                                  const double* listedLength, const int* listedPoint, int* degree, double* grid)
 {
-    return fitSizeFieldAroundLine(sizeFunction, n, u, v, size, segLength, a, b, flag, listedCount, listedLength,
-                                  listedPoint, degree, grid, false);
+    return fitSizeFieldAroundLine(sizeFunction, n, u, v, size, segLength, false, a, b, flag, listedCount,
+                                  listedLength, listedPoint, degree, grid, false);
+}
+
+int fitSplitSizeFieldOnRegion(SizeCallback sizeFunction, int n, const double* u, const double* v, const double* size,
+                              const double* segLength, int a, int b, int flag, int* degree, double* grid)
+{
+    return fitSizeFieldAroundLine(sizeFunction, n, u, v, size + 1, segLength, true, a, b, flag, -1, nullptr, nullptr,
+                                  degree, grid, false);
+}
+
+int fitSplitSizeFieldFromTargetsOnRegion(SizeCallback sizeFunction, int n, const double* u, const double* v,
+                                         const double* size, const double* segLength, int a, int b, int flag,
+                                         int listedCount, const double* listedLength, const int* listedPoint,
+                                         int* degree, double* grid)
+{
+    return fitSizeFieldAroundLine(sizeFunction, n, u, v, size + 1, segLength, true, a, b, flag, listedCount,
+                                  listedLength, listedPoint, degree, grid, false);
 }
 
 int fitSplitSizeFieldListingEveryTarget(SizeCallback sizeFunction, int n, const double* u, const double* v,
                                         const double* size, const double* segLength, int a, int b, int flag,
                                         int* degree, double* grid)
 {
-    return fitSizeFieldAroundLine(sizeFunction, n, u, v, size, segLength, a, b, flag, -1, nullptr, nullptr, degree,
-                                  grid, true);
+    return fitSizeFieldAroundLine(sizeFunction, n, u, v, size, segLength, false, a, b, flag, -1, nullptr, nullptr,
+                                  degree, grid, true);
 }
 
 int binomialCoefficient(Mesh2DContext* context, const int* n, const int* k)

@@ -24,6 +24,15 @@ int fitSplitSizeFieldFromTargets(SizeCallback sizeFunction, int n, const double*
                                  const double* segLength, int a, int b, int flag, int listedCount,
                                  const double* listedLength, const int* listedPoint, int* degree, double* grid);
 
+// The same two fits on a region's 1-based arrays (positions 1..n; position 0
+// is not read), without copying the loop.
+int fitSplitSizeFieldOnRegion(SizeCallback sizeFunction, int n, const double* u, const double* v, const double* size,
+                              const double* segLength, int a, int b, int flag, int* degree, double* grid);
+int fitSplitSizeFieldFromTargetsOnRegion(SizeCallback sizeFunction, int n, const double* u, const double* v,
+                                         const double* size, const double* segLength, int a, int b, int flag,
+                                         int listedCount, const double* listedLength, const int* listedPoint,
+                                         int* degree, double* grid);
+
 // fitSplitSizeField listing every visible target of both ends with its
 // chord test (the plain listing; the fit leaves out the tests it does not
 // need): the reference the tests compare it with.

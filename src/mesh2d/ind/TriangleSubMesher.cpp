@@ -128,7 +128,7 @@ int placeLinePoints(Mesh2DContext* context, int n, int m, const double* u, const
     int degree = -1;
     if (c.sizeMapOn == 0) {
         std::fill(grid, grid + kSizePolynomialCells, 0.0);
-        if (fitSplitSizeField(c.sizeFunction, n, u + 1, v + 1, size + 1, segLength + 1, 1, m, 1, &degree, grid) !=
+        if (fitSplitSizeFieldOnRegion(c.sizeFunction, n, u, v, size, segLength, 1, m, 1, &degree, grid) !=
             0) {
             REPORT_FATAL_ERROR(kModule, kGradingNotFound, c.faceId, 1);
             throw kGradingNotFound;

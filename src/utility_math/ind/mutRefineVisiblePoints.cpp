@@ -42,7 +42,7 @@ struct WorkArrays {
 namespace {
 
 int refineVisiblePoints(int s, int n, const double* x, const double* y, int* m, double* distances, double* cosines,
-                        double* sines, int* vertices, bool plain)
+                        double* sines, int* vertices, bool plain, double* clearances)
 {
     if (n <= 2)
         return 0;
@@ -127,27 +127,9 @@ int refineVisiblePoints(int s, int n, const double* x, const double* y, int* m, 
             if (!(length2 >= kEps52))
                 continue;
             const double length = std::sqrt(length2);
-            // A run whose vertices' feet all lie before the line's start or
-            // beyond its end adds nothing.  The rounded `along` below only
-            // grows with u when du >= 0 (falls when du < 0), likewise with v,
-            // so its value at the box corner picked by the signs bounds every
-            // vertex's of the run.
-            int runEnd = 0;
             if (plain) {
+                // Every vertex in turn, no run skipped.
                 for (int j = 1; j <= n; ++j) {
-                    if (j > runEnd) {
-                        const size_t r = static_cast<size_t>(j - 1) / kRun;
-                        runEnd = std::min(static_cast<int>(r * kRun) + kRun, n);
-                        const double* box = runBox + 4 * r;
-                        const double hiAlong =
-                            (box[du >= 0.0 ? 1 : 0] - au) * du + (box[dv >= 0.0 ? 3 : 2] - av) * dv;
-                        const double loAlong =
-                            (box[du >= 0.0 ? 0 : 1] - au) * du + (box[dv >= 0.0 ? 2 : 3] - av) * dv;
-                        if (hiAlong <= 0.0 || loAlong >= length2) {
-                            j = runEnd;
-                            continue;
-                        }
-                    }
                     if (j == s || j == v)
                         continue;
                     const double F = spacing[j];
@@ -179,6 +161,19 @@ int refineVisiblePoints(int s, int n, const double* x, const double* y, int* m, 
             // (0, 1) by underflowing to 0, which a numerator at least
             // length2 * 2^-900 (exact: length2 is at least 2^-52) rules out.
             // The score is held in a register meanwhile.
+            // A run whose vertices' feet all lie before the line's start or
+            // beyond its end adds nothing.  The rounded `along` below only
+            // grows with u when du >= 0 (falls when du < 0), likewise with v,
+            // so its value at the box corner picked by the signs bounds every
+            // vertex's of the run.  A run inside that slab is skipped too when
+            // none of its vertices can come nearer the line than the score so
+            // far (nor block it): such vertices change nothing.  The rounded cross product below
+            // grows with u when dv >= 0 and falls with v when du >= 0 (the
+            // other way with the other signs), so its values at two box
+            // corners bound every vertex's, and the rounded quotient by the
+            // length keeps the order.  A NaN box never passes the test.
+            const int uHi = dv >= 0.0 ? 1 : 0, vLo = du >= 0.0 ? 2 : 3;
+            int runEnd = 0;
             const double noUnderflow = length2 * 0x1p-900;
             double best = score[o];
             for (int j = 1; j <= n; ++j) {
@@ -189,6 +184,14 @@ int refineVisiblePoints(int s, int n, const double* x, const double* y, int* m, 
                     const double hiAlong = (box[du >= 0.0 ? 1 : 0] - au) * du + (box[dv >= 0.0 ? 3 : 2] - av) * dv;
                     const double loAlong = (box[du >= 0.0 ? 0 : 1] - au) * du + (box[dv >= 0.0 ? 2 : 3] - av) * dv;
                     if (hiAlong <= 0.0 || loAlong >= length2) {
+                        j = runEnd;
+                        continue;
+                    }
+                    const double crossHi = (box[uHi] - au) * dv - (box[vLo] - av) * du;
+                    const double crossLo = (box[1 - uHi] - au) * dv - (box[5 - vLo] - av) * du;
+                    const double nearest = crossLo > 0.0 ? crossLo : (crossHi < 0.0 ? -crossHi : 0.0);
+                    const double nearG = nearest / length;
+                    if (nearG >= best && nearG >= kBlocked) {
                         j = runEnd;
                         continue;
                     }
@@ -216,6 +219,11 @@ int refineVisiblePoints(int s, int n, const double* x, const double* y, int* m, 
                 }
             }
             score[o] = best;
+        }
+
+        if (clearances != nullptr) {
+            std::copy(score, score + count, clearances);
+            return 0;
         }
 
         int sortCount = count;
@@ -302,11 +310,17 @@ int refineVisiblePoints(int s, int n, const double* x, const double* y, int* m, 
 int mutRefineVisiblePoints(int s, int n, const double* x, const double* y, int* m, double* distances,
                            double* cosines, double* sines, int* vertices)
 {
-    return refineVisiblePoints(s, n, x, y, m, distances, cosines, sines, vertices, false);
+    return refineVisiblePoints(s, n, x, y, m, distances, cosines, sines, vertices, false, nullptr);
 }
 
 int mutRefineVisiblePointsPlain(int s, int n, const double* x, const double* y, int* m, double* distances,
                                 double* cosines, double* sines, int* vertices)
 {
-    return refineVisiblePoints(s, n, x, y, m, distances, cosines, sines, vertices, true);
+    return refineVisiblePoints(s, n, x, y, m, distances, cosines, sines, vertices, true, nullptr);
+}
+
+int mutVisibleClearances(int s, int n, const double* x, const double* y, int m, double* distances,
+                         double* cosines, double* sines, int* vertices, bool plain, double* clearances)
+{
+    return refineVisiblePoints(s, n, x, y, &m, distances, cosines, sines, vertices, plain, clearances);
 }

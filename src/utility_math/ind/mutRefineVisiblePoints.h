@@ -22,4 +22,10 @@ int mutRefineVisiblePoints(int s, int n, const double* x, const double* y, int* 
 int mutRefineVisiblePointsPlain(int s, int n, const double* x, const double* y, int* m, double* distances,
                                 double* cosines, double* sines, int* vertices);
 
+// The clearance of each of the m entries (0-based, in clearances) as the
+// refinement takes it before it removes any, the quick way or the plain one;
+// the lists are left as they are.  0, or an error code.
+int mutVisibleClearances(int s, int n, const double* x, const double* y, int m, double* distances,
+                         double* cosines, double* sines, int* vertices, bool plain, double* clearances);
+
 #endif
