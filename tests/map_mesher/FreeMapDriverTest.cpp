@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -17,12 +18,14 @@
 #include "CUtilMeshFace.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
+#include "INode.h"
 #include "IqorSurfaceMesher.h"
 #include "ReferenceFlatRun.h"
 #include "qor/qor.h"
 #include "FaceAdapter.h"
 #include "MeshEdgeAdapter.h"
 #include "MeshFaceAdapter.h"
+#include "ReferenceHardPoints.h"
 #include "ReferenceHost.h"
 #include "ReferenceMeshAttributes.h"
 #include "qorMeshToolFactory.h"
@@ -794,7 +797,8 @@ public:
 
 // A run stopped after the counting pass, before the sampler meshed the
 // edges, takes back the counts it left on them: a 2 x 1 plate's edges hold
-// no count afterwards, and a host's count on one edge stays; at any scale.
+// no count afterwards, a host's count on one edge stays, and the face takes
+// back its status before the run; at any scale.
 TEST_F(FreeMapDriverFlat, ARunStoppedBeforeTheSamplerTakesBackItsEdgeCounts)
 {
     for (int given : {0, 5}) {
@@ -811,10 +815,13 @@ TEST_F(FreeMapDriverFlat, ARunStoppedBeforeTheSamplerTakesBackItsEdgeCounts)
             std::vector<IMeshFace*> list = prepared({face});
             ASSERT_EQ(1u, list.size());
             IMeshFace* meshFace = list.front();
+            const int status = meshFace->queryMeshType();
             qorRunState::setSurfaceMeshingContext(0);
             FailedSampleMesher mesher;
             EXPECT_EQ(7, mesher.mesh(1, list.data()));
-            EXPECT_EQ(4, meshFace->queryMeshType());
+            // Its counts taken back, the face is no longer assigned.
+            EXPECT_NE(4, status);
+            EXPECT_EQ(status, meshFace->queryMeshType());
             std::vector<IMeshEdge*> edges;
             meshFace->getEdgeVector(edges);
             ASSERT_EQ(4u, edges.size());
@@ -828,4 +835,187 @@ TEST_F(FreeMapDriverFlat, ARunStoppedBeforeTheSamplerTakesBackItsEdgeCounts)
     }
 }
 
+// Quadrilaterals only keep a working count above 1 through a forced reset:
+// a stopped run takes its counts back all the same (the 2 x 1 plate at 0.25
+// held 8 and 4), so that the next run counts the face and its edges
+// afresh, at the face's size doubled since (4 and 2); at any scale.
+TEST_F(FreeMapDriverFlat, AStoppedQuadOnlyRunLeavesItsEdgesFreshForTheNextRun)
+{
+    for (double scale : {1.0, 1e-6, 1e6}) {
+        SCOPED_TRACE(scale);
+        const std::vector<std::array<double, 2>> corners = {
+            {0.0, 0.0}, {2.0 * scale, 0.0}, {2.0 * scale, scale}, {0.0, scale}};
+        qorhost::ReferenceGeometry model = qorhost::ReferenceGeometry::planarPolygon(corners, 4);
+        const std::vector<int> loop = model.faces().front().loops.front().edges;
+        ASSERT_EQ(4u, loop.size());
+        start(std::move(model), 0.25 * scale, false);
+        qorOptionCache::overrideQuadOnlyOption(1);
+        std::vector<IMeshFace*> list = prepared({face});
+        ASSERT_EQ(1u, list.size());
+        IMeshFace* meshFace = list.front();
+        qorRunState::setSurfaceMeshingContext(0);
+        FailedSampleMesher stopped;
+        EXPECT_EQ(7, stopped.mesh(1, list.data()));
+        std::vector<IMeshEdge*> edges;
+        meshFace->getEdgeVector(edges);
+        ASSERT_EQ(4u, edges.size());
+        // (Asking an edge its count would record one: the next run shows
+        // what the stopped one left.)
+        for (IMeshEdge* edge : edges)
+            EXPECT_FALSE(edge->isFrozenDataLoaded());
+        meshFace->setSizeScale(2.0);
+        qorRunState::setSurfaceMeshingContext(1);
+        EXPECT_EQ(0, qorSurfaceFreeMapMesher::getInstance()->mesh(1, list.data()));
+        qorRunState::setSurfaceMeshingContext(0);
+        EXPECT_EQ(4, meshFace->queryMeshType());
+        for (IMeshEdge* edge : edges) {
+            SCOPED_TRACE(edge->queryAppId());
+            EXPECT_FALSE(edge->isFrozenDataLoaded());
+            const bool across = edge->queryAppId() == loop[0] || edge->queryAppId() == loop[2];
+            EXPECT_EQ(across ? 4 : 2, edge->queryIntervals());
+        }
+        qorOptionCache::resetQuadOnlyOption();
+        stop();
+    }
+}
+
 }  // namespace
+
+namespace {
+
+// The x of an edge's nodes, in the order the edge gives them.
+std::vector<double> nodeXs(IMeshEdge* edge)
+{
+    std::vector<INode*> nodes(static_cast<size_t>(std::max(edge->queryNumNodes(), 0)), nullptr);
+    if (!nodes.empty())
+        nodes.resize(static_cast<size_t>(std::clamp(edge->getNodes(nodes.data()), 0, static_cast<int>(nodes.size()))));
+    std::vector<double> xs;
+    for (INode* node : nodes) {
+        double xyz[3] = {0.0, 0.0, 0.0};
+        if (node != nullptr)
+            node->queryCoordinates(xyz);
+        xs.push_back(xyz[0]);
+    }
+    return xs;
+}
+
+}  // namespace
+
+// A 4 x 2 plate at 0.5 whose bottom side keeps a place at x = 1.3: a host
+// hard point on its edge, or a vertex between two edges while the top edge
+// has a hard point at x = 3.  The interval stage meshes nothing: it cuts
+// each side across from the other's places with soft points, and both
+// sides carry the shares of 8 between the cuts (3 and 5; 3, 3 and 2), cut
+// edges as the counts of their pieces.  The sampler's boundary stage then
+// meshes both sides with nodes at the cuts and 3 (and 6) elements before
+// them; a stopped run takes the cuts back.  At any scale.
+TEST_F(FreeMapDriverFlat, APlaceOnASideIsCutAcrossForTheSampler)
+{
+    for (bool vertex : {false, true}) {
+        for (bool stopped : {false, true}) {
+            for (double scale : {1.0, 1e-6, 1e6}) {
+                SCOPED_TRACE(vertex ? "vertex" : "hard point");
+                SCOPED_TRACE(stopped);
+                SCOPED_TRACE(scale);
+                std::vector<std::array<double, 2>> corners = {
+                    {0.0, 0.0}, {4.0 * scale, 0.0}, {4.0 * scale, 2.0 * scale}, {0.0, 2.0 * scale}};
+                if (vertex)
+                    corners.insert(corners.begin() + 1, {1.3 * scale, 0.0});
+                qorhost::ReferenceGeometry model = qorhost::ReferenceGeometry::planarPolygon(corners, 4);
+                const std::vector<int> loop = model.faces().front().loops.front().edges;
+                ASSERT_EQ(corners.size(), loop.size());
+                start(std::move(model), 0.5 * scale, false);
+                qorhost::ReferenceHardPoints points;
+                if (vertex)
+                    points.edgeHardPoints[loop[3]] = {qorhost::HostHardPoint{9100, {3.0 * scale, 2.0 * scale, 0.0}}};
+                else
+                    points.edgeHardPoints[loop[0]] = {qorhost::HostHardPoint{9100, {1.3 * scale, 0.0, 0.0}}};
+                points.install(m_pzRun->host());
+                std::vector<IMeshFace*> list = prepared({face});
+                ASSERT_EQ(1u, list.size());
+                IMeshFace* meshFace = list.front();
+                std::vector<IMeshEdge*> edges;
+                meshFace->getEdgeVector(edges);
+                ASSERT_EQ(corners.size(), edges.size());
+                // The sides by the y of their edges' ends.
+                std::vector<IMeshEdge*> bottom;
+                IMeshEdge* top = nullptr;
+                for (IMeshEdge* edge : edges) {
+                    double a[3] = {0.0, 0.0, 0.0}, b[3] = {0.0, 0.0, 0.0};
+                    edge->queryStartVertex()->queryCoordinates(a);
+                    edge->queryEndVertex()->queryCoordinates(b);
+                    if (std::fabs(a[1]) < 1e-9 * scale && std::fabs(b[1]) < 1e-9 * scale)
+                        bottom.push_back(edge);
+                    if (std::fabs(a[1] - 2.0 * scale) < 1e-9 * scale && std::fabs(b[1] - 2.0 * scale) < 1e-9 * scale)
+                        top = edge;
+                }
+                ASSERT_EQ(vertex ? 2u : 1u, bottom.size());
+                ASSERT_NE(top, nullptr);
+                if (stopped) {
+                    qorRunState::setSurfaceMeshingContext(0);
+                    FailedSampleMesher mesher;
+                    EXPECT_EQ(7, mesher.mesh(1, list.data()));
+                    EXPECT_EQ(0, top->queryNumSoftPoints());
+                    EXPECT_LE(top->queryNumSubEdges(), 1);
+                    for (IMeshEdge* edge : edges)
+                        EXPECT_FALSE(edge->isFrozenDataLoaded());
+                    stop();
+                    continue;
+                }
+                qorRunState::setSurfaceMeshingContext(1);
+                EXPECT_EQ(0, qorSurfaceFreeMapMesher::getInstance()->mesh(1, list.data()));
+                qorRunState::setSurfaceMeshingContext(0);
+                EXPECT_EQ(4, meshFace->queryMeshType());
+                for (IMeshEdge* edge : edges)
+                    EXPECT_FALSE(edge->isFrozenDataLoaded());
+                int sum = 0;
+                for (IMeshEdge* edge : bottom) {
+                    sum += edge->queryIntervals();
+                    if (!vertex || edge->queryLength() < 2.0 * scale)
+                        continue;
+                    // The edge from x = 1.3 is cut at x = 3: 3 and 2.
+                    EXPECT_EQ(5, edge->queryIntervals());
+                    EXPECT_EQ(1, edge->queryNumSoftPoints());
+                    ASSERT_EQ(2, edge->queryNumSubEdges());
+                    std::vector<IMeshEdge*> pieces(2, nullptr);
+                    ASSERT_EQ(2, edge->getSubEdges(pieces.data()));
+                    for (IMeshEdge* piece : pieces)
+                        EXPECT_EQ(piece->queryLength() < 1.5 * scale ? 2 : 3, piece->queryIntervals());
+                }
+                EXPECT_EQ(8, sum);
+                EXPECT_EQ(8, top->queryIntervals());
+                EXPECT_EQ(1, top->queryNumSoftPoints());
+                ASSERT_EQ(2, top->queryNumSubEdges());
+                std::vector<IMeshEdge*> pieces(2, nullptr);
+                ASSERT_EQ(2, top->getSubEdges(pieces.data()));
+                for (IMeshEdge* piece : pieces)
+                    EXPECT_EQ(piece->queryLength() < 2.0 * scale ? 3 : 5, piece->queryIntervals());
+                IqorSurfaceMesher* sampler = qorMeshToolFactory::getInstance()->getSurfaceMesher(4);
+                ASSERT_NE(sampler, nullptr);
+                EXPECT_EQ(0, sampler->discretizeFaceBoundaries(1, list.data()));
+                const double tol = 1e-9 * scale;
+                std::vector<std::pair<double, int>> places{{1.3 * scale, 3}};
+                if (vertex)
+                    places.emplace_back(3.0 * scale, 6);
+                for (const std::vector<IMeshEdge*>& side : {bottom, std::vector<IMeshEdge*>{top}}) {
+                    std::vector<double> xs;
+                    for (IMeshEdge* edge : side) {
+                        EXPECT_TRUE(edge->isFrozenDataLoaded());
+                        const std::vector<double> own = nodeXs(edge);
+                        xs.insert(xs.end(), own.begin(), own.end());
+                    }
+                    std::sort(xs.begin(), xs.end());
+                    xs.erase(std::unique(xs.begin(), xs.end(), [&](double x, double y) { return std::fabs(x - y) < tol; }),
+                             xs.end());
+                    EXPECT_EQ(9u, xs.size());
+                    for (const auto& [place, before] : places) {
+                        EXPECT_EQ(1, std::count_if(xs.begin(), xs.end(),
+                                                   [&](double x) { return std::fabs(x - place) < tol; }));
+                        EXPECT_EQ(before, std::count_if(xs.begin(), xs.end(), [&](double x) { return x < place - tol; }));
+                    }
+                }
+                stop();
+            }
+        }
+    }
+}
