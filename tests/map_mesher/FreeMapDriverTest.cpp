@@ -726,6 +726,38 @@ TEST_F(FreeMapDriverFlat, AHostEdgeCountReachesTheOppositeSide)
     }
 }
 
+// The host's counts on two opposite edges that disagree (7 on the bottom, 9
+// on the top of a 2 x 1 plate at 0.25) both stay: the clan does not replace
+// either, the face does not map and is meshed freely through them; at any
+// scale.
+TEST_F(FreeMapDriverFlat, HostCountsOnOppositeSidesThatDisagreeBothStay)
+{
+    for (double scale : {1.0, 1e-6, 1e6}) {
+        SCOPED_TRACE(scale);
+        const std::vector<std::array<double, 2>> corners = {
+            {0.0, 0.0}, {2.0 * scale, 0.0}, {2.0 * scale, scale}, {0.0, scale}};
+        qorhost::ReferenceGeometry model = qorhost::ReferenceGeometry::planarPolygon(corners, 4);
+        const std::vector<int> loop = model.faces().front().loops.front().edges;
+        ASSERT_EQ(4u, loop.size());
+        start(std::move(model), 0.25 * scale, false);
+        const int bottom = loop[0], top = loop[2];
+        m_pzRun->host().meshEdge.on_queryMeshControl = [bottom, top](int id, void* record) {
+            if (id != bottom && id != top)
+                return false;
+            const qorhost::HostMeshControl control{3, id == bottom ? 7.0 : 9.0, {0.0, 0.0, 1.0}};
+            if (record)
+                std::memcpy(record, &control, sizeof(control));
+            return true;
+        };
+        EXPECT_EQ(0, qorMeshFaces(1, &face));
+        EXPECT_EQ(0, qorWasFaceMappedMeshed(face));
+        EXPECT_GT(qorQueryNumFaceElements(face), 0);
+        EXPECT_EQ(7, qorQueryNumEdgeNodes(bottom) - 1);
+        EXPECT_EQ(9, qorQueryNumEdgeNodes(top) - 1);
+        stop();
+    }
+}
+
 // A plain face's side takes the count its edges ask for: a host's size of
 // 0.1 on the bottom edge of a 2 x 1 plate at 0.25 gives it 20 elements, and
 // the top takes them (4 across); at any scale.

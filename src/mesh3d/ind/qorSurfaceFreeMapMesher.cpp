@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CMeshGeomFactory.h"
+#include "CUtilMeshEdge.h"
 #include "CUtilMeshFace.h"
 #include "IFace.h"
 #include "IMeshEdge.h"
@@ -142,6 +143,17 @@ int sideCount(ISuperMeshEdge* side)
         sum += meshedCount(edge);
     }
     return sum;
+}
+
+// The edge's fixed count is the host's: its mesh control gives a count or a
+// size, or a face over it a host size.
+bool hostFixesCount(IMeshEdge* edge)
+{
+    qorMeshControlRecord control;
+    if (edge->queryMeshControl(&control) && (control.type == 3 || control.type == 5 || control.type == 6))
+        return true;
+    double size = 0.0;
+    return CUtilMeshEdge::getMinAdjacentFaceValue(edge, &size) && size > 0.0;
 }
 
 // The count a side will be meshed with: its meshed edges' counts and the
@@ -1379,11 +1391,16 @@ int qorSurfaceFreeMapMesher::settleSideCounts(int count, IMeshFace** faces)
                     conflict[clan] = true;
                     continue;
                 }
-                // The edge keeps the count and the sampler meshes it; an
-                // edge whose fixed count (the host's, a rule's) the clan
-                // overrides can only take the clan's count as its mesh.
+                // The edge keeps the count and the sampler meshes it.
                 if (holdEdgeCount(open[e], counts[e])) {
                     m_zHeldEdges.push_back({open[e], counts[e]});
+                    continue;
+                }
+                // A count the host fixed is never replaced: the clan does
+                // not map.  One a rule fixed the clan overrides, which only
+                // a mesh can.
+                if (hostFixesCount(open[e])) {
+                    conflict[clan] = true;
                     continue;
                 }
                 QOR_TzEdgeDensityData density{};
