@@ -545,6 +545,17 @@ protected:
         qorRunState::resetFreeMapParameterBlock();
         return faces;
     }
+    // A 2 x 1 plate (scaled) started at size x scale: its loop's edge ids,
+    // bottom first.
+    std::vector<int> startPlate(double size, double scale)
+    {
+        const std::vector<std::array<double, 2>> corners = {
+            {0.0, 0.0}, {2.0 * scale, 0.0}, {2.0 * scale, scale}, {0.0, scale}};
+        qorhost::ReferenceGeometry model = qorhost::ReferenceGeometry::planarPolygon(corners, 4);
+        std::vector<int> loop = model.faces().front().loops.front().edges;
+        start(std::move(model), size * scale, false);
+        return loop;
+    }
     // The host's element count on one edge.
     void giveEdgeCount(int edgeId, int given) { giveEdgeControl(edgeId, 3, given); }
     // The host's mesh control on one edge: 3 an element count, 5 a size.
@@ -711,11 +722,7 @@ TEST_F(FreeMapDriverFlat, AHostEdgeCountReachesTheOppositeSide)
         for (double scale : {1.0, 1e-6, 1e6}) {
             SCOPED_TRACE(c.given);
             SCOPED_TRACE(scale);
-            const std::vector<std::array<double, 2>> corners = {
-                {0.0, 0.0}, {2.0 * scale, 0.0}, {2.0 * scale, scale}, {0.0, scale}};
-            qorhost::ReferenceGeometry model = qorhost::ReferenceGeometry::planarPolygon(corners, 4);
-            const int bottom = model.faces().front().loops.front().edges.front();
-            start(std::move(model), 0.25 * scale, false);
+            const int bottom = startPlate(0.25, scale).front();
             if (c.given > 0)
                 giveEdgeCount(bottom, c.given);
             EXPECT_EQ(0, qorMeshFaces(1, &face));
@@ -734,12 +741,8 @@ TEST_F(FreeMapDriverFlat, HostCountsOnOppositeSidesThatDisagreeBothStay)
 {
     for (double scale : {1.0, 1e-6, 1e6}) {
         SCOPED_TRACE(scale);
-        const std::vector<std::array<double, 2>> corners = {
-            {0.0, 0.0}, {2.0 * scale, 0.0}, {2.0 * scale, scale}, {0.0, scale}};
-        qorhost::ReferenceGeometry model = qorhost::ReferenceGeometry::planarPolygon(corners, 4);
-        const std::vector<int> loop = model.faces().front().loops.front().edges;
+        const std::vector<int> loop = startPlate(0.25, scale);
         ASSERT_EQ(4u, loop.size());
-        start(std::move(model), 0.25 * scale, false);
         const int bottom = loop[0], top = loop[2];
         m_pzRun->host().meshEdge.on_queryMeshControl = [bottom, top](int id, void* record) {
             if (id != bottom && id != top)
@@ -765,11 +768,7 @@ TEST_F(FreeMapDriverFlat, AHostEdgeSizeCountsItsSideAndTheOppositeSide)
 {
     for (double scale : {1.0, 1e-6, 1e6}) {
         SCOPED_TRACE(scale);
-        const std::vector<std::array<double, 2>> corners = {
-            {0.0, 0.0}, {2.0 * scale, 0.0}, {2.0 * scale, scale}, {0.0, scale}};
-        qorhost::ReferenceGeometry model = qorhost::ReferenceGeometry::planarPolygon(corners, 4);
-        const int bottom = model.faces().front().loops.front().edges.front();
-        start(std::move(model), 0.25 * scale, false);
+        const int bottom = startPlate(0.25, scale).front();
         giveEdgeControl(bottom, 5, 0.1 * scale);
         EXPECT_EQ(0, qorMeshFaces(1, &face));
         EXPECT_EQ(1, qorWasFaceMappedMeshed(face));
@@ -837,11 +836,7 @@ TEST_F(FreeMapDriverFlat, ARunStoppedBeforeTheSamplerTakesBackItsEdgeCounts)
         for (double scale : {1.0, 1e-6, 1e6}) {
             SCOPED_TRACE(given);
             SCOPED_TRACE(scale);
-            const std::vector<std::array<double, 2>> corners = {
-                {0.0, 0.0}, {2.0 * scale, 0.0}, {2.0 * scale, scale}, {0.0, scale}};
-            qorhost::ReferenceGeometry model = qorhost::ReferenceGeometry::planarPolygon(corners, 4);
-            const int bottom = model.faces().front().loops.front().edges.front();
-            start(std::move(model), 0.25 * scale, false);
+            const int bottom = startPlate(0.25, scale).front();
             if (given > 0)
                 giveEdgeCount(bottom, given);
             std::vector<IMeshFace*> list = prepared({face});
@@ -875,12 +870,8 @@ TEST_F(FreeMapDriverFlat, AStoppedQuadOnlyRunLeavesItsEdgesFreshForTheNextRun)
 {
     for (double scale : {1.0, 1e-6, 1e6}) {
         SCOPED_TRACE(scale);
-        const std::vector<std::array<double, 2>> corners = {
-            {0.0, 0.0}, {2.0 * scale, 0.0}, {2.0 * scale, scale}, {0.0, scale}};
-        qorhost::ReferenceGeometry model = qorhost::ReferenceGeometry::planarPolygon(corners, 4);
-        const std::vector<int> loop = model.faces().front().loops.front().edges;
+        const std::vector<int> loop = startPlate(0.25, scale);
         ASSERT_EQ(4u, loop.size());
-        start(std::move(model), 0.25 * scale, false);
         qorOptionCache::overrideQuadOnlyOption(1);
         std::vector<IMeshFace*> list = prepared({face});
         ASSERT_EQ(1u, list.size());
