@@ -15,8 +15,8 @@
 
 #include "CFeWorkSpace.h"
 #include "CUtilMeshEdge.h"
-#include "IHardPoint.h"
 #include "IMeshEdge.h"
+#include "IMeshGeometry.h"
 #include "IMeshVertex.h"
 #include "INode.h"
 #include "ISoftPoint.h"
@@ -24,7 +24,6 @@
 #include "SM_alloc.h"
 #include "mutCountDistribution.h"
 #include "qorBoundaryNodeAdjustments.h"
-#include "qorCurveMesherHelpers.h"
 #include "qorSurfaceFreeMapMesher.h"
 #include "qor_error.h"
 
@@ -43,7 +42,6 @@ constexpr int kPlaceKind = 0;
 struct EdgePin {
     double t = 0.0;
     bool hard = false;
-    int id = 0;
     std::array<double, 3> xyz{};
 };
 
@@ -77,7 +75,6 @@ std::vector<EdgePin> edgePins(IMeshEdge* edge)
             EdgePin pin;
             pin.t = hard.t[i];
             pin.hard = true;
-            pin.id = hard.ids != nullptr ? hard.ids[i] : 0;
             if (hard.xyz != nullptr)
                 pin.xyz = {hard.xyz[3 * i], hard.xyz[3 * i + 1], hard.xyz[3 * i + 2]};
             pins.push_back(pin);
