@@ -991,28 +991,26 @@ TEST_F(FreeMapDriverFlat, APlaceOnASideIsCutAcrossForTheSampler)
                 EXPECT_EQ(4, meshFace->queryMeshType());
                 for (IMeshEdge* edge : edges)
                     EXPECT_FALSE(edge->isFrozenDataLoaded());
-                int sum = 0;
-                for (IMeshEdge* edge : bottom) {
-                    sum += edge->queryIntervals();
-                    if (!vertex || edge->queryLength() < 2.0 * scale)
-                        continue;
-                    // The edge from x = 1.3 is cut at x = 3: 3 and 2.
-                    EXPECT_EQ(5, edge->queryIntervals());
+                // An edge cut once: its count, and the counts of its
+                // pieces shorter and longer than `length`.
+                const auto expectCut = [scale](IMeshEdge* edge, int total, double length, int shorter, int longer) {
+                    EXPECT_EQ(total, edge->queryIntervals());
                     EXPECT_EQ(1, edge->queryNumSoftPoints());
                     ASSERT_EQ(2, edge->queryNumSubEdges());
                     std::vector<IMeshEdge*> pieces(2, nullptr);
                     ASSERT_EQ(2, edge->getSubEdges(pieces.data()));
                     for (IMeshEdge* piece : pieces)
-                        EXPECT_EQ(piece->queryLength() < 1.5 * scale ? 2 : 3, piece->queryIntervals());
+                        EXPECT_EQ(piece->queryLength() < length * scale ? shorter : longer, piece->queryIntervals());
+                };
+                int sum = 0;
+                for (IMeshEdge* edge : bottom) {
+                    sum += edge->queryIntervals();
+                    // The edge from x = 1.3 is cut at x = 3: 3 and 2.
+                    if (vertex && edge->queryLength() > 2.0 * scale)
+                        expectCut(edge, 5, 1.5, 2, 3);
                 }
                 EXPECT_EQ(8, sum);
-                EXPECT_EQ(8, top->queryIntervals());
-                EXPECT_EQ(1, top->queryNumSoftPoints());
-                ASSERT_EQ(2, top->queryNumSubEdges());
-                std::vector<IMeshEdge*> pieces(2, nullptr);
-                ASSERT_EQ(2, top->getSubEdges(pieces.data()));
-                for (IMeshEdge* piece : pieces)
-                    EXPECT_EQ(piece->queryLength() < 2.0 * scale ? 3 : 5, piece->queryIntervals());
+                expectCut(top, 8, 2.0, 3, 5);
                 IqorSurfaceMesher* sampler = qorMeshToolFactory::getInstance()->getSurfaceMesher(4);
                 ASSERT_NE(sampler, nullptr);
                 EXPECT_EQ(0, sampler->discretizeFaceBoundaries(1, list.data()));
