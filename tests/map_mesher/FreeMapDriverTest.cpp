@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -17,12 +18,14 @@
 #include "CUtilMeshFace.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
+#include "INode.h"
 #include "IqorSurfaceMesher.h"
 #include "ReferenceFlatRun.h"
 #include "qor/qor.h"
 #include "FaceAdapter.h"
 #include "MeshEdgeAdapter.h"
 #include "MeshFaceAdapter.h"
+#include "ReferenceHardPoints.h"
 #include "ReferenceHost.h"
 #include "ReferenceMeshAttributes.h"
 #include "qorMeshToolFactory.h"
@@ -542,6 +545,17 @@ protected:
         qorRunState::resetFreeMapParameterBlock();
         return faces;
     }
+    // A 2 x 1 plate (scaled) started at size x scale: its loop's edge ids,
+    // bottom first.
+    std::vector<int> startPlate(double size, double scale)
+    {
+        const std::vector<std::array<double, 2>> corners = {
+            {0.0, 0.0}, {2.0 * scale, 0.0}, {2.0 * scale, scale}, {0.0, scale}};
+        qorhost::ReferenceGeometry model = qorhost::ReferenceGeometry::planarPolygon(corners, 4);
+        std::vector<int> loop = model.faces().front().loops.front().edges;
+        start(std::move(model), size * scale, false);
+        return loop;
+    }
     // The host's element count on one edge.
     void giveEdgeCount(int edgeId, int given) { giveEdgeControl(edgeId, 3, given); }
     // The host's mesh control on one edge: 3 an element count, 5 a size.
@@ -708,11 +722,7 @@ TEST_F(FreeMapDriverFlat, AHostEdgeCountReachesTheOppositeSide)
         for (double scale : {1.0, 1e-6, 1e6}) {
             SCOPED_TRACE(c.given);
             SCOPED_TRACE(scale);
-            const std::vector<std::array<double, 2>> corners = {
-                {0.0, 0.0}, {2.0 * scale, 0.0}, {2.0 * scale, scale}, {0.0, scale}};
-            qorhost::ReferenceGeometry model = qorhost::ReferenceGeometry::planarPolygon(corners, 4);
-            const int bottom = model.faces().front().loops.front().edges.front();
-            start(std::move(model), 0.25 * scale, false);
+            const int bottom = startPlate(0.25, scale).front();
             if (c.given > 0)
                 giveEdgeCount(bottom, c.given);
             EXPECT_EQ(0, qorMeshFaces(1, &face));
@@ -723,6 +733,34 @@ TEST_F(FreeMapDriverFlat, AHostEdgeCountReachesTheOppositeSide)
     }
 }
 
+// The host's counts on two opposite edges that disagree (7 on the bottom, 9
+// on the top of a 2 x 1 plate at 0.25) both stay: the clan does not replace
+// either, the face does not map and is meshed freely through them; at any
+// scale.
+TEST_F(FreeMapDriverFlat, HostCountsOnOppositeSidesThatDisagreeBothStay)
+{
+    for (double scale : {1.0, 1e-6, 1e6}) {
+        SCOPED_TRACE(scale);
+        const std::vector<int> loop = startPlate(0.25, scale);
+        ASSERT_EQ(4u, loop.size());
+        const int bottom = loop[0], top = loop[2];
+        m_pzRun->host().meshEdge.on_queryMeshControl = [bottom, top](int id, void* record) {
+            if (id != bottom && id != top)
+                return false;
+            const qorhost::HostMeshControl control{3, id == bottom ? 7.0 : 9.0, {0.0, 0.0, 1.0}};
+            if (record)
+                std::memcpy(record, &control, sizeof(control));
+            return true;
+        };
+        EXPECT_EQ(0, qorMeshFaces(1, &face));
+        EXPECT_EQ(0, qorWasFaceMappedMeshed(face));
+        EXPECT_GT(qorQueryNumFaceElements(face), 0);
+        EXPECT_EQ(7, qorQueryNumEdgeNodes(bottom) - 1);
+        EXPECT_EQ(9, qorQueryNumEdgeNodes(top) - 1);
+        stop();
+    }
+}
+
 // A plain face's side takes the count its edges ask for: a host's size of
 // 0.1 on the bottom edge of a 2 x 1 plate at 0.25 gives it 20 elements, and
 // the top takes them (4 across); at any scale.
@@ -730,11 +768,7 @@ TEST_F(FreeMapDriverFlat, AHostEdgeSizeCountsItsSideAndTheOppositeSide)
 {
     for (double scale : {1.0, 1e-6, 1e6}) {
         SCOPED_TRACE(scale);
-        const std::vector<std::array<double, 2>> corners = {
-            {0.0, 0.0}, {2.0 * scale, 0.0}, {2.0 * scale, scale}, {0.0, scale}};
-        qorhost::ReferenceGeometry model = qorhost::ReferenceGeometry::planarPolygon(corners, 4);
-        const int bottom = model.faces().front().loops.front().edges.front();
-        start(std::move(model), 0.25 * scale, false);
+        const int bottom = startPlate(0.25, scale).front();
         giveEdgeControl(bottom, 5, 0.1 * scale);
         EXPECT_EQ(0, qorMeshFaces(1, &face));
         EXPECT_EQ(1, qorWasFaceMappedMeshed(face));
@@ -794,27 +828,27 @@ public:
 
 // A run stopped after the counting pass, before the sampler meshed the
 // edges, takes back the counts it left on them: a 2 x 1 plate's edges hold
-// no count afterwards, and a host's count on one edge stays; at any scale.
+// no count afterwards, a host's count on one edge stays, and the face takes
+// back its status before the run; at any scale.
 TEST_F(FreeMapDriverFlat, ARunStoppedBeforeTheSamplerTakesBackItsEdgeCounts)
 {
     for (int given : {0, 5}) {
         for (double scale : {1.0, 1e-6, 1e6}) {
             SCOPED_TRACE(given);
             SCOPED_TRACE(scale);
-            const std::vector<std::array<double, 2>> corners = {
-                {0.0, 0.0}, {2.0 * scale, 0.0}, {2.0 * scale, scale}, {0.0, scale}};
-            qorhost::ReferenceGeometry model = qorhost::ReferenceGeometry::planarPolygon(corners, 4);
-            const int bottom = model.faces().front().loops.front().edges.front();
-            start(std::move(model), 0.25 * scale, false);
+            const int bottom = startPlate(0.25, scale).front();
             if (given > 0)
                 giveEdgeCount(bottom, given);
             std::vector<IMeshFace*> list = prepared({face});
             ASSERT_EQ(1u, list.size());
             IMeshFace* meshFace = list.front();
+            const int status = meshFace->queryMeshType();
             qorRunState::setSurfaceMeshingContext(0);
             FailedSampleMesher mesher;
             EXPECT_EQ(7, mesher.mesh(1, list.data()));
-            EXPECT_EQ(4, meshFace->queryMeshType());
+            // Its counts taken back, the face is no longer assigned.
+            EXPECT_NE(4, status);
+            EXPECT_EQ(status, meshFace->queryMeshType());
             std::vector<IMeshEdge*> edges;
             meshFace->getEdgeVector(edges);
             ASSERT_EQ(4u, edges.size());
@@ -828,4 +862,181 @@ TEST_F(FreeMapDriverFlat, ARunStoppedBeforeTheSamplerTakesBackItsEdgeCounts)
     }
 }
 
+// Quadrilaterals only keep a working count above 1 through a forced reset:
+// a stopped run takes its counts back all the same (the 2 x 1 plate at 0.25
+// held 8 and 4), so that the next run counts the face and its edges
+// afresh, at the face's size doubled since (4 and 2); at any scale.
+TEST_F(FreeMapDriverFlat, AStoppedQuadOnlyRunLeavesItsEdgesFreshForTheNextRun)
+{
+    for (double scale : {1.0, 1e-6, 1e6}) {
+        SCOPED_TRACE(scale);
+        const std::vector<int> loop = startPlate(0.25, scale);
+        ASSERT_EQ(4u, loop.size());
+        qorOptionCache::overrideQuadOnlyOption(1);
+        std::vector<IMeshFace*> list = prepared({face});
+        ASSERT_EQ(1u, list.size());
+        IMeshFace* meshFace = list.front();
+        qorRunState::setSurfaceMeshingContext(0);
+        FailedSampleMesher stopped;
+        EXPECT_EQ(7, stopped.mesh(1, list.data()));
+        std::vector<IMeshEdge*> edges;
+        meshFace->getEdgeVector(edges);
+        ASSERT_EQ(4u, edges.size());
+        // (Asking an edge its count would record one: the next run shows
+        // what the stopped one left.)
+        for (IMeshEdge* edge : edges)
+            EXPECT_FALSE(edge->isFrozenDataLoaded());
+        meshFace->setSizeScale(2.0);
+        qorRunState::setSurfaceMeshingContext(1);
+        EXPECT_EQ(0, qorSurfaceFreeMapMesher::getInstance()->mesh(1, list.data()));
+        qorRunState::setSurfaceMeshingContext(0);
+        EXPECT_EQ(4, meshFace->queryMeshType());
+        for (IMeshEdge* edge : edges) {
+            SCOPED_TRACE(edge->queryAppId());
+            EXPECT_FALSE(edge->isFrozenDataLoaded());
+            const bool across = edge->queryAppId() == loop[0] || edge->queryAppId() == loop[2];
+            EXPECT_EQ(across ? 4 : 2, edge->queryIntervals());
+        }
+        qorOptionCache::resetQuadOnlyOption();
+        stop();
+    }
+}
+
 }  // namespace
+
+namespace {
+
+// The x of an edge's nodes, in the order the edge gives them.
+std::vector<double> nodeXs(IMeshEdge* edge)
+{
+    std::vector<INode*> nodes(static_cast<size_t>(std::max(edge->queryNumNodes(), 0)), nullptr);
+    if (!nodes.empty())
+        nodes.resize(static_cast<size_t>(std::clamp(edge->getNodes(nodes.data()), 0, static_cast<int>(nodes.size()))));
+    std::vector<double> xs;
+    for (INode* node : nodes) {
+        double xyz[3] = {0.0, 0.0, 0.0};
+        if (node != nullptr)
+            node->queryCoordinates(xyz);
+        xs.push_back(xyz[0]);
+    }
+    return xs;
+}
+
+}  // namespace
+
+// A 4 x 2 plate at 0.5 whose bottom side keeps a place at x = 1.3: a host
+// hard point on its edge, or a vertex between two edges while the top edge
+// has a hard point at x = 3.  The interval stage meshes nothing: it cuts
+// each side across from the other's places with soft points, and both
+// sides carry the shares of 8 between the cuts (3 and 5; 3, 3 and 2), cut
+// edges as the counts of their pieces.  The sampler's boundary stage then
+// meshes both sides with nodes at the cuts and 3 (and 6) elements before
+// them; a stopped run takes the cuts back.  At any scale.
+TEST_F(FreeMapDriverFlat, APlaceOnASideIsCutAcrossForTheSampler)
+{
+    for (bool vertex : {false, true}) {
+        for (bool stopped : {false, true}) {
+            for (double scale : {1.0, 1e-6, 1e6}) {
+                SCOPED_TRACE(vertex ? "vertex" : "hard point");
+                SCOPED_TRACE(stopped);
+                SCOPED_TRACE(scale);
+                std::vector<std::array<double, 2>> corners = {
+                    {0.0, 0.0}, {4.0 * scale, 0.0}, {4.0 * scale, 2.0 * scale}, {0.0, 2.0 * scale}};
+                if (vertex)
+                    corners.insert(corners.begin() + 1, {1.3 * scale, 0.0});
+                qorhost::ReferenceGeometry model = qorhost::ReferenceGeometry::planarPolygon(corners, 4);
+                const std::vector<int> loop = model.faces().front().loops.front().edges;
+                ASSERT_EQ(corners.size(), loop.size());
+                start(std::move(model), 0.5 * scale, false);
+                qorhost::ReferenceHardPoints points;
+                if (vertex)
+                    points.edgeHardPoints[loop[3]] = {qorhost::HostHardPoint{9100, {3.0 * scale, 2.0 * scale, 0.0}}};
+                else
+                    points.edgeHardPoints[loop[0]] = {qorhost::HostHardPoint{9100, {1.3 * scale, 0.0, 0.0}}};
+                points.install(m_pzRun->host());
+                std::vector<IMeshFace*> list = prepared({face});
+                ASSERT_EQ(1u, list.size());
+                IMeshFace* meshFace = list.front();
+                std::vector<IMeshEdge*> edges;
+                meshFace->getEdgeVector(edges);
+                ASSERT_EQ(corners.size(), edges.size());
+                // The sides by the y of their edges' ends.
+                std::vector<IMeshEdge*> bottom;
+                IMeshEdge* top = nullptr;
+                for (IMeshEdge* edge : edges) {
+                    double a[3] = {0.0, 0.0, 0.0}, b[3] = {0.0, 0.0, 0.0};
+                    edge->queryStartVertex()->queryCoordinates(a);
+                    edge->queryEndVertex()->queryCoordinates(b);
+                    if (std::fabs(a[1]) < 1e-9 * scale && std::fabs(b[1]) < 1e-9 * scale)
+                        bottom.push_back(edge);
+                    if (std::fabs(a[1] - 2.0 * scale) < 1e-9 * scale && std::fabs(b[1] - 2.0 * scale) < 1e-9 * scale)
+                        top = edge;
+                }
+                ASSERT_EQ(vertex ? 2u : 1u, bottom.size());
+                ASSERT_NE(top, nullptr);
+                if (stopped) {
+                    qorRunState::setSurfaceMeshingContext(0);
+                    FailedSampleMesher mesher;
+                    EXPECT_EQ(7, mesher.mesh(1, list.data()));
+                    EXPECT_EQ(0, top->queryNumSoftPoints());
+                    EXPECT_LE(top->queryNumSubEdges(), 1);
+                    for (IMeshEdge* edge : edges)
+                        EXPECT_FALSE(edge->isFrozenDataLoaded());
+                    stop();
+                    continue;
+                }
+                qorRunState::setSurfaceMeshingContext(1);
+                EXPECT_EQ(0, qorSurfaceFreeMapMesher::getInstance()->mesh(1, list.data()));
+                qorRunState::setSurfaceMeshingContext(0);
+                EXPECT_EQ(4, meshFace->queryMeshType());
+                for (IMeshEdge* edge : edges)
+                    EXPECT_FALSE(edge->isFrozenDataLoaded());
+                // An edge cut once: its count, and the counts of its
+                // pieces shorter and longer than `length`.
+                const auto expectCut = [scale](IMeshEdge* edge, int total, double length, int shorter, int longer) {
+                    EXPECT_EQ(total, edge->queryIntervals());
+                    EXPECT_EQ(1, edge->queryNumSoftPoints());
+                    ASSERT_EQ(2, edge->queryNumSubEdges());
+                    std::vector<IMeshEdge*> pieces(2, nullptr);
+                    ASSERT_EQ(2, edge->getSubEdges(pieces.data()));
+                    for (IMeshEdge* piece : pieces)
+                        EXPECT_EQ(piece->queryLength() < length * scale ? shorter : longer, piece->queryIntervals());
+                };
+                int sum = 0;
+                for (IMeshEdge* edge : bottom) {
+                    sum += edge->queryIntervals();
+                    // The edge from x = 1.3 is cut at x = 3: 3 and 2.
+                    if (vertex && edge->queryLength() > 2.0 * scale)
+                        expectCut(edge, 5, 1.5, 2, 3);
+                }
+                EXPECT_EQ(8, sum);
+                expectCut(top, 8, 2.0, 3, 5);
+                IqorSurfaceMesher* sampler = qorMeshToolFactory::getInstance()->getSurfaceMesher(4);
+                ASSERT_NE(sampler, nullptr);
+                EXPECT_EQ(0, sampler->discretizeFaceBoundaries(1, list.data()));
+                const double tol = 1e-9 * scale;
+                std::vector<std::pair<double, int>> places{{1.3 * scale, 3}};
+                if (vertex)
+                    places.emplace_back(3.0 * scale, 6);
+                for (const std::vector<IMeshEdge*>& side : {bottom, std::vector<IMeshEdge*>{top}}) {
+                    std::vector<double> xs;
+                    for (IMeshEdge* edge : side) {
+                        EXPECT_TRUE(edge->isFrozenDataLoaded());
+                        const std::vector<double> own = nodeXs(edge);
+                        xs.insert(xs.end(), own.begin(), own.end());
+                    }
+                    std::sort(xs.begin(), xs.end());
+                    xs.erase(std::unique(xs.begin(), xs.end(), [&](double x, double y) { return std::fabs(x - y) < tol; }),
+                             xs.end());
+                    EXPECT_EQ(9u, xs.size());
+                    for (const auto& [place, before] : places) {
+                        EXPECT_EQ(1, std::count_if(xs.begin(), xs.end(),
+                                                   [&](double x) { return std::fabs(x - place) < tol; }));
+                        EXPECT_EQ(before, std::count_if(xs.begin(), xs.end(), [&](double x) { return x < place - tol; }));
+                    }
+                }
+                stop();
+            }
+        }
+    }
+}

@@ -340,6 +340,8 @@ TEST_F(CylinderCounts, AHostCountOnOneRimLeadsTheOtherThroughTheFlatEntries)
     // through qorMeshFaces with mapping attempted and through
     // qorMapMeshFaces, as a sound mapped grid; without it both take 13.
     // (Before the rims' fixed counts were read, qorMeshFaces gave both 13.)
+    // A host's count is never replaced: where the rule does not follow it
+    // the face is meshed freely.
     const CylinderCountFacets facets;
     for (bool mapEntry : {false, true})
         for (double scale : {1e-6, 1.0, 1e6})
@@ -367,17 +369,25 @@ TEST_F(CylinderCounts, AHostCountOnOneRimLeadsTheOtherThroughTheFlatEntries)
                     const qorhost::ReferenceGeometry::Face& f = m_zModel.faces().front();
                     int id = f.id;
                     ASSERT_EQ(mapEntry ? qorMapMeshFaces(1, &id) : qorMeshFaces(1, &id), 0);
-                    // Off the map entry a count below 6 gives way to the
-                    // size's 13 unless it is on side 1 (the rim after the
-                    // seam's first use, loop edge 2).
-                    const bool givesWay = !mapEntry && given < 6 && rim == 0;
+                    // Off the map entry the cylinder rule does not follow a
+                    // count below 6 unless it is on side 1 (the rim after
+                    // the seam's first use, loop edge 2): the other rim
+                    // takes the size's 13, and the host's rim keeps its
+                    // count, so that the face does not map and is meshed
+                    // freely.
+                    const bool givesWay = !mapEntry && given > 0 && given < 6 && rim == 0;
                     const int around = given > 0 && !givesWay ? given : 13;
                     const std::vector<int>& loop = f.loops.front().edges;
-                    EXPECT_EQ(qorQueryNumEdgeNodes(loop[0]) - 1, around);
+                    EXPECT_EQ(qorQueryNumEdgeNodes(loop[0]) - 1, givesWay ? given : around);
                     EXPECT_EQ(qorQueryNumEdgeNodes(loop[2]) - 1, around);
                     EXPECT_EQ(qorQueryNumEdgeNodes(loop[1]) - 1, 4);
-                    EXPECT_EQ(qorQueryNumFaceElements(id), 4 * around);
-                    EXPECT_EQ(qorWasFaceMappedMeshed(id), 1);
+                    if (givesWay) {
+                        EXPECT_GT(qorQueryNumFaceElements(id), 0);
+                        EXPECT_EQ(qorWasFaceMappedMeshed(id), 0);
+                    } else {
+                        EXPECT_EQ(qorQueryNumFaceElements(id), 4 * around);
+                        EXPECT_EQ(qorWasFaceMappedMeshed(id), 1);
+                    }
                     stop();
                 }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CMeshGeomFactory.h"
+#include "CUtilMeshEdge.h"
 #include "CUtilMeshFace.h"
 #include "IFace.h"
 #include "IMeshEdge.h"
@@ -144,18 +145,15 @@ int sideCount(ISuperMeshEdge* side)
     return sum;
 }
 
-// An edge keeps a count for the sampler to mesh, as its working count (a
-// later run may reset it): false when it cannot hold exactly that count (a
-// fixed count of the host or a rule, or a working count it keeps).
-bool holdEdgeCount(IMeshEdge* edge, int count)
+// The edge's fixed count is the host's: its mesh control gives a count or a
+// size, or a face over it a host size.
+bool hostFixesCount(IMeshEdge* edge)
 {
-    if (edge == nullptr || count < 1)
-        return false;
-    if (!edge->hasFixedIntervals() && edge->queryIntervals() != count) {
-        edge->resetIntervals(true);
-        edge->raiseIntervals(&count);
-    }
-    return edge->queryIntervals() == count;
+    qorMeshControlRecord control;
+    if (edge->queryMeshControl(&control) && (control.type == 3 || control.type == 5 || control.type == 6))
+        return true;
+    double size = 0.0;
+    return CUtilMeshEdge::getMinAdjacentFaceValue(edge, &size) && size > 0.0;
 }
 
 // The count a side will be meshed with: its meshed edges' counts and the
@@ -243,6 +241,8 @@ int qorSurfaceFreeMapMesher::assignAndCount(int count, IMeshFace** faces)
     // Counts the pass left on edges that a stopped run never meshed are
     // taken back, so that a later run counts those edges afresh.
     m_zHeldEdges.clear();
+    m_zPlacedEdges.clear();
+    m_zCountedFaces.clear();
     struct HeldReset {
         qorSurfaceFreeMapMesher* mesher;
         bool kept = false;
@@ -891,11 +891,43 @@ int qorSurfaceFreeMapMesher::assignIntervals(int count, IMeshFace** faces)
     return 0;
 }
 
+bool qorSurfaceFreeMapMesher::holdEdgeCount(IMeshEdge* edge, int count)
+{
+    if (edge == nullptr || count < 1)
+        return false;
+    if (!edge->hasFixedIntervals() && edge->queryIntervals() != count) {
+        edge->resetIntervals(true);
+        edge->raiseIntervals(&count);
+    }
+    return edge->queryIntervals() == count;
+}
+
+void qorSurfaceFreeMapMesher::releaseEdgeCount(IMeshEdge* edge)
+{
+    // The interval mark (the sampler's) stays as it is.
+    const int mark = edge->queryIntervalMark();
+    edge->resetIntervals(true);
+    edge->resetIntervalState();
+    edge->setIntervalMark(mark);
+}
+
 void qorSurfaceFreeMapMesher::releaseHeldEdgeCounts()
 {
-    for (IMeshEdge* edge : m_zHeldEdges)
-        if (edge != nullptr && !isEdgeMeshed(edge))
-            edge->resetIntervals(true);
+    // The faces counted lose status 4 with their counts, so that the next
+    // run counts them again.
+    for (const auto& [face, status] : m_zCountedFaces)
+        if (face->queryMeshType() == kCanBeMapMeshed && !face->isMeshed())
+            face->setMeshType(status);
+    m_zCountedFaces.clear();
+    for (auto it = m_zPlacedEdges.rbegin(); it != m_zPlacedEdges.rend(); ++it)
+        forgetPlaces(*it);
+    m_zPlacedEdges.clear();
+    for (const HeldEdgeCount& held : m_zHeldEdges) {
+        IMeshEdge* edge = held.edge;
+        if (edge != nullptr && !isEdgeMeshed(edge) && !edge->hasFixedIntervals() &&
+            edge->queryIntervals() == held.held)
+            releaseEdgeCount(edge);
+    }
     m_zHeldEdges.clear();
 }
 
@@ -1261,7 +1293,8 @@ int qorSurfaceFreeMapMesher::settleSideCounts(int count, IMeshFace** faces)
                     continue;
                 int pieces = 0;
                 std::vector<double> onA, onB;
-                pairedSideFractions(0, sides[a], sides[b], onA, onB, &pieces);
+                std::vector<int> shares;
+                pairedSideCuts(0, sides[a], sides[b], onA, onB, shares, &pieces);
                 if (pieces < 1)
                     continue;
                 if (fixed.count(clan) == 0)
@@ -1289,21 +1322,30 @@ int qorSurfaceFreeMapMesher::settleSideCounts(int count, IMeshFace** faces)
                 filed->setNumIntervals(clanTotal(clan));
         }
 
-        // The node places of the cut pairs.
-        std::unordered_map<ISuperMeshEdge*, std::vector<double>> placesOf;
+        // The cuts of the cut pairs, each side's in its own order: the ends
+        // of its pieces and their counts.
+        struct SideCuts {
+            std::vector<double> ends;
+            std::vector<int> counts;
+        };
+        std::unordered_map<ISuperMeshEdge*, SideCuts> placesOf;
         for (const std::array<size_t, 2>& pair : pinnedPairs) {
             const int clan = clans.find(static_cast<int>(pair[0]));
-            std::vector<double> onA, onB;
-            if (conflict[clan] || !pairedSideFractions(clanTotal(clan), sides[pair[0]], sides[pair[1]], onA, onB,
-                                                       nullptr))
+            SideCuts a, b;
+            if (conflict[clan] ||
+                !pairedSideCuts(clanTotal(clan), sides[pair[0]], sides[pair[1]], a.ends, b.ends, a.counts, nullptr))
                 continue;
-            placesOf[sides[pair[0]]] = std::move(onA);
-            placesOf[sides[pair[1]]] = std::move(onB);
+            std::reverse(b.ends.begin(), b.ends.end());
+            for (double& end : b.ends)
+                end = std::clamp(end, 0.0, 1.0);
+            b.counts.assign(a.counts.rbegin(), a.counts.rend());
+            placesOf[sides[pair[0]]] = std::move(a);
+            placesOf[sides[pair[1]]] = std::move(b);
         }
 
-        // The counts go onto the edges, for the sampler to mesh them. The
-        // cut sides are meshed here, first, so that their edges take the
-        // places they must keep.
+        // The counts go onto the edges, for the sampler to mesh them; the
+        // cut sides' edges first take their places, as soft points and the
+        // counts of the pieces between.
         qorCurveFreeMesher* curves = qorCurveFreeMesher::getInstance();
         for (size_t step = 0; step < 2 * sides.size(); ++step) {
             const size_t s = step % sides.size();
@@ -1315,8 +1357,12 @@ int qorSurfaceFreeMapMesher::settleSideCounts(int count, IMeshFace** faces)
             const int clan = clans.find(static_cast<int>(s));
             if (conflict[clan])
                 continue;
-            if (places != placesOf.end() && meshSideAtFractions(sides[s], places->second) == 0)
-                continue;
+            if (places != placesOf.end()) {
+                double size = 0.0;
+                sided[s / 4]->queryElementSize(&size);
+                if (placeSideCuts(sides[s], places->second.ends, places->second.counts, size) == 0)
+                    continue;
+            }
             const int total = clanTotal(clan);
             std::vector<IMeshEdge*> members = sideEdges(sides[s]);
             int left = total;
@@ -1354,17 +1400,22 @@ int qorSurfaceFreeMapMesher::settleSideCounts(int count, IMeshFace** faces)
                 continue;
             }
             for (size_t e = 0; e < open.size(); ++e) {
-                // An edge that keeps places is meshed piece by piece.
-                if (keepsPlaces(open[e])) {
-                    if (meshEdgeWithPins(open[e], counts[e]) != 0)
-                        conflict[clan] = true;
+                // An edge that keeps places needs an element between each
+                // two of them; the curve mesher shares its count out.
+                if (counts[e] < countPlaces(open[e]) + 1) {
+                    conflict[clan] = true;
                     continue;
                 }
-                // The others keep the count and the sampler meshes them;
-                // an edge whose fixed count (the host's, a rule's) the clan
-                // overrides can only take the clan's count as its mesh.
+                // The edge keeps the count and the sampler meshes it.
                 if (holdEdgeCount(open[e], counts[e])) {
-                    m_zHeldEdges.push_back(open[e]);
+                    m_zHeldEdges.push_back({open[e], counts[e]});
+                    continue;
+                }
+                // A count the host fixed is never replaced: the clan does
+                // not map.  One a rule fixed the clan overrides, which only
+                // a mesh can.
+                if (hostFixesCount(open[e])) {
+                    conflict[clan] = true;
                     continue;
                 }
                 QOR_TzEdgeDensityData density{};
@@ -1397,6 +1448,10 @@ int qorSurfaceFreeMapMesher::settleSideCounts(int count, IMeshFace** faces)
             ok = ok && static_cast<double>(c[0]) * static_cast<double>(c[1]) <= kMostGridElements;
             ok = ok && !stretched[f] && !ruleFailed[f];
             face->setMeshType(ok ? kCanBeMapMeshed : kAssignmentFailed);
+            if (ok) {
+                const auto earlier = given.find(face);
+                m_zCountedFaces.emplace_back(face, earlier != given.end() ? earlier->second : -1);
+            }
             // Its edges lie on a mapped face (a sweep target's are the
             // sweep's to set).
             if (ok && !(meshingMode() == kHexSweepMode && face->isSweepTarget()))

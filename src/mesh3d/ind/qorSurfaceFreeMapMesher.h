@@ -453,29 +453,29 @@ public:
     static bool hasPinnedEdge(ISuperMeshEdge* side);
     // Whether the edge has such a place inside it.
     static bool keepsPlaces(IMeshEdge* edge);
-    // Node places inside a side cut into pieces at ends (ascending, from 0
-    // to 1) with counts[j] elements spaced evenly on piece j: the cuts
-    // themselves and the places between them, ascending; false unless the
-    // counts are at least 1 each and sum to total.
-    static bool pieceFractions(int total, const std::vector<double>& ends, const std::vector<int>& counts,
-                               std::vector<double>& fractions);
-    // Node places of two opposite sides (b runs against a) with total
+    // The cuts of two opposite sides (b runs against a) with total
     // elements each: both are cut where either side has a vertex between
     // its edges or a place to keep (places of the two sides within 0.0025
-    // of each other are one cut), and each piece takes its share of the
-    // total on both sides, so that the i-th node of a and the (total - i)-th
-    // of b face each other at every cut.  pieces: the number of pieces.
+    // of each other are one cut, each side keeping its own place), and each
+    // piece takes its share of the total on both sides.  endsA: the cuts on
+    // a, ascending from 0 to 1; endsB: the same cuts on b (from 1 down to
+    // 0); counts: the pieces' shares in a's order; pieces: their number.
     // False when the total is below it.
-    static bool pairedSideFractions(int total, ISuperMeshEdge* a, ISuperMeshEdge* b, std::vector<double>& onA,
-                                    std::vector<double>& onB, int* pieces);
-    // Meshes the side's edges (none meshed yet) with nodes at the places
-    // (fractions inside the side, ascending, the vertices between its edges
-    // among them); the places it must keep keep their nodes (a host hard
-    // point its hard-point node).  0, or 1 with nothing made.
-    static int meshSideAtFractions(ISuperMeshEdge* side, const std::vector<double>& fractions);
-    // Meshes an edge with count elements shared out over the pieces between
-    // the places it must keep; 0, or 1 with nothing made.
-    static int meshEdgeWithPins(IMeshEdge* edge, int count);
+    static bool pairedSideCuts(int total, ISuperMeshEdge* a, ISuperMeshEdge* b, std::vector<double>& endsA,
+                               std::vector<double>& endsB, std::vector<int>& counts, int* pieces);
+    // The side's edges (none meshed, split, closed or with a fixed count)
+    // take the cuts (side fractions ascending from 0 to 1, the vertices
+    // between its edges among them) as places for the sampler: a cut where
+    // an edge keeps no place yet gets a soft point (size: the points' size),
+    // each edge is split at its soft points, each piece takes the counts
+    // (in the side's order) of the cuts' pieces it holds and each edge their
+    // sum as its working count; the curve mesher then puts a node at every
+    // cut.  0, or 1 with nothing left behind.
+    int placeSideCuts(ISuperMeshEdge* side, const std::vector<double>& ends, const std::vector<int>& counts,
+                      double size);
+    // The number of places an edge must keep (its hard points and soft
+    // points inside it).
+    static int countPlaces(IMeshEdge* edge);
 
     // ---- sweep counts (hex-sweep meshing)
     // The run's sweep layer count when set, else the largest count a wall
@@ -688,12 +688,42 @@ protected:
     virtual int assignSweepCounts(int count, IMeshFace** faces);
 
     // The edges of this run that hold a count of the pass for the sampler
-    // to mesh: those still unmeshed lose it (a run stopped before them).
+    // to mesh: those still unmeshed and still holding it are left without
+    // a working count (a run stopped before the sampler), whatever the
+    // meshing mode and quad-only option, and lose the places the pass gave
+    // them; the faces it counted take back their status before.
     void releaseHeldEdgeCounts();
 
 private:
+    // An edge keeps a count for the sampler to mesh, as its working count
+    // (a later run may reset it): false when it cannot hold exactly that
+    // count (a fixed count of the host or a rule, or a working count it
+    // keeps).
+    static bool holdEdgeCount(IMeshEdge* edge, int count);
+    // An edge's working count cleared outright, as on a fresh edge (a
+    // forced reset keeps one above 1 under quad-only meshing).
+    static void releaseEdgeCount(IMeshEdge* edge);
+    // An edge the pass gave a working count, and that count.
+    struct HeldEdgeCount {
+        IMeshEdge* edge;
+        int held;
+    };
+    // An edge the pass gave places: the soft points it made there, whether
+    // it split the edge at its soft points, and the count it left.
+    struct PlacedEdge {
+        IMeshEdge* edge = nullptr;
+        std::vector<int> softIds;
+        bool split = false;
+        int held = 0;
+    };
+    // The places an unmeshed edge was given taken back: its pieces, the
+    // soft points made, the working count.
+    static void forgetPlaces(PlacedEdge& placed);
     std::vector<std::pair<IMeshFace*, int>> m_zAssignedFaces;
-    std::vector<IMeshEdge*> m_zHeldEdges;
+    std::vector<HeldEdgeCount> m_zHeldEdges;
+    std::vector<PlacedEdge> m_zPlacedEdges;
+    // The faces the pass gave status 4, each with its status before.
+    std::vector<std::pair<IMeshFace*, int>> m_zCountedFaces;
 };
 
 #endif

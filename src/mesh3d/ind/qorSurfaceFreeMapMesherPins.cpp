@@ -1,10 +1,12 @@
 // Sides that must keep nodes at given places: the host's hard points on
 // their edges and the soft points a face's interior hard points left on
-// them.  A side's count is shared out piece by piece between those places,
-// and a face's opposite sides are cut at the same places (each side's own
-// places and the mirror of the other's), so that in the mapped grid the
+// them.  A face's opposite sides are cut at the same places (each side's
+// own places and the mirror of the other's) and each piece between two cuts
+// takes its share of the count on both sides, so that in the mapped grid the
 // line from a place on one side ends at its partner on the other side and
-// passes through the hard point between them.
+// passes through the hard point between them.  The places go onto the edges
+// as soft points and the shares as the counts of the edges' pieces; the
+// curve mesher puts the nodes there when the sampler meshes the edges.
 #include <algorithm>
 #include <array>
 #include <cfloat>
@@ -13,15 +15,15 @@
 
 #include "CFeWorkSpace.h"
 #include "CUtilMeshEdge.h"
-#include "IHardPoint.h"
 #include "IMeshEdge.h"
+#include "IMeshGeometry.h"
 #include "IMeshVertex.h"
 #include "INode.h"
 #include "ISoftPoint.h"
 #include "ISuperMeshEdge.h"
 #include "SM_alloc.h"
+#include "mutCountDistribution.h"
 #include "qorBoundaryNodeAdjustments.h"
-#include "qorCurveMesherHelpers.h"
 #include "qorSurfaceFreeMapMesher.h"
 #include "qor_error.h"
 
@@ -31,11 +33,15 @@ namespace {
 constexpr double kSameParameter = 1e-9;
 // Places of two opposite sides this close (in side fraction) are one cut.
 constexpr double kSameCut = 0.0025;
+// The soft points a side takes at the places across from the other side's:
+// a new id from the mesh database, the kind of points that carry another
+// side's nodes.
+constexpr int kNewPlaceId = -1;
+constexpr int kPlaceKind = 0;
 
 struct EdgePin {
     double t = 0.0;
     bool hard = false;
-    int id = 0;
     std::array<double, 3> xyz{};
 };
 
@@ -69,7 +75,6 @@ std::vector<EdgePin> edgePins(IMeshEdge* edge)
             EdgePin pin;
             pin.t = hard.t[i];
             pin.hard = true;
-            pin.id = hard.ids != nullptr ? hard.ids[i] : 0;
             if (hard.xyz != nullptr)
                 pin.xyz = {hard.xyz[3 * i], hard.xyz[3 * i + 1], hard.xyz[3 * i + 2]};
             pins.push_back(pin);
@@ -144,88 +149,36 @@ bool sideMembers(ISuperMeshEdge* side, SideMembers& m)
     return true;
 }
 
-// Unit parameter on member k of a side fraction inside it.
-double memberParameter(const SideMembers& m, size_t k, double fraction)
+// The soft point of that id leaves every side over its edge, the edge and
+// the mesh database.
+void dropPlacedSoftPoint(int id)
 {
-    const double span = m.ends[k] - m.starts[k];
-    const double p = span > 0.0 ? (fraction - m.starts[k]) / span : 0.0;
-    return std::clamp(m.senses[k] == -1 ? 1.0 - p : p, 0.0, 1.0);
+    CFeWorkSpace* fe = CFeWorkSpace::hasInstance() ? CFeWorkSpace::getInstance() : nullptr;
+    ISoftPoint* point = fe != nullptr ? fe->findSoftPoint(id) : nullptr;
+    INode* node = dynamic_cast<INode*>(point);
+    if (node == nullptr)
+        return;
+    if (IMeshEdge* edge = dynamic_cast<IMeshEdge*>(node->queryGeometry())) {
+        std::vector<ISuperMeshEdge*> sides(static_cast<size_t>(std::max(edge->queryNumSuperEdges(), 0)), nullptr);
+        const int got = sides.empty() ? 0 : std::clamp(edge->getSuperEdges(sides.data()), 0, static_cast<int>(sides.size()));
+        for (int j = 0; j < got; ++j)
+            if (ISuperMeshEdge* side = sides[static_cast<size_t>(j)])
+                side->removeSoftPointId(id);
+    }
+    if (node->release() == 0)
+        delete node;
 }
 
-// Meshes an open edge with nodes at the unit parameters (ascending, inside
-// (0, 1)); each pin of the edge must be one of them and keeps its node (a
-// host hard point gets its hard-point node).  0, or 1 with nothing made.
-int meshEdgeAtParameters(IMeshEdge* edge, const std::vector<double>& params)
+// The counts the curve mesher gives the stretches of a piece between its
+// hard points (unit parameters ascending, the piece's ends first and last),
+// as it shares the piece's count out; empty when it cannot.
+std::vector<int> hardStretchCounts(int total, std::vector<double> ends)
 {
-    if (edge == nullptr || isMeshedEdge(edge) || edge->hasMasterEdge() || edge->isClosed())
-        return 1;
-    const std::vector<EdgePin> pins = edgePins(edge);
-    // Every place is a pin or a point of the curve, found before anything
-    // is made.
-    std::vector<int> pinAt(params.size(), -1);
-    std::vector<std::array<double, 3>> points(params.size());
-    size_t matched = 0;
-    size_t next = 0;  // both lists ascend: the first pin not passed yet
-    for (size_t i = 0; i < params.size(); ++i) {
-        const double p = params[i];
-        if (!(p > 0.0 && p < 1.0) || (i > 0 && !(p > params[i - 1])))
-            return 1;
-        while (next < pins.size() && pins[next].t < p - 1e-7)
-            ++next;
-        if (next < pins.size() && std::fabs(pins[next].t - p) <= 1e-7)
-            pinAt[i] = static_cast<int>(next++);
-        if (pinAt[i] >= 0) {
-            ++matched;
-            continue;
-        }
-        if (edge->queryPointAtParameter(p, points[i].data()) != 0)
-            return 1;
-        for (double c : points[i])
-            if (!std::isfinite(c))
-                return 1;
-    }
-    if (matched != pins.size())
-        return 1;
-
-    const double length = edge->queryLength();
-    const auto spacing = [&](size_t i) {
-        const double before = i > 0 ? params[i - 1] : 0.0;
-        const double after = i + 1 < params.size() ? params[i + 1] : 1.0;
-        return 0.5 * (after - before) * length;
-    };
-    CFeWorkSpace* workspace = CFeWorkSpace::hasInstance() ? CFeWorkSpace::getInstance() : nullptr;
-    for (size_t i = 0; i < params.size(); ++i) {
-        INode* node = nullptr;
-        if (pinAt[i] >= 0) {
-            const EdgePin& pin = pins[static_cast<size_t>(pinAt[i])];
-            if (!pin.hard)
-                continue;
-            if (pin.id > 0 && workspace != nullptr)
-                node = dynamic_cast<INode*>(workspace->findHardPoint(1, pin.id));
-            if (node == nullptr)
-                node = edge->createHardPointOnEdge(pin.id, pin.xyz.data());
-            if (node == nullptr)
-                throw 1;
-            node->setThirdSize(pin.t);
-        } else {
-            node = edge->createNodeOnEdge(points[i].data());
-            if (node == nullptr)
-                throw 1;
-            node->setThirdSize(CUtilMeshEdge::subEdgeParameterToParent(edge, params[i]));
-        }
-        qorCurveMesherHelpers::lowerNodeSize(node, spacing(i));
-    }
-    IMeshVertex* ends[2] = {edge->queryStartVertex(), edge->queryEndVertex()};
-    for (int k = 0; k < 2; ++k) {
-        if (ends[k] == nullptr)
-            continue;
-        INode* node = ends[k]->createNode(nullptr);
-        const double gap = params.empty() ? 1.0 : (k == 0 ? params.front() : 1.0 - params.back());
-        qorCurveMesherHelpers::lowerNodeSize(node, gap * length);
-    }
-    edge->sortNodes();
-    edge->setFrozenDataLoaded(true);
-    return 0;
+    int segments = static_cast<int>(ends.size()) - 1;
+    std::vector<int> counts(static_cast<size_t>(std::max(segments, 0)), -1);
+    if (segments < 1 || mutDistributeCounts(&total, &segments, ends.data(), counts.data()) != 0)
+        return {};
+    return counts;
 }
 
 }  // namespace
@@ -258,37 +211,13 @@ std::vector<double> qorSurfaceFreeMapMesher::queryPinnedFractions(ISuperMeshEdge
     return fractions;
 }
 
-bool qorSurfaceFreeMapMesher::pieceFractions(int total, const std::vector<double>& ends, const std::vector<int>& counts,
-                                             std::vector<double>& fractions)
+bool qorSurfaceFreeMapMesher::pairedSideCuts(int total, ISuperMeshEdge* a, ISuperMeshEdge* b,
+                                             std::vector<double>& endsA, std::vector<double>& endsB,
+                                             std::vector<int>& counts, int* pieces)
 {
-    fractions.clear();
-    if (ends.size() < 2 || counts.size() + 1 != ends.size())
-        return false;
-    int sum = 0;
-    for (int c : counts) {
-        if (c < 1)
-            return false;
-        sum += c;
-    }
-    if (sum != total)
-        return false;
-    for (size_t j = 0; j < counts.size(); ++j) {
-        const double a = ends[j], b = ends[j + 1];
-        if (!(b > a))
-            return false;
-        for (int i = 1; i < counts[j]; ++i)
-            fractions.push_back(a + (b - a) * i / counts[j]);
-        if (j + 1 < counts.size())
-            fractions.push_back(b);
-    }
-    return static_cast<int>(fractions.size()) == total - 1;
-}
-
-bool qorSurfaceFreeMapMesher::pairedSideFractions(int total, ISuperMeshEdge* a, ISuperMeshEdge* b,
-                                                  std::vector<double>& onA, std::vector<double>& onB, int* pieces)
-{
-    onA.clear();
-    onB.clear();
+    endsA.assign(1, 0.0);
+    endsB.assign(1, 1.0);
+    counts.clear();
     if (pieces != nullptr)
         *pieces = 0;
     SideMembers ma, mb;
@@ -331,7 +260,7 @@ bool qorSurfaceFreeMapMesher::pairedSideFractions(int total, ISuperMeshEdge* a, 
         }
         merged.push_back(cut);
     }
-    std::vector<double> endsA{0.0}, endsB{1.0}, lengths;
+    std::vector<double> lengths;
     for (const Cut& cut : merged) {
         endsA.push_back(cut.onA);
         endsB.push_back(cut.onB);
@@ -345,69 +274,199 @@ bool qorSurfaceFreeMapMesher::pairedSideFractions(int total, ISuperMeshEdge* a, 
     }
     if (pieces != nullptr)
         *pieces = static_cast<int>(lengths.size());
-    std::vector<int> counts;
-    if (!splitCount(total, lengths, counts))
-        return false;
-    if (!pieceFractions(total, endsA, counts, onA))
-        return false;
-    // The same pieces from b's end: reversed.
-    std::vector<double> reversedEnds(endsB.rbegin(), endsB.rend());
-    std::vector<int> reversedCounts(counts.rbegin(), counts.rend());
-    return pieceFractions(total, reversedEnds, reversedCounts, onB);
+    return splitCount(total, lengths, counts);
 }
 
-int qorSurfaceFreeMapMesher::meshSideAtFractions(ISuperMeshEdge* side, const std::vector<double>& fractions)
+int qorSurfaceFreeMapMesher::placeSideCuts(ISuperMeshEdge* side, const std::vector<double>& ends,
+                                           const std::vector<int>& counts, double size)
 {
     SideMembers m;
-    if (!sideMembers(side, m))
+    if (!sideMembers(side, m) || ends.size() < 2 || counts.size() + 1 != ends.size())
         return 1;
     for (IMeshEdge* edge : m.edges)
-        if (isMeshedEdge(edge) || edge->hasMasterEdge() || edge->isClosed())
+        if (isMeshedEdge(edge) || edge->hasMasterEdge() || edge->isClosed() || edge->queryNumSubEdges() > 1 ||
+            edge->hasFixedIntervals())
             return 1;
-    // Each member takes the places inside it; its ends are the vertices
-    // between members, which must be places too.
-    std::vector<std::vector<double>> params(m.edges.size());
-    size_t at = 0;  // the places ascend along the side
-    for (size_t k = 0; k < m.edges.size(); ++k) {
-        const double span = m.ends[k] - m.starts[k];
-        const double eps = 1e-9 * std::max(span, 1e-300);
-        for (; at < fractions.size() && fractions[at] < m.ends[k] - eps; ++at) {
-            if (fractions[at] <= m.starts[k] + eps)
-                return 1;
-            params[k].push_back(memberParameter(m, k, fractions[at]));
-        }
-        if (m.senses[k] == -1)
-            std::reverse(params[k].begin(), params[k].end());
-        if (k + 1 < m.edges.size()) {
-            if (at >= fractions.size() || std::fabs(fractions[at] - m.ends[k]) > eps)
-                return 1;
-            ++at;
+    for (int c : counts)
+        if (c < 1)
+            return 1;
+    // Each edge's share of the cuts: the pieces it holds (their counts and
+    // the unit parameters between them, in the edge's own order) and which
+    // of the cuts inside it carry a soft point.
+    struct EdgeCuts {
+        std::vector<double> t{0.0};
+        std::vector<int> counts;
+        std::vector<bool> soft;
+        std::vector<double> fractions;  // side fractions of the cuts inside
+    };
+    std::vector<EdgeCuts> cut(m.edges.size());
+    size_t k = 0;
+    for (size_t j = 0; j < counts.size(); ++j) {
+        const double from = ends[j], to = ends[j + 1];
+        if (!(to > from))
+            return 1;
+        while (k < m.edges.size() && from >= m.ends[k] - 1e-9)
+            ++k;
+        // A piece lies inside one edge: the vertices between them are cuts.
+        if (k >= m.edges.size() || from < m.starts[k] - 1e-9 || to > m.ends[k] + 1e-9)
+            return 1;
+        cut[k].counts.push_back(counts[j]);
+        // (The unit parameter along the side's way; turned below for an
+        // edge that runs against it.)
+        if (to < m.ends[k] - 1e-9) {
+            cut[k].t.push_back((to - m.starts[k]) / (m.ends[k] - m.starts[k]));
+            cut[k].fractions.push_back(to);
         }
     }
-    if (at != fractions.size())
-        return 1;
-    for (size_t k = 0; k < m.edges.size(); ++k)
-        if (meshEdgeAtParameters(m.edges[k], params[k]) != 0)
+    for (size_t e = 0; e < m.edges.size(); ++e) {
+        EdgeCuts& c = cut[e];
+        if (c.counts.empty())
             return 1;
+        c.t.push_back(1.0);
+        if (m.senses[e] == -1) {
+            std::reverse(c.counts.begin(), c.counts.end());
+            std::reverse(c.fractions.begin(), c.fractions.end());
+            for (double& t : c.t)
+                t = 1.0 - t;
+            std::reverse(c.t.begin(), c.t.end());
+        }
+    }
+
+    // Cuts where an edge keeps no place yet get soft points (the side's
+    // places across from the other side's); everything made here is taken
+    // back when a later step fails.
+    std::vector<PlacedEdge> placed(m.edges.size());
+    const auto undo = [&]() {
+        for (PlacedEdge& edge : placed)
+            forgetPlaces(edge);
+    };
+    for (size_t e = 0; e < m.edges.size(); ++e) {
+        IMeshEdge* edge = m.edges[e];
+        EdgeCuts& c = cut[e];
+        placed[e].edge = edge;
+        const std::vector<EdgePin> pins = edgePins(edge);
+        for (size_t i = 1; i + 1 < c.t.size(); ++i) {
+            const double t = c.t[i];
+            const auto pin = std::find_if(pins.begin(), pins.end(),
+                                          [t](const EdgePin& p) { return std::fabs(p.t - t) <= 1e-7; });
+            if (pin != pins.end()) {
+                c.soft.push_back(!pin->hard);
+                continue;
+            }
+            const double fraction = c.fractions[i - 1];
+            ISoftPoint* point = side->createSoftPoint(kNewPlaceId, kPlaceKind, fraction, 0.0, size);
+            INode* node = dynamic_cast<INode*>(point);
+            if (node == nullptr || dynamic_cast<IMeshEdge*>(node->queryGeometry()) != edge ||
+                std::fabs(node->queryThirdSize() - t) > 1e-6) {
+                if (point != nullptr)
+                    placed[e].softIds.push_back(point->queryId());
+                undo();
+                return 1;
+            }
+            placed[e].softIds.push_back(point->queryId());
+            c.soft.push_back(true);
+        }
+    }
+
+    // Each edge split at its soft points; each piece takes the counts of
+    // the cuts' pieces it holds, its stretches between hard points as the
+    // curve mesher will share them out.
+    std::vector<std::vector<IMeshEdge*>> pieces(m.edges.size());
+    std::vector<std::vector<int>> pieceCounts(m.edges.size());
+    for (size_t e = 0; e < m.edges.size(); ++e) {
+        IMeshEdge* edge = m.edges[e];
+        const EdgeCuts& c = cut[e];
+        const size_t numSoft = static_cast<size_t>(std::count(c.soft.begin(), c.soft.end(), true));
+        if (numSoft > 0) {
+            CUtilMeshEdge::splitEdgeAtSoftPoints(edge);
+            placed[e].split = true;
+            const int n = edge->queryNumSubEdges();
+            if (n != static_cast<int>(numSoft) + 1) {
+                undo();
+                return 1;
+            }
+            pieces[e].assign(static_cast<size_t>(n), nullptr);
+            if (edge->getSubEdges(pieces[e].data()) != n) {
+                undo();
+                return 1;
+            }
+            std::sort(pieces[e].begin(), pieces[e].end(), [](IMeshEdge* x, IMeshEdge* y) {
+                double rx[2] = {0.0, 1.0}, ry[2] = {0.0, 1.0};
+                x->queryParameterRange(rx);
+                y->queryParameterRange(ry);
+                return rx[0] < ry[0];
+            });
+        } else {
+            pieces[e].push_back(edge);
+        }
+        // The stretches of each piece: its cuts' pieces between hard cuts.
+        size_t at = 0;
+        for (IMeshEdge* piece : pieces[e]) {
+            std::vector<double> stretchEnds{c.t[at]};
+            std::vector<int> stretchCounts;
+            int total = 0;
+            while (true) {
+                stretchCounts.push_back(c.counts[at]);
+                total += c.counts[at];
+                stretchEnds.push_back(c.t[at + 1]);
+                ++at;
+                if (at >= c.counts.size() || c.soft[at - 1])
+                    break;
+            }
+            double range[2] = {0.0, 1.0};
+            piece->queryParameterRange(range);
+            if (std::fabs(range[0] - stretchEnds.front()) > 1e-6 || std::fabs(range[1] - stretchEnds.back()) > 1e-6 ||
+                (stretchCounts.size() > 1 && hardStretchCounts(total, stretchEnds) != stretchCounts)) {
+                undo();
+                return 1;
+            }
+            pieceCounts[e].push_back(total);
+        }
+        if (at != c.counts.size()) {
+            undo();
+            return 1;
+        }
+    }
+
+    // The counts go on: the pieces', and each edge's sum as its working
+    // count for the sampler.
+    for (size_t e = 0; e < m.edges.size(); ++e) {
+        int sum = 0;
+        for (size_t i = 0; i < pieces[e].size(); ++i) {
+            int n = pieceCounts[e][i];
+            sum += n;
+            if (pieces[e][i] == m.edges[e])
+                continue;
+            pieces[e][i]->resetIntervals(true);
+            pieces[e][i]->raiseIntervals(&n);
+            if (pieces[e][i]->queryIntervals() != n) {
+                undo();
+                return 1;
+            }
+        }
+        if (!holdEdgeCount(m.edges[e], sum)) {
+            undo();
+            return 1;
+        }
+        placed[e].held = sum;
+    }
+    for (PlacedEdge& edge : placed)
+        m_zPlacedEdges.push_back(std::move(edge));
     return 0;
 }
 
-int qorSurfaceFreeMapMesher::meshEdgeWithPins(IMeshEdge* edge, int count)
+void qorSurfaceFreeMapMesher::forgetPlaces(PlacedEdge& placed)
 {
-    if (edge == nullptr)
-        return 1;
-    const std::vector<EdgePin> pins = edgePins(edge);
-    std::vector<double> ends{0.0}, lengths;
-    for (const EdgePin& pin : pins)
-        ends.push_back(pin.t);
-    ends.push_back(1.0);
-    for (size_t j = 0; j + 1 < ends.size(); ++j)
-        lengths.push_back(ends[j + 1] - ends[j]);
-    std::vector<int> counts;
-    std::vector<double> params;
-    if (!splitCount(count, lengths, counts) || !pieceFractions(count, ends, counts, params))
-        return 1;
-    return meshEdgeAtParameters(edge, params);
+    IMeshEdge* edge = placed.edge;
+    if (edge == nullptr || isMeshedEdge(edge))
+        return;
+    if (placed.split)
+        CUtilMeshEdge::deleteSubEdges(edge, true);
+    for (int id : placed.softIds)
+        dropPlacedSoftPoint(id);
+    if (placed.held > 0 && !edge->hasFixedIntervals() && edge->queryIntervals() == placed.held)
+        releaseEdgeCount(edge);
+    placed = PlacedEdge{};
 }
 
 bool qorSurfaceFreeMapMesher::hasPinnedEdge(ISuperMeshEdge* side)
@@ -422,3 +481,8 @@ bool qorSurfaceFreeMapMesher::hasPinnedEdge(ISuperMeshEdge* side)
 }
 
 bool qorSurfaceFreeMapMesher::keepsPlaces(IMeshEdge* edge) { return edge != nullptr && !edgePins(edge).empty(); }
+
+int qorSurfaceFreeMapMesher::countPlaces(IMeshEdge* edge)
+{
+    return edge != nullptr ? static_cast<int>(edgePins(edge).size()) : 0;
+}
