@@ -18,6 +18,8 @@
 #include "ReferenceFlatRun.h"
 #include "qor/qor.h"
 #include "qorMirloHexSweepMesher.h"
+#include "qorRunState.h"
+#include "qorVolumeMesherOptions.h"
 
 namespace {
 
@@ -73,7 +75,7 @@ protected:
 
     // Hexahedra fill the box with positive corner Jacobians, one column of
     // L per source quadrilateral, every skin quadrilateral closing one.
-    void expectSweptRepairBox(double scale, int expectedLayers)
+    void expectSweptRepairBox(double scale, int expectedLayers, int source = 301, int target = 302)
     {
         const int n = qorQueryNumVolumeElements(kRepairVolume);
         std::vector<int> ids(static_cast<size_t>(std::max(n, 0)) + 1), counts(ids.size()), rows(20 * ids.size());
@@ -99,13 +101,13 @@ protected:
         }
         const int m = static_cast<int>(nodes.size());
 
-        const int sourceQuads = qorQueryNumFaceElements(301);
+        const int sourceQuads = qorQueryNumFaceElements(source);
         ASSERT_GT(sourceQuads, 0);
         ASSERT_EQ(n % sourceQuads, 0);
         const int layers = n / sourceQuads;
         EXPECT_EQ(layers, expectedLayers);
-        EXPECT_EQ(m, qorQueryNumFaceNodes(301) * (layers + 1));
-        EXPECT_EQ(qorQueryNumFaceElements(302), sourceQuads);
+        EXPECT_EQ(m, qorQueryNumFaceNodes(source) * (layers + 1));
+        EXPECT_EQ(qorQueryNumFaceElements(target), sourceQuads);
 
         static const int kCorner[8][3] = {{1, 3, 4}, {2, 0, 5}, {3, 1, 6}, {0, 2, 7},
                                           {7, 5, 0}, {4, 6, 1}, {5, 7, 2}, {6, 4, 3}};
@@ -307,6 +309,83 @@ TEST_F(HexSweepRepairRequest, AFailedRequestLeavesNoCountsForTheNextOne)
         EXPECT_EQ(resumed.answer, 0);
         EXPECT_EQ(resumed.faceElements.at(301), resumed.faceElements.at(302));
         EXPECT_EQ(resumed.volumeElements, resumed.faceElements.at(302) * 8);
+        TearDown();
+    }
+}
+
+// A request the host aborts at any point (before the source is meshed, while
+// the walls are, during the sweep onto the target) answers 27 and leaves no
+// run state of its own behind; the same request then gives what a fresh run
+// gives, in any unit.
+TEST_F(HexSweepRepairRequest, AnAbortedRequestLeavesNothingForTheNextOne)
+{
+    struct Outcome {
+        int answer = -1;
+        std::map<int, std::array<int, 2>> faces;  // id -> nodes, elements
+        int volumeElements = -1;
+    };
+    const std::vector<int> wallIds{303, 304, 305, 306};
+    const auto request = [&] {
+        Outcome o;
+        o.answer = sweep(302, 301, wallIds);
+        for (const auto& f : m_zBox.faces())
+            o.faces[f.id] = {qorQueryNumFaceNodes(f.id), qorQueryNumFaceElements(f.id)};
+        o.volumeElements = qorQueryNumVolumeElements(kRepairVolume);
+        return o;
+    };
+    for (double scale : {1.0, 1e-6, 1e6}) {
+        SCOPED_TRACE(scale);
+        start(scale, 0.5);
+        int polls = 0;
+        m_pzRun->host().debug.on_isAbortRequested = [&] {
+            ++polls;
+            return false;
+        };
+        const Outcome fresh = request();
+        m_pzRun->host().debug.on_isAbortRequested = nullptr;
+        ASSERT_EQ(fresh.answer, 0);
+        ASSERT_GT(polls, 2);
+        TearDown();
+
+        for (int at : {1, 2, polls / 2, polls - 1, polls}) {
+            SCOPED_TRACE(at);
+            start(scale, 0.5);
+            int seen = 0;
+            m_pzRun->host().debug.on_isAbortRequested = [&] { return ++seen >= at; };
+            EXPECT_EQ(sweep(302, 301, wallIds), 27);
+            m_pzRun->host().debug.on_isAbortRequested = nullptr;
+            EXPECT_EQ(qorQueryNumVolumeElements(kRepairVolume), 0);
+            EXPECT_EQ(qorRunState::getSweepLayerCount(), 0);
+            EXPECT_FALSE(qorVolumeMesherOptions::getInstance()->isElementFaceSwitchOn());
+            const Outcome again = request();
+            EXPECT_EQ(again.answer, fresh.answer);
+            EXPECT_EQ(again.volumeElements, fresh.volumeElements);
+            for (const auto& [id, counts] : fresh.faces) {
+                SCOPED_TRACE(id);
+                EXPECT_EQ(again.faces.at(id), counts);
+            }
+            if (again.answer == 0 && fresh.faces.at(302)[1] > 0)
+                expectSweptRepairBox(scale, fresh.volumeElements / fresh.faces.at(302)[1], 302, 301);
+            TearDown();
+        }
+    }
+}
+
+// A refused request's target is no target of the next request from the
+// same source: that request sweeps onto the target it names, as in a fresh
+// run, in any unit.
+TEST_F(HexSweepRepairRequest, ARefusedTargetIsNotKeptForTheSameSource)
+{
+    for (double scale : {1.0, 1e-6, 1e6}) {
+        SCOPED_TRACE(scale);
+        start(scale, 0.5);
+        // 303 shares an edge with the source 301.
+        EXPECT_NE(sweep(301, 303, {302, 304, 305, 306}), 0);
+        EXPECT_EQ(qorQueryNumVolumeElements(kRepairVolume), 0);
+        ASSERT_EQ(sweep(301, 302, walls()), 0);
+        EXPECT_EQ(m_iSource, 301);
+        EXPECT_EQ(m_iTarget, 302);
+        expectSweptRepairBox(scale, 8);
         TearDown();
     }
 }
