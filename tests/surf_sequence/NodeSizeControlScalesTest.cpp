@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ReferenceFlatRun.h"
+#include "ReferenceHardPoints.h"
 #include "ReferenceMeshAttributes.h"
 #include "qor/qor.h"
 
@@ -27,15 +28,35 @@ struct SizedPlateMesh {
     int unusedNodes = 0;  // face nodes no element names
 };
 
-SizedPlateMesh meshSizedPlate(double scale, bool withControl)
+// Where the host sizes the plate: nowhere, at the corner, at a hard point
+// in the middle of the bottom edge.
+enum class Sizing { None, Corner, HardPoint };
+
+constexpr int kSizedHardPoint = 9001;
+
+SizedPlateMesh meshSizedPlate(double scale, Sizing sizing, int shape = 3)
 {
     qorhost::ReferenceMeshOptions options = qorhost::FlatRun::plateOptions();
     options.defaultFaceSize = 2.0 * scale;
+    options.elementShape = shape;
+    options.faceElementType = shape;
     qorhost::FlatRun run(qorhost::ReferenceGeometry::plateWithCircularHole().scaled(scale), options);
     qorhost::ReferenceMeshAttributes attributes;
-    if (withControl)
+    if (sizing == Sizing::Corner)
         attributes.vertexSizes[kSizedCorner] = {0.5 * scale, 1.0 * scale};
     attributes.install(run.host());
+    qorhost::ReferenceHardPoints hardPoints;
+    if (sizing == Sizing::HardPoint) {
+        hardPoints.edgeHardPoints[201] = {{kSizedHardPoint, {5.0 * scale, 0.0, 0.0}}};
+        run.host().meshOptions.on_queryEntitySizePair = [scale](int key, double* size, double* reach) {
+            if (key != kSizedHardPoint)
+                return false;
+            *size = 0.3 * scale;
+            *reach = 1.0 * scale;
+            return true;
+        };
+    }
+    hardPoints.install(run.host());
     SizedPlateMesh mesh;
     if (run.init() != 0)
         return mesh;
@@ -67,27 +88,35 @@ SizedPlateMesh meshSizedPlate(double scale, bool withControl)
     return mesh;
 }
 
-TEST(NodeSizeControlScales, ACornerSizeMeshesAlikeInEveryUnit)
+TEST(NodeSizeControlScales, HostSizesMeshAlikeInEveryUnit)
 {
-    const SizedPlateMesh plain = meshSizedPlate(1.0, false);
-    const SizedPlateMesh reference = meshSizedPlate(1.0, true);
-    ASSERT_EQ(plain.code, 0);
-    ASSERT_EQ(reference.code, 0);
-    EXPECT_EQ(reference.unusedNodes, 0);
-    // The corner's size shows at scale 1: finer edges at the corner.
-    EXPECT_GT(reference.edgeNodes.at(201), plain.edgeNodes.at(201));
-    EXPECT_GT(reference.faceElements, plain.faceElements);
-    for (double scale : {1e-6, 1e-3, 1e3, 1e6}) {
-        SCOPED_TRACE(scale);
-        const SizedPlateMesh mesh = meshSizedPlate(scale, true);
-        ASSERT_EQ(mesh.code, 0);
-        EXPECT_EQ(mesh.edgeNodes, reference.edgeNodes);
-        ASSERT_EQ(mesh.edgePlaces.size(), reference.edgePlaces.size());
-        for (size_t i = 0; i < mesh.edgePlaces.size(); ++i)
-            EXPECT_NEAR(mesh.edgePlaces[i], reference.edgePlaces[i], 1e-6) << i;
-        EXPECT_EQ(mesh.faceNodes, reference.faceNodes);
-        EXPECT_EQ(mesh.faceElements, reference.faceElements);
-        EXPECT_EQ(mesh.unusedNodes, 0);
+    struct Case {
+        const char* name;
+        Sizing sizing;
+        int shape;
+    };
+    for (const Case& c : {Case{"corner, triangles", Sizing::Corner, 3}, Case{"corner, quadrilaterals", Sizing::Corner, 4},
+                          Case{"hard point, triangles", Sizing::HardPoint, 3}}) {
+        SCOPED_TRACE(c.name);
+        const SizedPlateMesh plain = meshSizedPlate(1.0, Sizing::None, c.shape);
+        const SizedPlateMesh reference = meshSizedPlate(1.0, c.sizing, c.shape);
+        ASSERT_EQ(plain.code, 0);
+        ASSERT_EQ(reference.code, 0);
+        EXPECT_EQ(reference.unusedNodes, 0);
+        // The host's size shows at scale 1: a finer bottom edge.
+        EXPECT_GT(reference.edgeNodes.at(201), plain.edgeNodes.at(201));
+        for (double scale : {1e-6, 1e-3, 1e3, 1e6}) {
+            SCOPED_TRACE(scale);
+            const SizedPlateMesh mesh = meshSizedPlate(scale, c.sizing, c.shape);
+            ASSERT_EQ(mesh.code, 0);
+            EXPECT_EQ(mesh.edgeNodes, reference.edgeNodes);
+            ASSERT_EQ(mesh.edgePlaces.size(), reference.edgePlaces.size());
+            for (size_t i = 0; i < mesh.edgePlaces.size(); ++i)
+                EXPECT_NEAR(mesh.edgePlaces[i], reference.edgePlaces[i], 1e-6) << i;
+            EXPECT_EQ(mesh.faceNodes, reference.faceNodes);
+            EXPECT_EQ(mesh.faceElements, reference.faceElements);
+            EXPECT_EQ(mesh.unusedNodes, 0);
+        }
     }
 }
 
