@@ -123,6 +123,45 @@ TEST(TetMesherFlatQuality, UniformSizeGivesTetrahedraOfThatSizeWithoutSlivers)
     }
 }
 
+// The box in another unit is meshed as the unit box is: tetrahedra of the
+// asked size, all positive, filling it, without slivers.  The counts may
+// stray a little: coordinates scaled by a power of ten round otherwise, and
+// the meshers break their ties another way.
+TEST(TetMesherFlatQuality, ABoxInAnyUnitGivesTheTetrahedraOfTheUnitBox)
+{
+    tetRunScript() = TetRunScript();
+    struct Figures {
+        int faceElements = 0;
+        FlatVolumeFigures volume;
+    };
+    const auto meshBox = [](double scale, Figures& out) {
+        const ReferenceGeometry zModel = ReferenceGeometry::boxVolume().scaled(scale);
+        FlatRun zRun(zModel, flatTriangleOptions(0.4 * scale));
+        ASSERT_EQ(zRun.init(), 0);
+        ASSERT_EQ(zRun.run(FlatRun::Kind::Faces).code, 0);
+        for (const auto& face : zModel.faces())
+            out.faceElements += qorQueryNumFaceElements(face.id);
+        int iVolume = zModel.volumes().front().id;
+        ASSERT_EQ(qorMeshVolumes(1, &iVolume), 0);
+        out.volume = readFlatVolume(iVolume);
+        qorEnd();
+    };
+    Figures unit;
+    meshBox(1.0, unit);
+    ASSERT_GT(unit.volume.tets, 0);
+    for (double scale : {1e-6, 1e6}) {
+        SCOPED_TRACE(scale);
+        Figures scaled;
+        meshBox(scale, scaled);
+        EXPECT_NEAR(scaled.faceElements, unit.faceElements, 0.02 * unit.faceElements);
+        EXPECT_NEAR(scaled.volume.tets, unit.volume.tets, 0.03 * unit.volume.tets);
+        EXPECT_EQ(scaled.volume.notPositive, 0);
+        EXPECT_NEAR(scaled.volume.volume / (scale * scale * scale), 24.0, 1e-9 * 24.0);
+        EXPECT_GE(scaled.volume.smallestDihedral, 10.0);
+        EXPECT_NEAR(scaled.volume.meanEdge / scale, unit.volume.meanEdge, 0.03 * unit.volume.meanEdge);
+    }
+}
+
 TEST(TetMesherFlatQuality, FacesOfDifferentSizesHandOverPerPointSizes)
 {
     tetRunScript() = TetRunScript();
