@@ -123,10 +123,12 @@ TEST(TetMesherFlatQuality, UniformSizeGivesTetrahedraOfThatSizeWithoutSlivers)
     }
 }
 
-// The box in another unit is meshed as the unit box is: tetrahedra of the
-// asked size, all positive, filling it, without slivers.  The counts may
-// stray a little: coordinates scaled by a power of ten round otherwise, and
-// the meshers break their ties another way.
+// The box in another unit is meshed as the unit box is.  Scaled by a power
+// of two (about 1e-8, 1e-6 and 1e6, 1e9) every coordinate scales exactly,
+// so the same faces and tetrahedra must come back: a length tolerance that
+// is not in the model's unit shows as another count.  Scaled by a power of
+// ten coordinates round otherwise and the meshers break their ties another
+// way: the counts may stray a little, the mesh is still sound.
 TEST(TetMesherFlatQuality, ABoxInAnyUnitGivesTheTetrahedraOfTheUnitBox)
 {
     tetRunScript() = TetRunScript();
@@ -149,6 +151,16 @@ TEST(TetMesherFlatQuality, ABoxInAnyUnitGivesTheTetrahedraOfTheUnitBox)
     Figures unit;
     meshBox(1.0, unit);
     ASSERT_GT(unit.volume.tets, 0);
+    for (int power : {-26, -20, 20, 30}) {
+        const double scale = std::ldexp(1.0, power);
+        SCOPED_TRACE(scale);
+        Figures scaled;
+        meshBox(scale, scaled);
+        EXPECT_EQ(scaled.faceElements, unit.faceElements);
+        EXPECT_EQ(scaled.volume.tets, unit.volume.tets);
+        EXPECT_EQ(scaled.volume.notPositive, 0);
+        EXPECT_NEAR(scaled.volume.smallestDihedral, unit.volume.smallestDihedral, 1e-9);
+    }
     for (double scale : {1e-6, 1e6}) {
         SCOPED_TRACE(scale);
         Figures scaled;
