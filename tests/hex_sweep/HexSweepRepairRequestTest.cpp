@@ -73,6 +73,23 @@ protected:
                                        static_cast<int>(wallIds.size()), wallIds.data(), &m_iTarget, nullptr);
     }
 
+    // What the request from 302 onto 301 (walls 303 to 306) answers and
+    // leaves: per face its nodes and elements, and the volume's elements.
+    struct Outcome {
+        int answer = -1;
+        std::map<int, std::array<int, 2>> faces;
+        int volumeElements = -1;
+    };
+    Outcome sweepOntoTheSource()
+    {
+        Outcome o;
+        o.answer = sweep(302, 301, {303, 304, 305, 306});
+        for (const auto& f : m_zBox.faces())
+            o.faces[f.id] = {qorQueryNumFaceNodes(f.id), qorQueryNumFaceElements(f.id)};
+        o.volumeElements = qorQueryNumVolumeElements(kRepairVolume);
+        return o;
+    }
+
     // Hexahedra fill the box with positive corner Jacobians, one column of
     // L per source quadrilateral, every skin quadrilateral closing one.
     void expectSweptRepairBox(double scale, int expectedLayers, int source = 301, int target = 302)
@@ -255,27 +272,15 @@ TEST_F(HexSweepRepairRequest, ALaterRequestSweepsFromTheSourceItNames)
 // would in a fresh run, in any unit.
 TEST_F(HexSweepRepairRequest, AFailedRequestLeavesNoCountsForTheNextOne)
 {
-    struct Outcome {
-        int answer = -1;
-        std::map<int, int> faceElements;
-        int volumeElements = -1;
-    };
     const std::vector<int> wallIds{303, 304, 305, 306};
-    const auto secondRequest = [&] {
-        Outcome o;
-        o.answer = sweep(302, 301, wallIds);
-        for (const auto& f : m_zBox.faces())
-            o.faceElements[f.id] = qorQueryNumFaceElements(f.id);
-        o.volumeElements = qorQueryNumVolumeElements(kRepairVolume);
-        return o;
-    };
+    const auto secondRequest = [&] { return sweepOntoTheSource(); };
     for (double scale : {1.0, 1e-6, 1e6}) {
         SCOPED_TRACE(scale);
         start(scale, 0.5);
         const Outcome fresh = secondRequest();
         ASSERT_EQ(fresh.answer, 0);
-        ASSERT_GT(fresh.faceElements.at(302), 0);
-        EXPECT_EQ(fresh.volumeElements, fresh.faceElements.at(302) * 8);
+        ASSERT_GT(fresh.faces.at(302)[1], 0);
+        EXPECT_EQ(fresh.volumeElements, fresh.faces.at(302)[1] * 8);
         TearDown();
 
         // Refused: 303 shares an edge with the source 301.
@@ -285,9 +290,9 @@ TEST_F(HexSweepRepairRequest, AFailedRequestLeavesNoCountsForTheNextOne)
         const Outcome later = secondRequest();
         EXPECT_EQ(later.answer, fresh.answer);
         EXPECT_EQ(later.volumeElements, fresh.volumeElements);
-        for (const auto& [id, n] : fresh.faceElements) {
+        for (const auto& [id, counts] : fresh.faces) {
             SCOPED_TRACE(id);
-            EXPECT_EQ(later.faceElements.at(id), n);
+            EXPECT_EQ(later.faces.at(id), counts);
         }
         TearDown();
 
@@ -307,8 +312,8 @@ TEST_F(HexSweepRepairRequest, AFailedRequestLeavesNoCountsForTheNextOne)
         EXPECT_EQ(qorQueryNumVolumeElements(kRepairVolume), 0);
         const Outcome resumed = secondRequest();
         EXPECT_EQ(resumed.answer, 0);
-        EXPECT_EQ(resumed.faceElements.at(301), resumed.faceElements.at(302));
-        EXPECT_EQ(resumed.volumeElements, resumed.faceElements.at(302) * 8);
+        EXPECT_EQ(resumed.faces.at(301)[1], resumed.faces.at(302)[1]);
+        EXPECT_EQ(resumed.volumeElements, resumed.faces.at(302)[1] * 8);
         TearDown();
     }
 }
@@ -319,20 +324,8 @@ TEST_F(HexSweepRepairRequest, AFailedRequestLeavesNoCountsForTheNextOne)
 // gives, in any unit.
 TEST_F(HexSweepRepairRequest, AnAbortedRequestLeavesNothingForTheNextOne)
 {
-    struct Outcome {
-        int answer = -1;
-        std::map<int, std::array<int, 2>> faces;  // id -> nodes, elements
-        int volumeElements = -1;
-    };
     const std::vector<int> wallIds{303, 304, 305, 306};
-    const auto request = [&] {
-        Outcome o;
-        o.answer = sweep(302, 301, wallIds);
-        for (const auto& f : m_zBox.faces())
-            o.faces[f.id] = {qorQueryNumFaceNodes(f.id), qorQueryNumFaceElements(f.id)};
-        o.volumeElements = qorQueryNumVolumeElements(kRepairVolume);
-        return o;
-    };
+    const auto request = [&] { return sweepOntoTheSource(); };
     for (double scale : {1.0, 1e-6, 1e6}) {
         SCOPED_TRACE(scale);
         start(scale, 0.5);
