@@ -89,6 +89,15 @@ protected:
         o.volumeElements = qorQueryNumVolumeElements(kRepairVolume);
         return o;
     }
+    static void expectSameOutcome(const Outcome& got, const Outcome& fresh)
+    {
+        EXPECT_EQ(got.answer, fresh.answer);
+        EXPECT_EQ(got.volumeElements, fresh.volumeElements);
+        for (const auto& [id, counts] : fresh.faces) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(got.faces.at(id), counts);
+        }
+    }
 
     // Hexahedra fill the box with positive corner Jacobians, one column of
     // L per source quadrilateral, every skin quadrilateral closing one.
@@ -273,11 +282,10 @@ TEST_F(HexSweepRepairRequest, ALaterRequestSweepsFromTheSourceItNames)
 TEST_F(HexSweepRepairRequest, AFailedRequestLeavesNoCountsForTheNextOne)
 {
     const std::vector<int> wallIds{303, 304, 305, 306};
-    const auto secondRequest = [&] { return sweepOntoTheSource(); };
     for (double scale : {1.0, 1e-6, 1e6}) {
         SCOPED_TRACE(scale);
         start(scale, 0.5);
-        const Outcome fresh = secondRequest();
+        const Outcome fresh = sweepOntoTheSource();
         ASSERT_EQ(fresh.answer, 0);
         ASSERT_GT(fresh.faces.at(302)[1], 0);
         EXPECT_EQ(fresh.volumeElements, fresh.faces.at(302)[1] * 8);
@@ -287,13 +295,7 @@ TEST_F(HexSweepRepairRequest, AFailedRequestLeavesNoCountsForTheNextOne)
         start(scale, 0.5);
         EXPECT_NE(sweep(301, 303, {302, 304, 305, 306}), 0);
         EXPECT_EQ(qorQueryNumVolumeElements(kRepairVolume), 0);
-        const Outcome later = secondRequest();
-        EXPECT_EQ(later.answer, fresh.answer);
-        EXPECT_EQ(later.volumeElements, fresh.volumeElements);
-        for (const auto& [id, counts] : fresh.faces) {
-            SCOPED_TRACE(id);
-            EXPECT_EQ(later.faces.at(id), counts);
-        }
+        expectSameOutcome(sweepOntoTheSource(), fresh);
         TearDown();
 
         // Aborted by the host once the source is meshed: the next request
@@ -310,7 +312,7 @@ TEST_F(HexSweepRepairRequest, AFailedRequestLeavesNoCountsForTheNextOne)
         m_pzRun->host().debug.on_isAbortRequested = nullptr;
         EXPECT_GT(polls, 0);
         EXPECT_EQ(qorQueryNumVolumeElements(kRepairVolume), 0);
-        const Outcome resumed = secondRequest();
+        const Outcome resumed = sweepOntoTheSource();
         EXPECT_EQ(resumed.answer, 0);
         EXPECT_EQ(resumed.faces.at(301)[1], resumed.faces.at(302)[1]);
         EXPECT_EQ(resumed.volumeElements, resumed.faces.at(302)[1] * 8);
@@ -325,7 +327,6 @@ TEST_F(HexSweepRepairRequest, AFailedRequestLeavesNoCountsForTheNextOne)
 TEST_F(HexSweepRepairRequest, AnAbortedRequestLeavesNothingForTheNextOne)
 {
     const std::vector<int> wallIds{303, 304, 305, 306};
-    const auto request = [&] { return sweepOntoTheSource(); };
     for (double scale : {1.0, 1e-6, 1e6}) {
         SCOPED_TRACE(scale);
         start(scale, 0.5);
@@ -334,7 +335,7 @@ TEST_F(HexSweepRepairRequest, AnAbortedRequestLeavesNothingForTheNextOne)
             ++polls;
             return false;
         };
-        const Outcome fresh = request();
+        const Outcome fresh = sweepOntoTheSource();
         m_pzRun->host().debug.on_isAbortRequested = nullptr;
         ASSERT_EQ(fresh.answer, 0);
         ASSERT_GT(polls, 2);
@@ -350,13 +351,8 @@ TEST_F(HexSweepRepairRequest, AnAbortedRequestLeavesNothingForTheNextOne)
             EXPECT_EQ(qorQueryNumVolumeElements(kRepairVolume), 0);
             EXPECT_EQ(qorRunState::getSweepLayerCount(), 0);
             EXPECT_FALSE(qorVolumeMesherOptions::getInstance()->isElementFaceSwitchOn());
-            const Outcome again = request();
-            EXPECT_EQ(again.answer, fresh.answer);
-            EXPECT_EQ(again.volumeElements, fresh.volumeElements);
-            for (const auto& [id, counts] : fresh.faces) {
-                SCOPED_TRACE(id);
-                EXPECT_EQ(again.faces.at(id), counts);
-            }
+            const Outcome again = sweepOntoTheSource();
+            expectSameOutcome(again, fresh);
             if (again.answer == 0 && fresh.faces.at(302)[1] > 0)
                 expectSweptRepairBox(scale, fresh.volumeElements / fresh.faces.at(302)[1], 302, 301);
             TearDown();
