@@ -351,6 +351,10 @@ TEST_F(HexSweepRepairRequest, AnAbortedRequestLeavesNothingForTheNextOne)
             EXPECT_EQ(qorQueryNumVolumeElements(kRepairVolume), 0);
             EXPECT_EQ(qorRunState::getSweepLayerCount(), 0);
             EXPECT_FALSE(qorVolumeMesherOptions::getInstance()->isElementFaceSwitchOn());
+            // The database went with the abort: the sweep mesher keeps no
+            // volume of it.
+            EXPECT_TRUE(!qorMirloHexSweepMesher::hasInstance() ||
+                        qorMirloHexSweepMesher::getInstance()->getSweepVolume() == nullptr);
             const Outcome again = sweepOntoTheSource();
             expectSameOutcome(again, fresh);
             if (again.answer == 0 && fresh.faces.at(302)[1] > 0)

@@ -12,6 +12,7 @@
 #include "ReferenceFlatRun.h"
 #include "SweptBoxes.h"
 #include "qor/qor.h"
+#include "qorMirloHexSweepMesher.h"
 #include "qorRunState.h"
 
 namespace {
@@ -202,6 +203,8 @@ TEST_F(HexSweepStaleState, AnAbortedRequestLeavesNoLayerCount)
             m_pzStaleRun->host().debug.on_isAbortRequested = nullptr;
             EXPECT_EQ(qorQueryNumVolumeElements(box()), 0);
             EXPECT_EQ(qorRunState::getSweepLayerCount(), 0);
+            EXPECT_TRUE(!qorMirloHexSweepMesher::hasInstance() ||
+                        qorMirloHexSweepMesher::getInstance()->getSweepVolume() == nullptr);
             expectSoundSweep();
             EXPECT_EQ(qorQueryNumVolumeElements(box()), freshElements);
             stop();
