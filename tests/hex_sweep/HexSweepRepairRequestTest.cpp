@@ -18,6 +18,8 @@
 #include "ReferenceFlatRun.h"
 #include "qor/qor.h"
 #include "qorMirloHexSweepMesher.h"
+#include "qorRunState.h"
+#include "qorVolumeMesherOptions.h"
 
 namespace {
 
@@ -71,9 +73,35 @@ protected:
                                        static_cast<int>(wallIds.size()), wallIds.data(), &m_iTarget, nullptr);
     }
 
+    // What the request from 302 onto 301 (walls 303 to 306) answers and
+    // leaves: per face its nodes and elements, and the volume's elements.
+    struct Outcome {
+        int answer = -1;
+        std::map<int, std::array<int, 2>> faces;
+        int volumeElements = -1;
+    };
+    Outcome sweepOntoTheSource()
+    {
+        Outcome o;
+        o.answer = sweep(302, 301, {303, 304, 305, 306});
+        for (const auto& f : m_zBox.faces())
+            o.faces[f.id] = {qorQueryNumFaceNodes(f.id), qorQueryNumFaceElements(f.id)};
+        o.volumeElements = qorQueryNumVolumeElements(kRepairVolume);
+        return o;
+    }
+    static void expectSameOutcome(const Outcome& got, const Outcome& fresh)
+    {
+        EXPECT_EQ(got.answer, fresh.answer);
+        EXPECT_EQ(got.volumeElements, fresh.volumeElements);
+        for (const auto& [id, counts] : fresh.faces) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(got.faces.at(id), counts);
+        }
+    }
+
     // Hexahedra fill the box with positive corner Jacobians, one column of
     // L per source quadrilateral, every skin quadrilateral closing one.
-    void expectSweptRepairBox(double scale, int expectedLayers)
+    void expectSweptRepairBox(double scale, int expectedLayers, int source = 301, int target = 302)
     {
         const int n = qorQueryNumVolumeElements(kRepairVolume);
         std::vector<int> ids(static_cast<size_t>(std::max(n, 0)) + 1), counts(ids.size()), rows(20 * ids.size());
@@ -99,13 +127,13 @@ protected:
         }
         const int m = static_cast<int>(nodes.size());
 
-        const int sourceQuads = qorQueryNumFaceElements(301);
+        const int sourceQuads = qorQueryNumFaceElements(source);
         ASSERT_GT(sourceQuads, 0);
         ASSERT_EQ(n % sourceQuads, 0);
         const int layers = n / sourceQuads;
         EXPECT_EQ(layers, expectedLayers);
-        EXPECT_EQ(m, qorQueryNumFaceNodes(301) * (layers + 1));
-        EXPECT_EQ(qorQueryNumFaceElements(302), sourceQuads);
+        EXPECT_EQ(m, qorQueryNumFaceNodes(source) * (layers + 1));
+        EXPECT_EQ(qorQueryNumFaceElements(target), sourceQuads);
 
         static const int kCorner[8][3] = {{1, 3, 4}, {2, 0, 5}, {3, 1, 6}, {0, 2, 7},
                                           {7, 5, 0}, {4, 6, 1}, {5, 7, 2}, {6, 4, 3}};
@@ -253,40 +281,21 @@ TEST_F(HexSweepRepairRequest, ALaterRequestSweepsFromTheSourceItNames)
 // would in a fresh run, in any unit.
 TEST_F(HexSweepRepairRequest, AFailedRequestLeavesNoCountsForTheNextOne)
 {
-    struct Outcome {
-        int answer = -1;
-        std::map<int, int> faceElements;
-        int volumeElements = -1;
-    };
     const std::vector<int> wallIds{303, 304, 305, 306};
-    const auto secondRequest = [&] {
-        Outcome o;
-        o.answer = sweep(302, 301, wallIds);
-        for (const auto& f : m_zBox.faces())
-            o.faceElements[f.id] = qorQueryNumFaceElements(f.id);
-        o.volumeElements = qorQueryNumVolumeElements(kRepairVolume);
-        return o;
-    };
     for (double scale : {1.0, 1e-6, 1e6}) {
         SCOPED_TRACE(scale);
         start(scale, 0.5);
-        const Outcome fresh = secondRequest();
+        const Outcome fresh = sweepOntoTheSource();
         ASSERT_EQ(fresh.answer, 0);
-        ASSERT_GT(fresh.faceElements.at(302), 0);
-        EXPECT_EQ(fresh.volumeElements, fresh.faceElements.at(302) * 8);
+        ASSERT_GT(fresh.faces.at(302)[1], 0);
+        EXPECT_EQ(fresh.volumeElements, fresh.faces.at(302)[1] * 8);
         TearDown();
 
         // Refused: 303 shares an edge with the source 301.
         start(scale, 0.5);
         EXPECT_NE(sweep(301, 303, {302, 304, 305, 306}), 0);
         EXPECT_EQ(qorQueryNumVolumeElements(kRepairVolume), 0);
-        const Outcome later = secondRequest();
-        EXPECT_EQ(later.answer, fresh.answer);
-        EXPECT_EQ(later.volumeElements, fresh.volumeElements);
-        for (const auto& [id, n] : fresh.faceElements) {
-            SCOPED_TRACE(id);
-            EXPECT_EQ(later.faceElements.at(id), n);
-        }
+        expectSameOutcome(sweepOntoTheSource(), fresh);
         TearDown();
 
         // Aborted by the host once the source is meshed: the next request
@@ -303,10 +312,73 @@ TEST_F(HexSweepRepairRequest, AFailedRequestLeavesNoCountsForTheNextOne)
         m_pzRun->host().debug.on_isAbortRequested = nullptr;
         EXPECT_GT(polls, 0);
         EXPECT_EQ(qorQueryNumVolumeElements(kRepairVolume), 0);
-        const Outcome resumed = secondRequest();
+        const Outcome resumed = sweepOntoTheSource();
         EXPECT_EQ(resumed.answer, 0);
-        EXPECT_EQ(resumed.faceElements.at(301), resumed.faceElements.at(302));
-        EXPECT_EQ(resumed.volumeElements, resumed.faceElements.at(302) * 8);
+        EXPECT_EQ(resumed.faces.at(301)[1], resumed.faces.at(302)[1]);
+        EXPECT_EQ(resumed.volumeElements, resumed.faces.at(302)[1] * 8);
+        TearDown();
+    }
+}
+
+// A request the host aborts at any point (before the source is meshed, while
+// the walls are, during the sweep onto the target) answers 27 and leaves no
+// run state of its own behind; the same request then gives what a fresh run
+// gives, in any unit.
+TEST_F(HexSweepRepairRequest, AnAbortedRequestLeavesNothingForTheNextOne)
+{
+    const std::vector<int> wallIds{303, 304, 305, 306};
+    for (double scale : {1.0, 1e-6, 1e6}) {
+        SCOPED_TRACE(scale);
+        start(scale, 0.5);
+        int polls = 0;
+        m_pzRun->host().debug.on_isAbortRequested = [&] {
+            ++polls;
+            return false;
+        };
+        const Outcome fresh = sweepOntoTheSource();
+        m_pzRun->host().debug.on_isAbortRequested = nullptr;
+        ASSERT_EQ(fresh.answer, 0);
+        ASSERT_GT(polls, 2);
+        TearDown();
+
+        for (int at : {1, 2, polls / 2, polls - 1, polls}) {
+            SCOPED_TRACE(at);
+            start(scale, 0.5);
+            int seen = 0;
+            m_pzRun->host().debug.on_isAbortRequested = [&] { return ++seen >= at; };
+            EXPECT_EQ(sweep(302, 301, wallIds), 27);
+            m_pzRun->host().debug.on_isAbortRequested = nullptr;
+            EXPECT_EQ(qorQueryNumVolumeElements(kRepairVolume), 0);
+            EXPECT_EQ(qorRunState::getSweepLayerCount(), 0);
+            EXPECT_FALSE(qorVolumeMesherOptions::getInstance()->isElementFaceSwitchOn());
+            // The database went with the abort: the sweep mesher keeps no
+            // volume of it.
+            EXPECT_TRUE(!qorMirloHexSweepMesher::hasInstance() ||
+                        qorMirloHexSweepMesher::getInstance()->getSweepVolume() == nullptr);
+            const Outcome again = sweepOntoTheSource();
+            expectSameOutcome(again, fresh);
+            if (again.answer == 0 && fresh.faces.at(302)[1] > 0)
+                expectSweptRepairBox(scale, fresh.volumeElements / fresh.faces.at(302)[1], 302, 301);
+            TearDown();
+        }
+    }
+}
+
+// A refused request's target is no target of the next request from the
+// same source: that request sweeps onto the target it names, as in a fresh
+// run, in any unit.
+TEST_F(HexSweepRepairRequest, ARefusedTargetIsNotKeptForTheSameSource)
+{
+    for (double scale : {1.0, 1e-6, 1e6}) {
+        SCOPED_TRACE(scale);
+        start(scale, 0.5);
+        // 303 shares an edge with the source 301.
+        EXPECT_NE(sweep(301, 303, {302, 304, 305, 306}), 0);
+        EXPECT_EQ(qorQueryNumVolumeElements(kRepairVolume), 0);
+        ASSERT_EQ(sweep(301, 302, walls()), 0);
+        EXPECT_EQ(m_iSource, 301);
+        EXPECT_EQ(m_iTarget, 302);
+        expectSweptRepairBox(scale, 8);
         TearDown();
     }
 }

@@ -12,6 +12,7 @@
 #include "ReferenceFlatRun.h"
 #include "SweptBoxes.h"
 #include "qor/qor.h"
+#include "qorMirloHexSweepMesher.h"
 #include "qorRunState.h"
 
 namespace {
@@ -172,6 +173,42 @@ TEST_F(HexSweepStaleState, AFailedRequestLeavesTheEdgesAsItFoundThem)
         SCOPED_TRACE(before[i].id);
         EXPECT_EQ(after[i].marked, before[i].marked);
         EXPECT_EQ(after[i].spacing, before[i].spacing);
+    }
+}
+
+// A request the host aborts at any of its polls answers 27 and leaves no
+// layer count of its own; the same request then sweeps the box as a fresh
+// run does, in any unit.
+TEST_F(HexSweepStaleState, AnAbortedRequestLeavesNoLayerCount)
+{
+    for (double scale : {1.0, 1e-6, 1e6}) {
+        SCOPED_TRACE(scale);
+        start(scale);
+        int polls = 0;
+        m_pzStaleRun->host().debug.on_isAbortRequested = [&] {
+            ++polls;
+            return false;
+        };
+        expectSoundSweep();
+        m_pzStaleRun->host().debug.on_isAbortRequested = nullptr;
+        const int freshElements = qorQueryNumVolumeElements(box());
+        ASSERT_GT(polls, 2);
+        stop();
+        for (int at : {1, 2, polls / 2, polls - 1, polls}) {
+            SCOPED_TRACE(at);
+            start(scale);
+            int seen = 0;
+            m_pzStaleRun->host().debug.on_isAbortRequested = [&] { return ++seen >= at; };
+            EXPECT_EQ(request({301}, {302}), 27);
+            m_pzStaleRun->host().debug.on_isAbortRequested = nullptr;
+            EXPECT_EQ(qorQueryNumVolumeElements(box()), 0);
+            EXPECT_EQ(qorRunState::getSweepLayerCount(), 0);
+            EXPECT_TRUE(!qorMirloHexSweepMesher::hasInstance() ||
+                        qorMirloHexSweepMesher::getInstance()->getSweepVolume() == nullptr);
+            expectSoundSweep();
+            EXPECT_EQ(qorQueryNumVolumeElements(box()), freshElements);
+            stop();
+        }
     }
 }
 

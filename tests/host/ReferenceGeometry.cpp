@@ -1433,6 +1433,18 @@ ReferenceGeometry ReferenceGeometry::slitSquare()
     return g;
 }
 
+ReferenceGeometry ReferenceGeometry::touchingHoleSquare()
+{
+    ReferenceGeometry g;
+    const int a = g.addVertex(0, 0, 0), b = g.addVertex(2, 0, 0), c = g.addVertex(4, 0, 0), d = g.addVertex(4, 4, 0);
+    const int e = g.addVertex(0, 4, 0), p = g.addVertex(3, 1, 0), q = g.addVertex(2, 2, 0), r = g.addVertex(1, 1, 0);
+    const int ab = g.addLine(a, b, 4), bc = g.addLine(b, c, 4), cd = g.addLine(c, d, 4), de = g.addLine(d, e, 4);
+    const int ea = g.addLine(e, a, 4);
+    const int br = g.addLine(b, r, 4), rq = g.addLine(r, q, 4), qp = g.addLine(q, p, 4), pb = g.addLine(p, b, 4);
+    g.addPlanarFace({{{ab, 1}, {bc, 1}, {cd, 1}, {de, 1}, {ea, 1}}, {{br, 1}, {rq, 1}, {qp, 1}, {pb, 1}}});
+    return g;
+}
+
 ReferenceGeometry ReferenceGeometry::rectanglesOnACommonEdge()
 {
     ReferenceGeometry g;

@@ -301,6 +301,9 @@ public:
     // A 4 x 4 square with a slit from the middle of its top side down to its
     // centre: the loop runs down the slit edge and back up it.
     static ReferenceGeometry slitSquare();
+    // A 4 x 4 square whose hole, a diamond over (2, 0), (3, 1), (2, 2) and
+    // (1, 1), touches the outer loop at the vertex (2, 0) of its bottom side.
+    static ReferenceGeometry touchingHoleSquare();
     // Two 2 x 1 rectangles side by side over their common edge x = 2: face
     // 301 (edges 201 bottom, 202 the common edge, 203 top, 204 left) and
     // face 302 (205 bottom, 206 right, 207 top, the common edge reversed).

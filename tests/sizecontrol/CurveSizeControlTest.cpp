@@ -496,13 +496,19 @@ TEST(SizeShockTest, FixedPointsKeepTheirSizes)
     EXPECT_DOUBLE_EQ(g[1], 10.0);
 }
 
+// Two points closer than 100 x 2^-23 on a line of length 10 coincide: their
+// sizes are left as they are, and so in a model in a smaller unit (the
+// tolerance is taken in proportion on a line shorter than 1).
 TEST(SizeShockTest, CoincidentPointsAreSkipped)
 {
     const double beta = 1.3;
-    const double points[6] = {0.0, 0.0, 0.0, 1e-6, 0.0, 0.0};
-    double h[2] = {1.0, 10.0};
-    EXPECT_EQ(CurveSizeControl::correctSizeShocks(&beta, 2, points, h, nullptr, nullptr), 0);
-    EXPECT_DOUBLE_EQ(h[1], 10.0);
+    for (double scale : {1.0, 1e-3, 1e-6}) {
+        SCOPED_TRACE(scale);
+        const double points[9] = {0.0, 0.0, 0.0, 1e-6 * scale, 0.0, 0.0, 10.0 * scale, 0.0, 0.0};
+        double h[3] = {1.0 * scale, 10.0 * scale, 10.0 * scale};
+        EXPECT_EQ(CurveSizeControl::correctSizeShocks(&beta, 3, points, h, nullptr, nullptr), 0);
+        EXPECT_DOUBLE_EQ(h[1], 10.0 * scale);
+    }
 }
 
 TEST_F(SizeControlTest, StraightEdgeWithEqualEndSizesEndsMirrorSymmetric)

@@ -123,6 +123,57 @@ TEST(TetMesherFlatQuality, UniformSizeGivesTetrahedraOfThatSizeWithoutSlivers)
     }
 }
 
+// The box in another unit is meshed as the unit box is.  Scaled by a power
+// of two (about 1e-8, 1e-6 and 1e6, 1e9) every coordinate scales exactly,
+// so the same faces and tetrahedra must come back: a length tolerance that
+// is not in the model's unit shows as another count.  Scaled by a power of
+// ten coordinates round otherwise and the meshers break their ties another
+// way: the counts may stray a little, the mesh is still sound.
+TEST(TetMesherFlatQuality, ABoxInAnyUnitGivesTheTetrahedraOfTheUnitBox)
+{
+    tetRunScript() = TetRunScript();
+    struct Figures {
+        int faceElements = 0;
+        FlatVolumeFigures volume;
+    };
+    const auto meshBox = [](double scale, Figures& out) {
+        const ReferenceGeometry zModel = ReferenceGeometry::boxVolume().scaled(scale);
+        FlatRun zRun(zModel, flatTriangleOptions(0.4 * scale));
+        ASSERT_EQ(zRun.init(), 0);
+        ASSERT_EQ(zRun.run(FlatRun::Kind::Faces).code, 0);
+        for (const auto& face : zModel.faces())
+            out.faceElements += qorQueryNumFaceElements(face.id);
+        int iVolume = zModel.volumes().front().id;
+        ASSERT_EQ(qorMeshVolumes(1, &iVolume), 0);
+        out.volume = readFlatVolume(iVolume);
+        qorEnd();
+    };
+    Figures unit;
+    meshBox(1.0, unit);
+    ASSERT_GT(unit.volume.tets, 0);
+    for (int power : {-26, -20, 20, 30}) {
+        const double scale = std::ldexp(1.0, power);
+        SCOPED_TRACE(scale);
+        Figures scaled;
+        meshBox(scale, scaled);
+        EXPECT_EQ(scaled.faceElements, unit.faceElements);
+        EXPECT_EQ(scaled.volume.tets, unit.volume.tets);
+        EXPECT_EQ(scaled.volume.notPositive, 0);
+        EXPECT_NEAR(scaled.volume.smallestDihedral, unit.volume.smallestDihedral, 1e-9);
+    }
+    for (double scale : {1e-6, 1e6}) {
+        SCOPED_TRACE(scale);
+        Figures scaled;
+        meshBox(scale, scaled);
+        EXPECT_NEAR(scaled.faceElements, unit.faceElements, 0.02 * unit.faceElements);
+        EXPECT_NEAR(scaled.volume.tets, unit.volume.tets, 0.03 * unit.volume.tets);
+        EXPECT_EQ(scaled.volume.notPositive, 0);
+        EXPECT_NEAR(scaled.volume.volume / (scale * scale * scale), 24.0, 1e-9 * 24.0);
+        EXPECT_GE(scaled.volume.smallestDihedral, 10.0);
+        EXPECT_NEAR(scaled.volume.meanEdge / scale, unit.volume.meanEdge, 0.03 * unit.volume.meanEdge);
+    }
+}
+
 TEST(TetMesherFlatQuality, FacesOfDifferentSizesHandOverPerPointSizes)
 {
     tetRunScript() = TetRunScript();

@@ -20,12 +20,21 @@ namespace {
 using WorkArray = std::vector<double, TYX::Memory::SMAlloc<double>>;
 using FlagArray = std::vector<int, TYX::Memory::SMAlloc<int>>;
 
-// Distances and sizes below this are degenerate; parameters closer than it
-// coincide.
+// Distances and sizes below this are degenerate (in proportion on a line
+// shorter than 1, see inProportion); parameters closer than it coincide.
 constexpr double kTolerance = 1.1920928955078125e-5;   // 100 * 2^-23
+// Radii at or below this are no curvature (in proportion as above).
 constexpr double kRadiusFloor = 1.1920928955078125e-7; // 2^-23
 constexpr double kNoRadius = 1e30;
 constexpr double kParameterEps = 2.220446049250313e-16; // 2^-52
+
+// A length tolerance meant for a part of size about 1, for a line of the
+// given length: in proportion below 1, so that a part modelled small is
+// sized as at 1; unchanged from 1 up.
+double inProportion(double tolerance, double length)
+{
+    return length > 0.0 && length < 1.0 ? tolerance * length : tolerance;
+}
 
 int meshingMode()
 {
@@ -80,6 +89,10 @@ int shockPass(double beta, int n, const double* points, double* h, const int* fi
               bool& changedCurrent)
 {
     auto isFree = [fixed](int i) { return !fixed || fixed[i] == 0; };
+    double length = 0.0;
+    for (int i = 0; i + 1 < n; ++i)
+        length += distance(points + 3 * i, points + 3 * (i + 1));
+    const double tolerance = inProportion(kTolerance, length);
     int corrections = 0;
     for (int step = 0; step < n - 1; ++step) {
         const int i = forward ? step : n - 1 - step;
@@ -90,7 +103,7 @@ int shockPass(double beta, int n, const double* points, double* h, const int* fi
         if ((e + f) * 0.5 * 0.01 > diff)
             continue;
         const double m = distance(points + 3 * i, points + 3 * j);
-        if (m < kTolerance || e < kTolerance || f < kTolerance)
+        if (m < tolerance || e < tolerance || f < tolerance)
             continue;
         const double g = std::exp(diff / m);
         if (!(g > beta))
@@ -543,6 +556,7 @@ int CurveSizeControl::computeCurvatureSizes(int count, double* sizes)
         const size_t length = static_cast<size_t>(std::max({count, tess, 0}));
         WorkArray surface(length, kNoRadius);
         WorkArray curve(length, kNoRadius);
+        const double radiusFloor = inProportion(kRadiusFloor, m_pzEdge->queryLength());
 
         bool surfaceRead = false;
         if (tess > 0) {
@@ -569,7 +583,7 @@ int CurveSizeControl::computeCurvatureSizes(int count, double* sizes)
         } else if (meshingMode() != 4 && surfaceRead) {
             bool anyFinite = false;
             for (int i = 0; i < tess; ++i)
-                if (surface[i] > kRadiusFloor && surface[i] < 1e6)
+                if (surface[i] > radiusFloor && surface[i] < 1e6)
                     anyFinite = true;
             if (!anyFinite)
                 readCurveRadii();
@@ -580,9 +594,9 @@ int CurveSizeControl::computeCurvatureSizes(int count, double* sizes)
         for (int i = 0; i < count; ++i) {
             double r1 = surface[i];
             double r2 = curve[i];
-            if (r1 < kRadiusFloor)
+            if (r1 < radiusFloor)
                 r1 = kNoRadius;
-            if (r2 < kRadiusFloor)
+            if (r2 < radiusFloor)
                 r2 = kNoRadius;
             const double radius = std::min(r1, r2);
             sizes[i] = std::max(lower, std::min(hmax, alpha * radius));

@@ -32,6 +32,8 @@ namespace {
 using qorCurveMesherHelpers::SampleArrays;
 using qorCurveMesherHelpers::badInput;
 using qorCurveMesherHelpers::isLyingSize;
+using qorCurveMesherHelpers::isSizeFor;
+using qorCurveMesherHelpers::noSizeFloor;
 using qorCurveMesherHelpers::lowerNodeSize;
 using qorCurveMesherHelpers::nodeOwner;
 
@@ -275,7 +277,7 @@ int qorCurveFreeMesher::computeEdgePoints(IMeshEdge* edge, int count, double siz
     const double savedElementSize = edge->queryElementSize();
     const double savedStart = vertexSize(start);
     const double savedEnd = vertexSize(end);
-    const bool resize = size > kEps23;
+    const bool resize = isSizeFor(size, length);
     // Puts the sizes back as they were, on every path.
     auto restore = [&]() {
         if (!resize)
@@ -498,12 +500,16 @@ int qorCurveFreeMesher::applySoftPointEndSizes(IMeshEdge* edge, const double spa
         start->queryCoordinates(a);
     if (end != nullptr)
         end->queryCoordinates(b);
+    // A soft point on a vertex: within 2^-23 squared, in proportion on an
+    // edge shorter than 1 (a short edge's far vertex is no closer).
+    const double length = edge->queryLength();
+    const double near = noSizeFloor(length) * std::clamp(length, 0.0, 1.0);
     for (int i = 0; i < nSoft; ++i) {
         const double* p = softXyz + 3 * i;
-        if (start != nullptr && squaredDistance(p, a) < kEps23) {
+        if (start != nullptr && squaredDistance(p, a) < near) {
             knots[0] = 0.0;
             sizes[0] = softSizes[i];
-        } else if (end != nullptr && squaredDistance(p, b) < kEps23) {
+        } else if (end != nullptr && squaredDistance(p, b) < near) {
             knots[*d - 1] = 1.0;
             sizes[*d - 1] = softSizes[i];
         }
@@ -519,11 +525,12 @@ int qorCurveFreeMesher::applyVertexSizes(IMeshEdge* edge, const double* /*span*/
     IMeshVertex* vertex[2] = {edge->queryStartVertex(), edge->queryEndVertex()};
     bool flagged[2] = {false, false};
     bool hostSized = false;
+    const double length = edge->queryLength();
     for (int i = 0; i < 2; ++i) {
         if (vertex[i] == nullptr)
             continue;
         const double local = hostLocalSize(vertex[i]);
-        hostSized = hostSized || local > kEps23;
+        hostSized = hostSized || isSizeFor(local, length);
         flagged[i] = vertex[i]->hasHostSize() || virtualSoftPointKind(vertex[i]) == kSeededSizeSoftPoint;
     }
     if (!(flagged[0] || flagged[1]) || !hostSized)
@@ -533,7 +540,7 @@ int qorCurveFreeMesher::applyVertexSizes(IMeshEdge* edge, const double* /*span*/
     for (int i = 0; i < 2; ++i)
         if (!flagged[i] && v[i] < kEps52 && h > kEps52)
             v[i] = h;
-    if (v[0] >= kEps23 && v[1] >= kEps23) {
+    if (v[0] >= noSizeFloor(length) && v[1] >= noSizeFloor(length)) {
         sizes[0] = v[0];
         sizes[*d - 1] = v[1];
     }

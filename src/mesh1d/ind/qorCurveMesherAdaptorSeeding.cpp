@@ -26,6 +26,7 @@
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "IMeshVertex.h"
+#include "qorCurveMesherHelpers.h"
 #include "INode.h"
 #include "ISoftPoint.h"
 #include "mutCountDistribution.h"
@@ -93,13 +94,15 @@ bool takesSizePoints(IMeshEdge* edge)
 
 namespace {
 
-// Sizes, parameters and node matches below this count as zero.
+// Parameters and node matches within this coincide; sizes and lengths are
+// judged with isSizeFor against the longest edge.
 constexpr double kEps23 = 1.1920928955078125e-7;
 // Soft points made here carry a local size.
 constexpr int kSeededSoftPointKind = 6;
 
 // Sorted, distinct host face ids.
 using FaceSet = std::vector<int>;
+using qorCurveMesherHelpers::isSizeFor;
 
 // The virtual vertices made for one vertex or hard point.
 struct SeededOwner {
@@ -114,6 +117,9 @@ struct SeedTables {
     std::map<int, std::vector<int>> verticesByFace; // host face id -> vertex ids
     std::map<int, std::vector<int>> pointsByFace;   // host face id -> hard-point ids
     std::unordered_set<int> sizedEndVertices{16};   // vertices sized from an edge point
+    // The longest of the edges: a size or length is none when tiny against
+    // it, in whatever unit the model is.
+    double unit = 1.0;
 };
 
 template <class T>
@@ -227,7 +233,7 @@ void seedVertices(SeedTables& tables, int count, IMeshEdge** edges, bool* seeded
         double size = 0.0;
         double distance = 0.0;
         vertex->queryHostSize(&size, &distance);
-        if (!(size > kEps23))
+        if (!isSizeFor(size, tables.unit))
             continue;
         if (seeded)
             *seeded = true;
@@ -254,7 +260,7 @@ void seedVertices(SeedTables& tables, int count, IMeshEdge** edges, bool* seeded
             if (!takesSizePoints(edge))
                 continue;
             const double length = edge->queryLength();
-            if (!(length > kEps23))
+            if (!isSizeFor(length, tables.unit))
                 continue;
             const double t = distance / length;
             // Nothing is asked of the edge at or beyond its ends.
@@ -314,7 +320,7 @@ void seedHardPoints(SeedTables& tables, int count, IMeshEdge** edges, bool* seed
             double size = 0.0;
             double distance = 0.0;
             qorOptionCache::queryEntitySizePair(id, &size, &distance);
-            if (!(size > kEps23))
+            if (!isSizeFor(size, tables.unit))
                 continue;
             if (seeded)
                 *seeded = true;
@@ -327,7 +333,7 @@ void seedHardPoints(SeedTables& tables, int count, IMeshEdge** edges, bool* seed
             SeededOwner& owner = tables.pointTable[id];
 
             double p = 0.0;
-            if (!geometry || !(length > kEps23) || geometry->queryParameterAtPoint(point, &p) != 0)
+            if (!geometry || !isSizeFor(length, tables.unit) || geometry->queryParameterAtPoint(point, &p) != 0)
                 continue;
             const double lower = p - distance / length;
             const double upper = p + distance / length;
@@ -363,6 +369,12 @@ int seedLocalSizePoints(int count, IMeshEdge** edges, bool* seeded)
     try {
         SeedTables tables;
         tables.sizedEndVertices.max_load_factor(1.0f);
+        tables.unit = 0.0;
+        for (int e = 0; e < count; ++e) {
+            const double length = edges[e] != nullptr ? edges[e]->queryLength() : 0.0;
+            if (std::isfinite(length))
+                tables.unit = std::max(tables.unit, length);
+        }
         seedVertices(tables, count, edges, seeded);
         seedHardPoints(tables, count, edges, seeded);
         return 0;

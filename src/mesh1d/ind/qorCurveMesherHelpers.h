@@ -44,6 +44,18 @@ constexpr int kBadInput = 111;
 // modelled at any scale meshes alike.
 constexpr double kSmallestRelativeSize = 1.1920928955078125e-7;
 
+// The floor at or below which a size, distance or length counts as none
+// (2^-23) where a model quantity of the given reference length stands:
+// taken in proportion below 1, so that a part modelled small is sized as at
+// 1; ordinary units keep 2^-23.
+inline double noSizeFloor(double reference)
+{
+    return kSmallestRelativeSize * (reference > 0.0 && reference < 1.0 ? reference : 1.0);
+}
+
+// A size (distance, length) above the floor of noSizeFloor(reference).
+inline bool isSizeFor(double size, double reference) { return size > 0.0 && size > noSizeFloor(reference); }
+
 // A length that is not a finite number, or negative.
 inline bool isLyingLength(double length) { return !std::isfinite(length) || length < 0.0; }
 

@@ -26,6 +26,7 @@
 #include "PointDistribution.h"
 #include "geomEdgePolyline.h"
 #include "qorCurveFreeMesher.h"
+#include "qorCurveMesherHelpers.h"
 #include "qorMeshToolFactory.h"
 #include "qor_error.h"
 
@@ -33,8 +34,8 @@ namespace qorSurfaceMesherAdaptor {
 
 namespace {
 
-// Sizes and reaches at or below this count as zero.
-constexpr double kEps23 = 1.1920928955078125e-7;
+using qorCurveMesherHelpers::isSizeFor;
+
 constexpr double kEps52 = 2.220446049250313e-16;
 constexpr double kTwoPi = 6.283185307179586476925286766559;
 // Piece flags: a uniform size from a vertex size control; graded between
@@ -64,14 +65,6 @@ SizeControl sizeControlOf(IMeshVertex* vertex)
     if (vertex != nullptr)
         vertex->queryHostSize(&control.size, &control.reach);
     return control;
-}
-
-// A size (or reach) at most 2^-23 is no size; for a length shorter than 1
-// the floor is taken in proportion, so that a part modelled small is seeded
-// alike.
-bool isSizeFor(double size, double length)
-{
-    return size > 0.0 && size > kEps23 * (length > 0.0 && length < 1.0 ? length : 1.0);
 }
 
 bool hasSizeControl(IMeshVertex* vertex, double length)
@@ -326,6 +319,7 @@ FaceVerdict faceVerdict(IMeshEdge* edge, IMeshFace* face, double angle, double d
 }
 
 }  // namespace
+
 
 int assignSubEdgeSizesFromVertices(IMeshEdge* edge)
 {

@@ -27,6 +27,7 @@
 #include "INode.h"
 #include "ISoftPoint.h"
 #include "qorCurveMesherAdaptor.h"
+#include "qorCurveMesherHelpers.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qorOptionCache.h"
 #include "qorVolumeMesherOptions.h"
@@ -36,7 +37,8 @@ namespace qorSurfaceMesherAdaptor {
 
 namespace {
 
-// Sizes, distances and node parameter matches at or below this count as zero.
+// Parameters on an edge within this of each other match; sizes and lengths
+// are judged with isSizeFor against the faces' longest edge.
 constexpr double kEps23 = 1.1920928955078125e-7;
 // Soft points made here carry a node size control.
 constexpr int kNodeSizeSoftPointKind = 6;
@@ -60,6 +62,9 @@ struct NodeSizeTables {
     std::map<int, FaceSet> softPointFaces;            // virtual vertex id -> faces
     std::map<int, std::vector<int>> hardPointsByFace; // host face id -> hard-point ids
     std::map<int, ControlledPoint> hardPointPoints;   // hard-point id
+    // The longest edge of the faces: a size or length is none when tiny
+    // against it, in whatever unit the model is.
+    double unit = 1.0;
     // Scratch buffers reused over the points.
     std::vector<IMeshFace*> faces;
     std::vector<IMeshEdge*> edges;
@@ -67,6 +72,7 @@ struct NodeSizeTables {
 };
 
 using qorCurveMesherAdaptor::facesOfEdge;
+using qorCurveMesherHelpers::isSizeFor;
 using qorCurveMesherAdaptor::takesSizePoints;
 
 // A ring is placed only strictly inside the edge.
@@ -148,7 +154,7 @@ void sizeVertices(NodeSizeTables& tables, const std::vector<IMeshVertex*>& verti
         double s = 0.0;
         double d = 0.0;
         vertex->queryHostSize(&s, &d);
-        if (!(s > kEps23))
+        if (!isSizeFor(s, tables.unit))
             continue;
 
         const int id = vertex->queryId();
@@ -176,7 +182,7 @@ void sizeVertices(NodeSizeTables& tables, const std::vector<IMeshVertex*>& verti
             if (!takesSizePoints(edge))
                 continue;
             const double length = edge->queryLength();
-            if (!(length > kEps23))
+            if (!isSizeFor(length, tables.unit))
                 continue;
             const FaceSet faces = facesOfEdge(edge);
             // The element size of the edge's first face.
@@ -271,7 +277,7 @@ void sizeHardPoints(NodeSizeTables& tables, const std::vector<IMeshEdge*>& edges
             double s = 0.0;
             double d = 0.0;
             qorOptionCache::queryEntitySizePair(id, &s, &d);
-            if (!(s > kEps23))
+            if (!isSizeFor(s, tables.unit))
                 continue;
 
             if (!frozen) {
@@ -295,7 +301,7 @@ void sizeHardPoints(NodeSizeTables& tables, const std::vector<IMeshEdge*>& edges
             ControlledPoint& owner = tables.hardPointPoints[id];
 
             double u0 = 0.0;
-            if (!geometry || !(length > kEps23) || geometry->queryParameterAtPoint(point, &u0) != 0)
+            if (!geometry || !isSizeFor(length, tables.unit) || geometry->queryParameterAtPoint(point, &u0) != 0)
                 continue;
             const double t = d / length;
             const double lower = u0 - t;
@@ -332,6 +338,12 @@ int applyNodeSizeControls(int count, IMeshFace** faces)
         const std::vector<IMeshVertex*> vertices = collectVerticesOfFaces(faceList);
 
         NodeSizeTables tables;
+        tables.unit = 0.0;
+        for (IMeshEdge* edge : edges) {
+            const double length = edge != nullptr ? edge->queryLength() : 0.0;
+            if (std::isfinite(length))
+                tables.unit = std::max(tables.unit, length);
+        }
         sizeVertices(tables, vertices);
         recordPairs(tables, tables.verticesByFace, tables.vertexPoints,
                     [](int, const ControlledPoint& owner, IMeshVertex* a, IMeshVertex* b) {

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <cfloat>
 #include <cmath>
+#include <exception>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -393,6 +394,22 @@ void closeSweepRequest(int result, const EdgeSweepMarks& marks)
     qorRunState::setSweepLayerCount(0);
     if (CFeWorkSpace::hasInstance())
         CFeWorkSpace::getInstance()->removeUnusedSlaveNodes();
+}
+
+// Closes a request the host aborted, step by step.  The host may still
+// answer yes to the abort poll while the request is put back: a step a
+// second abort stops does not keep the later ones from running, and the
+// first abort is the one passed on.
+template <class... Steps>
+void closeAbortedRequest(Steps&&... steps) noexcept
+{
+    const auto run = [](auto& step) {
+        try {
+            step();
+        } catch (...) {
+        }
+    };
+    (run(steps), ...);
 }
 
 void releaseRequest(std::vector<IMeshVolume*>& volumes)
@@ -815,6 +832,7 @@ int hexSweepMeshVolumes(int volumeCount, int* volumeIds, int sourceCount, int* s
     int result = 0;
     std::vector<IMeshVolume*> volumes;
     EdgeSweepMarks edgeMarks;
+    std::exception_ptr abort;
     qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
     qorProgressMonitor* monitor = tools != nullptr ? tools->getProgressMonitor() : nullptr;
     try {
@@ -975,10 +993,11 @@ int hexSweepMeshVolumes(int volumeCount, int* volumeIds, int sourceCount, int* s
         stopTask(monitor, kMidnodeTimer);
         result = 0;
     } catch (const TYX::CaeQor::Error& error) {
-        if (error.queryCode() == kAbort)
-            throw;
         result = error.queryCode();
-        REPORT_FATAL_ERROR(kText, result, volumeIds != nullptr && volumeCount > 0 ? volumeIds[0] : 0, 0);
+        if (result == kAbort)
+            abort = std::current_exception();
+        else
+            REPORT_FATAL_ERROR(kText, result, volumeIds != nullptr && volumeCount > 0 ? volumeIds[0] : 0, 0);
     } catch (qor_TeSweepErrorType code) {
         result = static_cast<int>(code);
         REPORT_FATAL_ERROR(kText, result, volumeIds != nullptr && volumeCount > 0 ? volumeIds[0] : 0, 0);
@@ -989,8 +1008,16 @@ int hexSweepMeshVolumes(int volumeCount, int* volumeIds, int sourceCount, int* s
         result = kVolumeMeshFailed;
         REPORT_FATAL_ERROR(kText, result, volumeIds != nullptr && volumeCount > 0 ? volumeIds[0] : 0, 0);
     }
-    closeSweepRequest(result, edgeMarks);
-    qorVolumeMesherAdaptor::destroyMeshServiceHelperObjects(static_cast<int>(volumes.size()), volumes.data());
+    const auto close = [&] { closeSweepRequest(result, edgeMarks); };
+    const auto release = [&] {
+        qorVolumeMesherAdaptor::destroyMeshServiceHelperObjects(static_cast<int>(volumes.size()), volumes.data());
+    };
+    if (abort) {
+        closeAbortedRequest(close, release);
+        std::rethrow_exception(abort);
+    }
+    close();
+    release();
     if (result == 0)
         qorDebugReportTimers();
     qorLogMemoryDump(1, " Before CMeshTimer::printPerformanceSummary");
@@ -1131,6 +1158,7 @@ int sweepMeshRepairVolume(int repairVolumeId, int sourceCount, int* sourceFaceId
     EdgeSweepMarks edgeMarks;
     // The target this request copied its source onto.
     IMeshFace* copiedTarget = nullptr;
+    std::exception_ptr abort;
     qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
     qorProgressMonitor* monitor = tools != nullptr ? tools->getProgressMonitor() : nullptr;
     const int firstSource = sourceFaceIds != nullptr && sourceCount > 0 ? sourceFaceIds[0] : 0;
@@ -1296,7 +1324,7 @@ int sweepMeshRepairVolume(int repairVolumeId, int sourceCount, int* sourceFaceId
         result = 0;
     } catch (const TYX::CaeQor::Error& error) {
         if (error.queryCode() == kAbort)
-            throw;
+            abort = std::current_exception();
         result = error.queryCode();
     } catch (qor_TeSweepErrorType code) {
         result = static_cast<int>(code);
@@ -1306,21 +1334,35 @@ int sweepMeshRepairVolume(int repairVolumeId, int sourceCount, int* sourceFaceId
     } catch (...) {
         result = kVolumeMeshFailed;
     }
+    // Every way out, an abort included, puts back what the request set: an
+    // aborted request is closed as a failed one, then the abort goes on.
     // A request that failed hands back no copy of its source on the target.
-    if (result != 0 && copiedTarget != nullptr &&
-        (copiedTarget->queryNumElements() > 0 || copiedTarget->queryNumNodes() > 0)) {
-        copiedTarget->deleteMesh(false);
-        if (CFeWorkSpace::hasInstance())
-            CFeWorkSpace::getInstance()->removeOrphanNodes();
+    const auto dropCopiedTarget = [&] {
+        if (result != 0 && copiedTarget != nullptr &&
+            (copiedTarget->queryNumElements() > 0 || copiedTarget->queryNumNodes() > 0)) {
+            copiedTarget->deleteMesh(false);
+            if (CFeWorkSpace::hasInstance())
+                CFeWorkSpace::getInstance()->removeOrphanNodes();
+        }
+    };
+    const auto close = [&] { closeSweepRequest(result, edgeMarks); };
+    const auto release = [&] { destroyMeshServiceHelperObjects(static_cast<int>(volumes.size()), volumes.data()); };
+    const auto facesOff = [] {
+        if (qorVolumeMesherOptions* pzOptions = qorVolumeMesherOptions::getInstance())
+            pzOptions->setElementFaceSwitchOff();
+    };
+    if (abort) {
+        closeAbortedRequest(dropCopiedTarget, close, release, facesOff);
+        std::rethrow_exception(abort);
     }
-    closeSweepRequest(result, edgeMarks);
-    destroyMeshServiceHelperObjects(static_cast<int>(volumes.size()), volumes.data());
+    dropCopiedTarget();
+    close();
+    release();
+    facesOff();
     if (result == 0)
         qorDebugReportTimers();
     qorLogMemoryDump(1, " Before CMeshTimer::printPerformanceSummary");
     qorPrintPerformanceSummary();
-    if (qorVolumeMesherOptions* pzOptions = qorVolumeMesherOptions::getInstance())
-        pzOptions->setElementFaceSwitchOff();
     return result;
 }
 

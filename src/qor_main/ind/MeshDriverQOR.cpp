@@ -16,6 +16,7 @@
 #include "qorDebugWrappers.h"
 #include "qorDriverSingletons.h"
 #include "qorErrorText.h"
+#include "qorMirloHexSweepMesher.h"
 #include "qorReportChannels.h"
 #include "qorServices.h"
 #include "qor_error.h"
@@ -54,6 +55,9 @@ void deleteDatabaseAfterAbort() noexcept
         return;
     t_bReleasing = true;
     try {
+        // The sweep mesher outlives the database: it keeps no volume of it.
+        if (qorMirloHexSweepMesher::hasInstance())
+            qorMirloHexSweepMesher::getInstance()->setSweepVolume(nullptr, 0, nullptr);
         CFeWorkSpace::deleteInstance();
     } catch (...) {
     }
