@@ -152,6 +152,29 @@ ReferenceGeometry polygon(const std::vector<std::array<double, 2>>& corners)
     return ReferenceGeometry::planarPolygon(corners, 4);
 }
 
+// Unit squares in a 3 x 3 grid, sharing their sides (faces row by row).
+ReferenceGeometry gridOfSquares()
+{
+    std::vector<std::array<double, 2>> points;
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i)
+            points.push_back({static_cast<double>(i), static_cast<double>(j)});
+    std::vector<std::vector<int>> faces;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            faces.push_back({4 * j + i, 4 * j + i + 1, 4 * (j + 1) + i + 1, 4 * (j + 1) + i});
+    return ReferenceGeometry::planarFaceSet(points, faces, 4);
+}
+
+// Four trapezoids in a ring about a square hole, each sharing its slanted
+// sides with its neighbours.
+ReferenceGeometry ringOfTrapezoids()
+{
+    const std::vector<std::array<double, 2>> points = {{0, 0}, {4, 0}, {4, 4}, {0, 4},
+                                                       {1, 1}, {3, 1}, {3, 3}, {1, 3}};
+    return ReferenceGeometry::planarFaceSet(points, {{0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}}, 4);
+}
+
 struct ShapeCase {
     const char* name;
     ReferenceGeometry model;
@@ -504,18 +527,35 @@ TEST(MapEntriesFromOutside, ADependentRequestAfterTheDatabaseWasReleasedCopiesAf
     }
 }
 
+// What a request left on the model's faces and edges: element, node and
+// edge-node counts, and which faces are mapped.
+std::vector<int> countsOfModel(const ReferenceGeometry& model)
+{
+    std::vector<int> counts;
+    for (const ReferenceGeometry::Face& f : model.faces()) {
+        counts.push_back(qorQueryNumFaceElements(f.id));
+        counts.push_back(qorQueryNumFaceNodes(f.id));
+        counts.push_back(qorWasFaceMappedMeshed(f.id));
+    }
+    for (const ReferenceGeometry::Edge& e : model.edges())
+        counts.push_back(qorQueryNumEdgeNodes(e.id));
+    return counts;
+}
+
 // The host aborts at one callback of a request (every `step`-th of the
 // clean run's): the request answers 27 and leaves no element, and the same
-// driver then meshes the request soundly.
+// driver then meshes the request soundly, with the clean run's counts.
 void abortSweep(const ReferenceGeometry& model, const std::function<int()>& request, int step)
 {
     int total = 0;
+    std::vector<int> fresh;
     {
         OutsideRun clean(model, 0.2);
         ASSERT_EQ(clean.start(), 0);
         qorhost::CallLog::setCallObserver([&total](const char*) { ++total; });
         EXPECT_EQ(request(), 0);
         qorhost::CallLog::setCallObserver(nullptr);
+        fresh = countsOfModel(clean.model);
     }
     ASSERT_GT(total, 100);
     for (int k = 1; k <= total; k += step) {
@@ -534,6 +574,7 @@ void abortSweep(const ReferenceGeometry& model, const std::function<int()>& requ
         const int again = request();
         EXPECT_EQ(again, 0);
         expectSoundOrRefused(r, again, "after the abort");
+        EXPECT_EQ(countsOfModel(r.model), fresh);
         if (::testing::Test::HasFailure())
             break;
     }
@@ -547,12 +588,192 @@ TEST(MapEntriesFromOutside, AnAbortAnywhereInAMapRequestAnswers27AndTheDriverMap
     }, 29);
 }
 
+// Nine faces over shared edges: an abort part way leaves no face meshed,
+// and the request again meshes all nine as a fresh run does.
+TEST(MapEntriesFromOutside, AnAbortInAMapRequestOverAGridAnswers27AndTheDriverMapsTheGridAgain)
+{
+    const ReferenceGeometry grid = gridOfSquares();
+    std::vector<int> ids;
+    for (const ReferenceGeometry::Face& f : grid.faces())
+        ids.push_back(f.id);
+    abortSweep(grid, [&ids] { return qorMapMeshFaces(static_cast<int>(ids.size()), ids.data()); }, 211);
+}
+
 TEST(MapEntriesFromOutside, AnAbortAnywhereInADependentRequestAnswers27AndTheDriverCopiesAgain)
 {
     abortSweep(Dependencies::squareAndRectangle(1.0, 1.0, false), [] {
         PairedRecord record(301, 302, kSideBySide);
         return qorMeshDependentFace(&record.record);
     }, 29);
+}
+
+
+// On a mapped face of four edges the opposite edges carry the same number
+// of nodes.
+void expectOppositeCountsEqualWhereMapped(const ReferenceGeometry::Face& f)
+{
+    if (qorWasFaceMappedMeshed(f.id) != 1 || f.loops.size() != 1 || f.loops[0].edges.size() != 4)
+        return;
+    const std::vector<int>& e = f.loops[0].edges;
+    EXPECT_EQ(qorQueryNumEdgeNodes(e[0]), qorQueryNumEdgeNodes(e[2])) << "face " << f.id;
+    EXPECT_EQ(qorQueryNumEdgeNodes(e[1]), qorQueryNumEdgeNodes(e[3])) << "face " << f.id;
+    EXPECT_EQ(qorQueryNumFaceElements(f.id), (qorQueryNumEdgeNodes(e[0]) - 1) * (qorQueryNumEdgeNodes(e[1]) - 1))
+        << "face " << f.id;
+}
+
+// The element size asked is honoured: the count within a factor of 2 of
+// the enclosed area over h^2 (over a triangle's area of side h when
+// triangles are the majority).
+void expectCountNearTheSizeAsked(const qorhost::FaceMeshAudit& audit, double h, int face)
+{
+    if (audit.elements == 0)
+        return;
+    const bool quadMesh = 2 * audit.quads > audit.elements;
+    const double target = audit.enclosed / (quadMesh ? h * h : std::sqrt(3.0) / 4.0 * h * h);
+    const double ratio = audit.elements / target;
+    EXPECT_TRUE(ratio > 0.5 && ratio < 2.0) << "face " << face << ": " << audit.elements << " elements, target "
+                                            << target;
+}
+
+// Shapes beyond a single rectangle: holes, full circles, sides far apart in
+// length, faces sharing edges. Each road answers a code or sound meshes that
+// conform across the shared edges; where `mapped` every face is mapped with
+// `elements` elements each, on both roads.
+TEST(MapEntriesFromOutside, HolesRingsGridsAndLopsidedSidesAnswerACodeOrSoundMeshes)
+{
+    struct Case {
+        const char* name;
+        ReferenceGeometry model;
+        double size;
+        int elements;  // per face where mapped; 0: any
+    };
+    const std::vector<Case> cases = {
+        {"3 x 3 grid", gridOfSquares(), 0.25, 16},
+        {"ring of four", ringOfTrapezoids(), 0.25, 0},
+        {"30:1 sides", polygon({{0, 0}, {30, 0}, {15.5, 20}, {14.5, 20}}), 0.5, 0},
+        {"30:1 sides, flat", polygon({{0, 0}, {30, 0}, {15.5, 4}, {14.5, 4}}), 0.5, 0},
+        {"31:1 sides", polygon({{0, 0}, {31, 0}, {16, 20}, {15, 20}}), 0.5, 0},
+        {"30:1 rectangle", polygon({{0, 0}, {30, 0}, {30, 1}, {0, 1}}), 0.25, 120 * 4},
+        {"square hole", ReferenceGeometry::squarePlateWithSquareHole(), 1.0, 0},
+        {"circular hole", ReferenceGeometry::plateWithCircularHole(), 1.0, 0},
+        {"full annulus", ReferenceGeometry::fullAnnulus(), 0.5, 0},
+        {"quarter annulus", ReferenceGeometry::quarterAnnulus(), 0.1, 0},
+        {"very short side", polygon({{0, 0}, {4, 0}, {4, 1e-4}, {0, 1}}), 0.25, 0},
+    };
+    for (const Case& c : cases)
+        for (const bool faceRoad : {false, true}) {
+            const std::string what = std::string(c.name) + (faceRoad ? ", face road" : ", map entry");
+            SCOPED_TRACE(what);
+            OutsideRun r(c.model, c.size, faceRoad);
+            ASSERT_EQ(r.start(), 0);
+            const int code = faceRoad ? r.meshAll() : r.mapAll();
+            EXPECT_GE(code, 0);
+            expectSoundOrRefused(r, code, what);
+            for (const ReferenceGeometry::Face& f : r.model.faces()) {
+                expectOppositeCountsEqualWhereMapped(f);
+                expectCountNearTheSizeAsked(qorhost::auditPlanarFaceMesh(r.model, f.id), c.size, f.id);
+                if (c.elements > 0) {
+                    EXPECT_EQ(code, 0);
+                    EXPECT_EQ(qorWasFaceMappedMeshed(f.id), 1) << "face " << f.id;
+                    EXPECT_EQ(qorQueryNumFaceElements(f.id), c.elements) << "face " << f.id;
+                }
+            }
+        }
+}
+
+// The grid, the ring and the holed plate in every unit: the same answer,
+// the same counts on every face and edge, the same faces mapped.
+TEST(MapEntriesFromOutside, FacesSharingEdgesMapTheSameInEveryUnit)
+{
+    const std::vector<ShapeCase> shapes = {
+        {"3 x 3 grid", gridOfSquares(), 0.25},
+        {"ring of four", ringOfTrapezoids(), 0.25},
+        {"square hole", ReferenceGeometry::squarePlateWithSquareHole(), 1.0},
+    };
+    for (const ShapeCase& c : shapes)
+        for (const bool faceRoad : {false, true}) {
+            std::vector<int> first;
+            for (const double scale : {1.0, 1e-6, 1e6}) {
+                SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(scale) +
+                             (faceRoad ? ", face road" : ", map entry"));
+                OutsideRun r(c.model.scaled(scale), c.size * scale, faceRoad);
+                ASSERT_EQ(r.start(), 0);
+                const int code = faceRoad ? r.meshAll() : r.mapAll();
+                expectSoundOrRefused(r, code, c.name);
+                std::vector<int> counts{code};
+                for (const ReferenceGeometry::Face& f : r.model.faces()) {
+                    counts.push_back(qorQueryNumFaceElements(f.id));
+                    counts.push_back(qorWasFaceMappedMeshed(f.id));
+                }
+                for (const ReferenceGeometry::Edge& e : r.model.edges())
+                    counts.push_back(qorQueryNumEdgeNodes(e.id));
+                if (scale == 1.0)
+                    first = counts;
+                else
+                    EXPECT_EQ(counts, first);
+            }
+        }
+}
+
+// Element sizes a host should not answer (no length, negative, endless, not
+// a number) are refused by the map entry as by the face road, named to the
+// host, with no element; a huge size gives one element.
+TEST(MapEntriesFromOutside, FaceSizesThatCannotBeMeshedAreRefusedByTheMapEntryAsByTheFaceRoad)
+{
+    for (const double size : {std::nan(""), -1.0, 0.0, std::numeric_limits<double>::infinity(), 1e300}) {
+        std::vector<int> answers;
+        for (const bool faceRoad : {false, true}) {
+            SCOPED_TRACE(std::to_string(size) + (faceRoad ? ", face road" : ", map entry"));
+            OutsideRun r(ReferenceGeometry::unitSquare(), 0.25, faceRoad);
+            r.run->host().meshFace.on_queryElementSize = [size](int, double* answer) {
+                if (answer != nullptr)
+                    *answer = size;
+                return 0;
+            };
+            ASSERT_EQ(r.start(), 0);
+            const int code = faceRoad ? r.meshAll() : r.mapAll();
+            answers.push_back(code);
+            expectSoundOrRefused(r, code, "lying size");
+            if (std::isfinite(size) && size > 0.0) {
+                EXPECT_EQ(code, 0);
+                EXPECT_EQ(r.elementsOfModel(), 1);
+            } else {
+                EXPECT_EQ(code, 111);
+                EXPECT_EQ(r.elementsOfModel(), 0);
+            }
+        }
+        EXPECT_EQ(answers[0], answers[1]);
+    }
+}
+
+// Face counts and arrays that lie: both roads answer a code and mesh
+// nothing (the map entry, taking no face, answers 28 as it does for an
+// empty request).
+TEST(MapEntriesFromOutside, FaceCountsThatLieAreAnsweredAsTheFaceRoadAnswersThem)
+{
+    struct Case {
+        const char* name;
+        int count;
+        bool array;
+    };
+    const Case cases[] = {{"no faces", 0, true},        {"a negative count", -3, true},
+                          {"INT_MIN", INT_MIN, true},   {"a count without an array", 2, false},
+                          {"a negative count without an array", -1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool faceRoad : {false, true}) {
+            SCOPED_TRACE(faceRoad ? "face road" : "map entry");
+            OutsideRun r(ReferenceGeometry::rectanglesOnACommonEdge(), 0.25, faceRoad);
+            ASSERT_EQ(r.start(), 0);
+            int ids[2] = {301, 302};
+            int* array = c.array ? ids : nullptr;
+            const int code = faceRoad ? qorMeshFaces(c.count, array) : qorMapMeshFaces(c.count, array);
+            EXPECT_GT(code, 0);
+            if (!faceRoad && c.array)
+                EXPECT_EQ(code, 28);
+            EXPECT_EQ(r.elementsOfModel(), 0);
+        }
+    }
 }
 
 }  // namespace
