@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <vector>
 
 #include "mutAngles.h"
@@ -174,4 +178,123 @@ TEST(Angles, AReflexCornerOfShortSidesStaysReflex)
         EXPECT_NEAR(mutAngleAndBisector2D(p1, p0, p2, b), 90.0, 1e-9);
         EXPECT_NEAR(mutAngleAndBisector2D(p2, p0, p1, b), 270.0, 1e-9);
     }
+}
+
+namespace {
+
+// The corner angle with the side lengths taken for every corner: the
+// plain form the function must answer exactly as.
+double plainAngleAndBisector(const double P1[2], const double P0[2], const double P2[2], double bisector[2])
+{
+    auto normalize = [](double v[2]) {
+        const double q = v[0] * v[0] + v[1] * v[1];
+        if (q >= 4.930380657631324e-32) {
+            const double l = std::sqrt(q);
+            v[0] /= l;
+            v[1] /= l;
+        }
+    };
+    const double deg = 57.29577951308232;
+    const double ru[2] = {P1[0] - P0[0], P1[1] - P0[1]};
+    const double rw[2] = {P2[0] - P0[0], P2[1] - P0[1]};
+    double u[2] = {ru[0], ru[1]};
+    double w[2] = {rw[0], rw[1]};
+    normalize(u);
+    normalize(w);
+    const double lu = std::hypot(u[0], u[1]);
+    const double lw = std::hypot(w[0], w[1]);
+    if (lu * lw < 1e-12)
+        return 0.0;
+    const double x = (u[0] * w[0] + u[1] * w[1]) / (lu * lw);
+    double theta = x <= -1.0 ? M_PI : (x >= 1.0 ? 0.0 : std::acos(x));
+    theta *= deg;
+    if (theta > 175.0 && theta < 180.0) {
+        const double h = theta / 2.0 / deg;
+        const double c = std::cos(h), s = std::sin(h);
+        double b[2] = {c * u[0] + s * u[1], c * u[1] - s * u[0]};
+        normalize(b);
+        bisector[0] = b[0];
+        bisector[1] = b[1];
+        return theta;
+    }
+    const double sides = std::hypot(ru[0], ru[1]) * std::hypot(rw[0], rw[1]);
+    bool reflex = ru[0] * rw[1] - ru[1] * rw[0] >= 1e-12 * std::min(1.0, sides);
+    double s[2] = {u[0] + w[0], u[1] + w[1]};
+    if (std::fabs(s[0]) <= 0.01 && std::fabs(s[1]) <= 0.01) {
+        s[0] = u[1];
+        s[1] = -u[0];
+        theta = 180.0;
+        reflex = false;
+    }
+    normalize(s);
+    if (reflex) {
+        bisector[0] = -s[0];
+        bisector[1] = -s[1];
+        return 360.0 - theta;
+    }
+    bisector[0] = s[0];
+    bisector[1] = s[1];
+    return theta;
+}
+
+// The same bits, or both not a number (a NaN's sign is not kept).
+bool sameBits(double a, double b)
+{
+    if (std::isnan(a) || std::isnan(b))
+        return std::isnan(a) && std::isnan(b);
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
+// The side lengths are taken only for a turn the floor can decide; every
+// corner answers bit for bit as when they are taken for all: random
+// corners at scales 1e-9 to 1e9, nearly straight and folded ones whose
+// turn falls inside the floor, repeated points and non-finite ones.
+TEST(Angles, AngleAndBisectorAnswersAsThePlainForm)
+{
+    std::mt19937_64 random(20261220);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    int compared = 0;
+    auto check = [&compared](const double p1[2], const double p0[2], const double p2[2]) {
+        double b[2] = {7.0, 8.0}, r[2] = {7.0, 8.0};
+        const double got = mutAngleAndBisector2D(p1, p0, p2, b);
+        const double want = plainAngleAndBisector(p1, p0, p2, r);
+        ++compared;
+        ASSERT_TRUE(sameBits(got, want) && sameBits(b[0], r[0]) && sameBits(b[1], r[1]))
+            << p1[0] << ' ' << p1[1] << " | " << p0[0] << ' ' << p0[1] << " | " << p2[0] << ' ' << p2[1];
+    };
+    for (const double scale : {1e-9, 1e-6, 1e-3, 1.0, 1e3, 1e6, 1e9}) {
+        for (int i = 0; i < 4000; ++i) {
+            const double p0[2] = {scale * unit(random), scale * unit(random)};
+            const double p1[2] = {p0[0] + scale * unit(random), p0[1] + scale * unit(random)};
+            double p2[2] = {p0[0] + scale * unit(random), p0[1] + scale * unit(random)};
+            check(p1, p0, p2);
+            // Nearly straight or folded back: the far point on the line
+            // through the first side, nudged across it by a few ulps.
+            const double t = (i % 2 == 0 ? -1.0 : 1.0) * (0.5 + std::fabs(unit(random)));
+            p2[0] = p0[0] + t * (p1[0] - p0[0]);
+            p2[1] = p0[1] + t * (p1[1] - p0[1]);
+            for (int nudge = -3; nudge <= 3; ++nudge) {
+                double q[2] = {p2[0], p2[1]};
+                for (int k = 0; k < std::abs(nudge); ++k)
+                    q[1] = std::nextafter(q[1], nudge < 0 ? -inf : inf);
+                check(p1, p0, q);
+                check(q, p0, p1);
+            }
+        }
+    }
+    const double specials[] = {0.0, -0.0, 1e-310, -1e-310, 1e-160, 1.0, -1.0, 1e300, -1e300, inf, -inf, nan};
+    for (const double a : specials)
+        for (const double b : specials) {
+            const double p0[2] = {0.0, 0.0}, p1[2] = {1.0, 0.0};
+            const double p2[2] = {a, b};
+            check(p1, p0, p2);
+            check(p2, p0, p1);
+            const double tiny[2] = {1e-7, a};
+            check(tiny, p0, p2);
+        }
+    EXPECT_GT(compared, 400000);
 }

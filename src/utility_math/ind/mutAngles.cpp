@@ -88,9 +88,14 @@ double mutAngleAndBisector2D(const double P1[2], const double P0[2], const doubl
     }
 
     // The turn floor is meant for sides about 1 long; shorter sides scale
-    // it down with the product of their lengths.
-    const double sides = std::hypot(ru[0], ru[1]) * std::hypot(rw[0], rw[1]);
-    bool reflex = ru[0] * rw[1] - ru[1] * rw[0] >= 1e-12 * std::min(1.0, sides);
+    // it down with the product of their lengths.  The floor lies in
+    // [0, 1e-12], so the side lengths decide only a turn in that range.
+    const double turn = ru[0] * rw[1] - ru[1] * rw[0];
+    bool reflex = turn >= 1e-12;
+    if (!reflex && turn >= 0.0) {
+        const double sides = std::hypot(ru[0], ru[1]) * std::hypot(rw[0], rw[1]);
+        reflex = turn >= 1e-12 * std::min(1.0, sides);
+    }
     double s[2] = {u[0] + w[0], u[1] + w[1]};
     if (std::fabs(s[0]) <= 0.01 && std::fabs(s[1]) <= 0.01) {
         s[0] = u[1];
