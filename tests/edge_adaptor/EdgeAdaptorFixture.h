@@ -17,6 +17,7 @@
 #include "ReferenceGeometry.h"
 #include "ReferenceHost.h"
 #include "ReferenceMeshAttributes.h"
+#include "ScriptedWork.h"
 #include "qor/qor.h"
 
 using TYX::CaeQor::MeshDriverQOR;
@@ -30,6 +31,8 @@ protected:
 
     void SetUp() override
     {
+        // The script is the process's: a test starts with the real work.
+        scripted() = ScriptedWork();
         host.meshOptions.on_querySizeControlOption = [this] { return sizeControl; };
     }
     void TearDown() override { DestroyMeshDriver(); }

@@ -28,7 +28,7 @@ struct ScriptedWork {
     int midnodeCalls = 0;
 };
 
-// The script of the running test, fresh in every test process.
+// The script of the running test; the fixture makes it fresh for each test.
 ScriptedWork& scripted();
 
 #endif
