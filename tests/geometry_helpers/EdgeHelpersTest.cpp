@@ -20,7 +20,13 @@ using Normal = std::array<double, 3>;
 // one-normal map at the edge's two facet nodes.
 class EdgeBetweenFaces : public ::testing::Test {
 protected:
-    void TearDown() override { CFeWorkSpace::deleteInstance(); }
+    // The faces registered below are this test's: the registry goes with
+    // them (it outlives a database that was never made).
+    void TearDown() override
+    {
+        CFeWorkSpace::deleteInstance();
+        CAppWorkSpace::deleteInstance();
+    }
 
     void addFace(int id, Normal normal)
     {
