@@ -250,6 +250,8 @@ int qorSurfaceFreeMapMesher::assignAndCount(int count, IMeshFace** faces)
         {
             if (!kept)
                 mesher->releaseHeldEdgeCounts();
+            else
+                mesher->forgetHeldEdgeCounts();
         }
     } heldReset{this};
 
@@ -928,6 +930,15 @@ void qorSurfaceFreeMapMesher::releaseHeldEdgeCounts()
             edge->queryIntervals() == held.held)
             releaseEdgeCount(edge);
     }
+    m_zHeldEdges.clear();
+}
+
+void qorSurfaceFreeMapMesher::forgetHeldEdgeCounts()
+{
+    // The counts stay on the edges for the sampler; the run lists hold
+    // edges and faces the host may delete before the next run.
+    m_zCountedFaces.clear();
+    m_zPlacedEdges.clear();
     m_zHeldEdges.clear();
 }
 

@@ -693,6 +693,8 @@ protected:
     // meshing mode and quad-only option, and lose the places the pass gave
     // them; the faces it counted take back their status before.
     void releaseHeldEdgeCounts();
+    // A run that goes on keeps its counts and places, but not the lists.
+    void forgetHeldEdgeCounts();
 
 private:
     // An edge keeps a count for the sampler to mesh, as its working count
