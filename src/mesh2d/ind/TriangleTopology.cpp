@@ -11,11 +11,11 @@ namespace {
 constexpr int kNone = -99;
 
 // Number of triangles in both (short, ascending) lists, up to 8 of them.
-int commonTriangles(const std::vector<int>& a, const std::vector<int>& b, int* out)
+int commonTriangles(const int* a, size_t na, const int* b, size_t nb, int* out)
 {
     int n = 0;
     size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
+    while (i < na && j < nb) {
         if (a[i] < b[j])
             ++i;
         else if (b[j] < a[i])
@@ -30,6 +30,26 @@ int commonTriangles(const std::vector<int>& a, const std::vector<int>& b, int* o
     }
     return n;
 }
+
+// A node's triangles as one list of a vector per node.
+struct NodeListsOfVectors {
+    const std::vector<int>* lists;
+    const int* begin(int node) const { return lists[node].data(); }
+    size_t size(int node) const { return lists[node].size(); }
+};
+
+// A node's triangles as a run of one array.
+struct NodeListsOfOffsets {
+    const int* offsets;
+    const int* items;
+    const int* begin(int node) const { return items + offsets[node]; }
+    size_t size(int node) const { return static_cast<size_t>(offsets[node + 1] - offsets[node]); }
+};
+
+template <class Lists>
+int extractEdges(int& nPoin, int& nElem, int nodesPerElement, int& nEdge, int& nBdryEdge, int& nBdryPts,
+                 const int* triangles, const Lists& nodeTriangles, std::map<int, int>* bdryMap, int* bdryPosition,
+                 int* bdryNodes, int* edgeNodes, int* edgeTriangles, int* edgeLocal);
 
 }  // namespace
 
@@ -57,9 +77,58 @@ int buildNodeTriangleLists(int& nElem, int& nPoin, const int* triangles, std::ve
     return 0;
 }
 
+int buildNodeTriangleOffsets(int nElem, int nPoin, const int* triangles, std::vector<int>& offsets,
+                             std::vector<int>& items)
+{
+    offsets.assign(static_cast<size_t>(nPoin > 0 ? nPoin : 0) + 1, 0);
+    items.clear();
+    if (nElem > 0 && triangles == nullptr)
+        return 1;
+    // Counted into the entry after each node's, then summed into starts.
+    for (int t = 0; t < nElem; ++t) {
+        qorDebugAbortPoll();
+        for (int k = 0; k < 3; ++k) {
+            const int node = triangles[3 * t + k];
+            if (node < 0 || node >= nPoin)
+                return 1;
+            ++offsets[static_cast<size_t>(node) + 1];
+        }
+    }
+    for (size_t i = 1; i < offsets.size(); ++i)
+        offsets[i] += offsets[i - 1];
+    items.resize(static_cast<size_t>(offsets.back()));
+    std::vector<int> next(offsets.begin(), offsets.end() - 1);
+    for (int t = 0; t < nElem; ++t)
+        for (int k = 0; k < 3; ++k)
+            items[static_cast<size_t>(next[static_cast<size_t>(triangles[3 * t + k])]++)] = t;
+    return 0;
+}
+
 int extractTriangleEdges(int& nPoin, int& nElem, int nodesPerElement, int& nEdge, int& nBdryEdge, int& nBdryPts,
                          const int* triangles, const std::vector<int>* nodeTriangles, std::map<int, int>* bdryMap,
                          int* bdryPosition, int* bdryNodes, int* edgeNodes, int* edgeTriangles, int* edgeLocal)
+{
+    return extractEdges(nPoin, nElem, nodesPerElement, nEdge, nBdryEdge, nBdryPts, triangles,
+                        NodeListsOfVectors{nodeTriangles}, bdryMap, bdryPosition, bdryNodes, edgeNodes, edgeTriangles,
+                        edgeLocal);
+}
+
+int extractTriangleEdges(int& nPoin, int& nElem, int nodesPerElement, int& nEdge, int& nBdryEdge, int& nBdryPts,
+                         const int* triangles, const int* nodeTriangleOffsets, const int* nodeTriangles,
+                         std::map<int, int>* bdryMap, int* bdryPosition, int* bdryNodes, int* edgeNodes,
+                         int* edgeTriangles, int* edgeLocal)
+{
+    return extractEdges(nPoin, nElem, nodesPerElement, nEdge, nBdryEdge, nBdryPts, triangles,
+                        NodeListsOfOffsets{nodeTriangleOffsets, nodeTriangles}, bdryMap, bdryPosition, bdryNodes,
+                        edgeNodes, edgeTriangles, edgeLocal);
+}
+
+namespace {
+
+template <class Lists>
+int extractEdges(int& nPoin, int& nElem, int nodesPerElement, int& nEdge, int& nBdryEdge, int& nBdryPts,
+                 const int* triangles, const Lists& nodeTriangles, std::map<int, int>* bdryMap, int* bdryPosition,
+                 int* bdryNodes, int* edgeNodes, int* edgeTriangles, int* edgeLocal)
 {
     nEdge = nBdryEdge = nBdryPts = 0;
     if (nElem <= 0)
@@ -100,7 +169,8 @@ int extractTriangleEdges(int& nPoin, int& nElem, int nodesPerElement, int& nEdge
             const int ipStart = std::min(n1, n2), ipEnd = std::max(n1, n2);
             if (ipStart < 0 || ipEnd >= nPoin)
                 return 1;
-            const int count = commonTriangles(nodeTriangles[ipStart], nodeTriangles[ipEnd], found);
+            const int count = commonTriangles(nodeTriangles.begin(ipStart), nodeTriangles.size(ipStart),
+                                              nodeTriangles.begin(ipEnd), nodeTriangles.size(ipEnd), found);
             // This triangle runs from the lower to the higher node along the edge.
             const bool forward = n1 == ipStart;
             if (count == 1) {
@@ -147,6 +217,8 @@ int extractTriangleEdges(int& nPoin, int& nElem, int nodesPerElement, int& nEdge
     }
     return 0;
 }
+
+}  // namespace
 
 int buildTriangleNeighbours(int& nElem, int& nBdryEdge, int& nEdge, const int* edgeTriangles, const int* edgeLocal,
                             int* neighbours)

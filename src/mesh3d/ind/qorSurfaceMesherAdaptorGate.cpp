@@ -199,6 +199,22 @@ double twiceProperArea(const double* uv, int corners, double flat)
     return (first || second) && twice > 0.0 ? twice : std::min(twice, 0.0);
 }
 
+// The box of points given as x, y, z in turn (a value left over after the
+// last whole point counts for its own axis).
+void coordinateBox(const std::vector<double>& xyz, double lo[3], double hi[3])
+{
+    const size_t whole = xyz.size() - xyz.size() % 3;
+    for (size_t i = 0; i < whole; i += 3)
+        for (size_t d = 0; d < 3; ++d) {
+            lo[d] = std::min(lo[d], xyz[i + d]);
+            hi[d] = std::max(hi[d], xyz[i + d]);
+        }
+    for (size_t i = whole; i < xyz.size(); ++i) {
+        lo[i - whole] = std::min(lo[i - whole], xyz[i]);
+        hi[i - whole] = std::max(hi[i - whole], xyz[i]);
+    }
+}
+
 // Twice the area about the unit normal n of the triangle a, b, c in space.
 double crossAbout(const double* a, const double* b, const double* c, const double* n)
 {
@@ -217,10 +233,7 @@ bool commonPlane(const std::vector<double>& xyz, const std::vector<int>& cornerC
     if (xyz.size() < 9)
         return false;
     double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    for (size_t i = 0; i < xyz.size(); ++i) {
-        lo[i % 3] = std::min(lo[i % 3], xyz[i]);
-        hi[i % 3] = std::max(hi[i % 3], xyz[i]);
-    }
+    coordinateBox(xyz, lo, hi);
     const double diagonal = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
                                       (hi[2] - lo[2]) * (hi[2] - lo[2]));
     if (!(diagonal > 0.0) || !std::isfinite(diagonal))
@@ -304,10 +317,7 @@ std::vector<size_t> foldedCurvedElements(const std::vector<double>& xyz, const s
     if (xyz.size() < 9 || ids.size() * 3 != xyz.size())
         return folded;
     double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    for (size_t i = 0; i < xyz.size(); ++i) {
-        lo[i % 3] = std::min(lo[i % 3], xyz[i]);
-        hi[i % 3] = std::max(hi[i % 3], xyz[i]);
-    }
+    coordinateBox(xyz, lo, hi);
     const double diagonal2 = (hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
                              (hi[2] - lo[2]) * (hi[2] - lo[2]);
     if (!(diagonal2 > 0.0) || !std::isfinite(diagonal2))
@@ -417,13 +427,13 @@ FaceGateFindings inspectFace(IMeshFace* face, FaceGateScratch& s)
     const bool spaceChecks = !seamFace && seamLoop;
     qorNodeLocationScan scan(face);
 
-    // The (u, v) extent sets what counts as flat.
-    std::vector<double> cornerUv;
-    cornerUv.reserve(8 * s.elements.size());
-    std::vector<double> cornerXyz;
-    std::vector<int> cornerIds;
-    if (planeChecks || spaceChecks)
-        cornerXyz.reserve(12 * s.elements.size());
+    // The (u, v) extent sets what counts as flat.  The corner arrays are
+    // sized for four corners an element and cut to what was written.
+    const bool spaceCorners = planeChecks || spaceChecks;
+    std::vector<double> cornerUv(8 * s.elements.size());
+    std::vector<double> cornerXyz(spaceCorners ? 12 * s.elements.size() : 0);
+    std::vector<int> cornerIds(spaceCorners ? 4 * s.elements.size() : 0);
+    size_t uvAt = 0, xyzAt = 0, idAt = 0;
     bool placed = planeChecks;
     bool firstOrder = true;
     double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
@@ -437,22 +447,31 @@ FaceGateFindings inspectFace(IMeshFace* face, FaceGateScratch& s)
         if (element == nullptr)
             continue;
         const ElementNodeList& nodes = element->queryNodeVector();
-        for (INode* node : nodes)
-            if (node != nullptr)
-                nodeUses.add(nodeKey(node->queryId()));
         const int numKeys = element->queryNumKeyNodes();
-        if (element->queryOrder() != 1 || numKeys != static_cast<int>(nodes.size()))
+        const int order = element->queryOrder();
+        if (order != 1 || numKeys != static_cast<int>(nodes.size()))
             firstOrder = false;
         INode* keys[8] = {};
+        int keyIds[8] = {};
         int corners = 0;
-        if (numKeys == 3 || numKeys == 4) {
-            if (element->queryOrder() == 1 && static_cast<int>(nodes.size()) == numKeys) {
-                for (int c = 0; c < numKeys; ++c)
-                    keys[c] = nodes[static_cast<size_t>(c)];
-                corners = numKeys;
-            } else {
-                corners = element->queryKeyNodes(keys);
+        // A first-order element's corners are its nodes: each id is asked once.
+        const bool keysAreNodes = (numKeys == 3 || numKeys == 4) && order == 1 &&
+                                  static_cast<int>(nodes.size()) == numKeys;
+        if (keysAreNodes) {
+            for (int c = 0; c < numKeys; ++c) {
+                keys[c] = nodes[static_cast<size_t>(c)];
+                if (keys[c] != nullptr) {
+                    keyIds[c] = keys[c]->queryId();
+                    nodeUses.add(nodeKey(keyIds[c]));
+                }
             }
+            corners = numKeys;
+        } else {
+            for (INode* node : nodes)
+                if (node != nullptr)
+                    nodeUses.add(nodeKey(node->queryId()));
+            if (numKeys == 3 || numKeys == 4)
+                corners = element->queryKeyNodes(keys);
         }
         bool complete = corners == numKeys && corners > 0;
         for (int c = 0; c < corners && complete; ++c)
@@ -463,28 +482,34 @@ FaceGateFindings inspectFace(IMeshFace* face, FaceGateScratch& s)
             found.badElementIds.push_back(element->queryId());
             continue;
         }
+        if (!keysAreNodes)
+            for (int c = 0; c < corners; ++c)
+                keyIds[c] = keys[c]->queryId();
         s.cornerCounts[e] = corners;
         for (int c = 0; c < corners; ++c) {
-            double uv[2] = {0.0, 0.0};
+            double* uv = cornerUv.data() + uvAt;
+            uvAt += 2;
             if (placed && (!scan.get2dLocation(keys[c], uv) || !std::isfinite(uv[0]) || !std::isfinite(uv[1]) ||
                            std::fabs(uv[0]) >= 1e300 || std::fabs(uv[1]) >= 1e300))
                 placed = false;
-            cornerUv.push_back(uv[0]);
-            cornerUv.push_back(uv[1]);
-            if (planeChecks || spaceChecks) {
+            if (spaceCorners) {
                 const std::array<double, 3> xyz = keys[c]->queryCoordinates();
-                cornerXyz.insert(cornerXyz.end(), xyz.begin(), xyz.end());
-                cornerIds.push_back(keys[c]->queryId());
+                std::copy(xyz.begin(), xyz.end(), cornerXyz.data() + xyzAt);
+                xyzAt += 3;
+                cornerIds[idAt++] = keyIds[c];
             }
             for (int d = 0; d < 2; ++d) {
                 lo[d] = std::min(lo[d], uv[d]);
                 hi[d] = std::max(hi[d], uv[d]);
             }
-            INode* next = keys[(c + 1) % corners];
-            if (keys[c] != next)
-                segmentUses.add(segmentKey(keys[c]->queryId(), next->queryId()));
+            const int next = (c + 1) % corners;
+            if (keys[c] != keys[next])
+                segmentUses.add(segmentKey(keyIds[c], keyIds[next]));
         }
     }
+    cornerUv.resize(uvAt);
+    cornerXyz.resize(xyzAt);
+    cornerIds.resize(idAt);
     nodeUses.flush();
     segmentUses.flush();
 
