@@ -9,6 +9,8 @@
 namespace {
 
 constexpr int kNone = -99;
+// Corner (k + 1) mod 3 at k, and at k + 1 corner (k + 2) mod 3.
+constexpr int kNextCorner[4] = {1, 2, 0, 1};
 
 // Number of triangles in both (short, ascending) lists, up to 8 of them.
 int commonTriangles(const int* a, size_t na, const int* b, size_t nb, int* out)
@@ -46,7 +48,38 @@ struct NodeListsOfOffsets {
     size_t size(int node) const { return static_cast<size_t>(offsets[node + 1] - offsets[node]); }
 };
 
-template <class Lists>
+// commonTriangles of the lists of nodes a and b, for lists built from the
+// triangles' rows of three: a triangle is in a node's list once for each of
+// its corners that is the node.  Of two different nodes a row holds one at
+// most twice and then the other at most once, so a triangle in both lists
+// counts once; it is found by reading the rows of the shorter list's
+// triangles, each once.
+int commonTrianglesOfRows(const NodeListsOfOffsets& lists, const int* rows, int a, int b, int* out)
+{
+    if (a == b)
+        return commonTriangles(lists.begin(a), lists.size(a), lists.begin(b), lists.size(b), out);
+    const bool aShorter = lists.size(a) <= lists.size(b);
+    const int* list = lists.begin(aShorter ? a : b);
+    const size_t size = lists.size(aShorter ? a : b);
+    const int other = aShorter ? b : a;
+    int n = 0;
+    int previous = -1;
+    for (size_t i = 0; i < size; ++i) {
+        const int t = list[i];
+        if (t == previous)
+            continue;
+        previous = t;
+        const int* row = rows + 3 * static_cast<size_t>(t);
+        if (row[0] == other || row[1] == other || row[2] == other) {
+            if (n < 8)
+                out[n] = t;
+            ++n;
+        }
+    }
+    return n;
+}
+
+template <class Lists, bool kRows>
 int extractEdges(int& nPoin, int& nElem, int nodesPerElement, int& nEdge, int& nBdryEdge, int& nBdryPts,
                  const int* triangles, const Lists& nodeTriangles, std::map<int, int>* bdryMap, int* bdryPosition,
                  int* bdryNodes, int* edgeNodes, int* edgeTriangles, int* edgeLocal);
@@ -108,9 +141,9 @@ int extractTriangleEdges(int& nPoin, int& nElem, int nodesPerElement, int& nEdge
                          const int* triangles, const std::vector<int>* nodeTriangles, std::map<int, int>* bdryMap,
                          int* bdryPosition, int* bdryNodes, int* edgeNodes, int* edgeTriangles, int* edgeLocal)
 {
-    return extractEdges(nPoin, nElem, nodesPerElement, nEdge, nBdryEdge, nBdryPts, triangles,
-                        NodeListsOfVectors{nodeTriangles}, bdryMap, bdryPosition, bdryNodes, edgeNodes, edgeTriangles,
-                        edgeLocal);
+    return extractEdges<NodeListsOfVectors, false>(nPoin, nElem, nodesPerElement, nEdge, nBdryEdge, nBdryPts,
+                                                   triangles, NodeListsOfVectors{nodeTriangles}, bdryMap,
+                                                   bdryPosition, bdryNodes, edgeNodes, edgeTriangles, edgeLocal);
 }
 
 int extractTriangleEdges(int& nPoin, int& nElem, int nodesPerElement, int& nEdge, int& nBdryEdge, int& nBdryPts,
@@ -118,14 +151,25 @@ int extractTriangleEdges(int& nPoin, int& nElem, int nodesPerElement, int& nEdge
                          std::map<int, int>* bdryMap, int* bdryPosition, int* bdryNodes, int* edgeNodes,
                          int* edgeTriangles, int* edgeLocal)
 {
-    return extractEdges(nPoin, nElem, nodesPerElement, nEdge, nBdryEdge, nBdryPts, triangles,
-                        NodeListsOfOffsets{nodeTriangleOffsets, nodeTriangles}, bdryMap, bdryPosition, bdryNodes,
-                        edgeNodes, edgeTriangles, edgeLocal);
+    const NodeListsOfOffsets lists{nodeTriangleOffsets, nodeTriangles};
+    // The rows' reading needs the rows the lists were built from.
+    if (nodesPerElement <= 3)
+        return extractEdges<NodeListsOfOffsets, true>(nPoin, nElem, nodesPerElement, nEdge, nBdryEdge, nBdryPts,
+                                                      triangles, lists, bdryMap, bdryPosition, bdryNodes, edgeNodes,
+                                                      edgeTriangles, edgeLocal);
+    return extractEdges<NodeListsOfOffsets, false>(nPoin, nElem, nodesPerElement, nEdge, nBdryEdge, nBdryPts,
+                                                   triangles, lists, bdryMap, bdryPosition, bdryNodes, edgeNodes,
+                                                   edgeTriangles, edgeLocal);
 }
 
 namespace {
 
-template <class Lists>
+// With kRows the lists are those of buildNodeTriangleOffsets over the same
+// rows: the common triangles are read from the rows, and the second visit of
+// an inner edge (from the triangle across it, after the first made the edge)
+// is known without its lists, which would answer two triangles, the first
+// already processed: that visit does nothing.
+template <class Lists, bool kRows>
 int extractEdges(int& nPoin, int& nElem, int nodesPerElement, int& nEdge, int& nBdryEdge, int& nBdryPts,
                  const int* triangles, const Lists& nodeTriangles, std::map<int, int>* bdryMap, int* bdryPosition,
                  int* bdryNodes, int* edgeNodes, int* edgeTriangles, int* edgeLocal)
@@ -138,6 +182,8 @@ int extractEdges(int& nPoin, int& nElem, int nodesPerElement, int& nEdge, int& n
         std::fill(bdryPosition, bdryPosition + nPoin, kNone);
     // Boundary membership while listing, independent of the optional outputs.
     std::vector<char> listed(static_cast<size_t>(nPoin > 0 ? nPoin : 0), 0);
+    // Bit 0: the triangle was processed; with kRows, bit 1 + k: its edge k is
+    // the second visit of an inner edge.
     std::vector<char> processed(static_cast<size_t>(nElem), 0);
     auto addBoundaryNode = [&](int node) {
         if (listed[static_cast<size_t>(node)])
@@ -162,15 +208,22 @@ int extractEdges(int& nPoin, int& nElem, int nodesPerElement, int& nEdge, int& n
     // Millions of triangles on a fine face: the walk polls the abort.
     for (int ie = 0; ie < nElem; ++ie) {
         qorDebugAbortPoll();
-        processed[static_cast<size_t>(ie)] = 1;
+        const char seen = processed[static_cast<size_t>(ie)];
+        processed[static_cast<size_t>(ie)] = static_cast<char>(seen | 1);
         const int* tri = triangles + static_cast<size_t>(stride) * static_cast<size_t>(ie);
         for (int k = 0; k < 3; ++k) {
-            const int n1 = tri[(k + 1) % 3], n2 = tri[(k + 2) % 3];
+            const int n1 = tri[kNextCorner[k]], n2 = tri[kNextCorner[k + 1]];
             const int ipStart = std::min(n1, n2), ipEnd = std::max(n1, n2);
             if (ipStart < 0 || ipEnd >= nPoin)
                 return 1;
-            const int count = commonTriangles(nodeTriangles.begin(ipStart), nodeTriangles.size(ipStart),
-                                              nodeTriangles.begin(ipEnd), nodeTriangles.size(ipEnd), found);
+            if (kRows && (seen & (2 << k)) != 0)
+                continue;
+            int count = 0;
+            if constexpr (kRows)
+                count = commonTrianglesOfRows(nodeTriangles, triangles, ipStart, ipEnd, found);
+            else
+                count = commonTriangles(nodeTriangles.begin(ipStart), nodeTriangles.size(ipStart),
+                                        nodeTriangles.begin(ipEnd), nodeTriangles.size(ipEnd), found);
             // This triangle runs from the lower to the higher node along the edge.
             const bool forward = n1 == ipStart;
             if (count == 1) {
@@ -190,7 +243,7 @@ int extractEdges(int& nPoin, int& nElem, int nodesPerElement, int& nEdge, int& n
                 const int other = found[0] == ie ? found[1] : found[0];
                 if (other == ie)
                     return 1;  // a triangle with a repeated node
-                if (processed[static_cast<size_t>(other)])
+                if ((processed[static_cast<size_t>(other)] & 1) != 0)
                     continue;
                 const int* ot = triangles + static_cast<size_t>(stride) * static_cast<size_t>(other);
                 int otherLocal = -1;
@@ -199,6 +252,8 @@ int extractEdges(int& nPoin, int& nElem, int nodesPerElement, int& nEdge, int& n
                         otherLocal = j;
                 if (otherLocal < 0)
                     return 1;
+                if constexpr (kRows)
+                    processed[static_cast<size_t>(other)] |= static_cast<char>(2 << otherLocal);
                 const int e = nEdge++;
                 edgeNodes[2 * e] = ipStart;
                 edgeNodes[2 * e + 1] = ipEnd;

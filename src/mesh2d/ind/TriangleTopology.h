@@ -37,7 +37,8 @@ int buildNodeTriangleOffsets(int nElem, int nPoin, const int* triangles, std::ve
 int extractTriangleEdges(int& nPoin, int& nElem, int nodesPerElement, int& nEdge, int& nBdryEdge, int& nBdryPts,
                          const int* triangles, const std::vector<int>* nodeTriangles, std::map<int, int>* bdryMap,
                          int* bdryPosition, int* bdryNodes, int* edgeNodes, int* edgeTriangles, int* edgeLocal);
-// The same from the lists of buildNodeTriangleOffsets.
+// The same from the lists buildNodeTriangleOffsets made of these triangles
+// (nodesPerElement 3 or less: the rows it read).
 int extractTriangleEdges(int& nPoin, int& nElem, int nodesPerElement, int& nEdge, int& nBdryEdge, int& nBdryPts,
                          const int* triangles, const int* nodeTriangleOffsets, const int* nodeTriangles,
                          std::map<int, int>* bdryMap, int* bdryPosition, int* bdryNodes, int* edgeNodes,
