@@ -188,10 +188,19 @@ public:
     }
     void check(int metric, double* values)
     {
-        if (m_bGathered)
-            CShellElement::checkQualityAt(metric, m_iNodes, m_adXyz, values);
-        else
+        if (!m_bGathered) {
             m_pzElement->checkQuality(metric, values);
+            return;
+        }
+        // The quadrilateral measures of a shell that is no 4-node (Jacobian
+        // ratio) or 4- or 8-node (taper) quadrilateral are the constants the
+        // shell answers for them.
+        if (metric == 6 && m_iNodes != 4)
+            values[0] = 1.0;
+        else if (metric == 4 && m_iNodes != 4 && m_iNodes != 8)
+            values[0] = 0.0;
+        else
+            CShellElement::checkQualityAt(metric, m_iNodes, m_adXyz, values);
     }
 
     // Whether every measure came from the gathered coordinates (a function

@@ -204,11 +204,16 @@ double twiceProperArea(const double* uv, int corners, double flat)
 void coordinateBox(const std::vector<double>& xyz, double lo[3], double hi[3])
 {
     const size_t whole = xyz.size() - xyz.size() % 3;
-    for (size_t i = 0; i < whole; i += 3)
-        for (size_t d = 0; d < 3; ++d) {
-            lo[d] = std::min(lo[d], xyz[i + d]);
-            hi[d] = std::max(hi[d], xyz[i + d]);
-        }
+    double lx = lo[0], ly = lo[1], lz = lo[2], hx = hi[0], hy = hi[1], hz = hi[2];
+    for (size_t i = 0; i < whole; i += 3) {
+        lx = std::min(lx, xyz[i]);
+        hx = std::max(hx, xyz[i]);
+        ly = std::min(ly, xyz[i + 1]);
+        hy = std::max(hy, xyz[i + 1]);
+        lz = std::min(lz, xyz[i + 2]);
+        hz = std::max(hz, xyz[i + 2]);
+    }
+    lo[0] = lx, lo[1] = ly, lo[2] = lz, hi[0] = hx, hi[1] = hy, hi[2] = hz;
     for (size_t i = whole; i < xyz.size(); ++i) {
         lo[i - whole] = std::min(lo[i - whole], xyz[i]);
         hi[i - whole] = std::max(hi[i - whole], xyz[i]);
