@@ -85,7 +85,7 @@ bool shellKeyNodesOnBoundary(IElement* element)
     // list the general question builds for each element.
     const ElementNodeList& nodes = element->queryNodeVector();
     const size_t count = nodes.size();
-    const size_t step = element->queryOrder() == 2 && (count == 6 || count == 8) ? 2 : 1;
+    const size_t step = (count == 6 || count == 8) && element->queryOrder() == 2 ? 2 : 1;
     for (size_t i = 0; i < count; i += step)
         if (nodes[i] == nullptr || !nodes[i]->isOnGeometryBelowDimension(2))
             return false;

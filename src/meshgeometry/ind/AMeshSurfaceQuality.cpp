@@ -146,14 +146,13 @@ double AMeshSurface::evaluateMaxAspectRatio()
         // Quadrilaterals are measured at the scale of the face, so that the
         // fixed floors of the measures are relative to its size; triangles
         // at their own (a shape measure: a long strip's small, well-shaped
-        // triangles would else fall under the area floor).  Only a
-        // quadrilateral reads the face's box.
-        double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
-        double high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-        const bool quadrilaterals = std::any_of(m_zElements.begin(), m_zElements.end(), [](const IElement* element) {
-            return element->queryNodeVector().size() == 4;
-        });
-        if (quadrilaterals)
+        // triangles would else fall under the area floor).  The face's box
+        // is read at the first quadrilateral (a pure pass over the corners).
+        int exponent = 0;
+        bool scaled = false;
+        auto faceExponent = [this]() {
+            double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+            double high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
             for (IElement* element : m_zElements) {
                 const ElementNodeList& nodes = element->queryNodeVector();
                 const size_t count = nodes.size();
@@ -168,8 +167,8 @@ double AMeshSurface::evaluateMaxAspectRatio()
                     }
                 }
             }
-        const int exponent =
-            quadrilaterals ? partScaleExponent(std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]})) : 0;
+            return partScaleExponent(std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]}));
+        };
         double value = -1.0;
         for (IElement* element : m_zElements) {
             qorDebugAbortPoll();
@@ -184,6 +183,10 @@ double AMeshSurface::evaluateMaxAspectRatio()
                 double p[4][3];
                 for (int k = 0; k < 4; ++k)
                     nodes[k]->queryCoordinates(p[k]);
+                if (!scaled) {
+                    exponent = faceExponent();
+                    scaled = true;
+                }
                 scalePointsByPowerOfTwo(&p[0][0], 4, exponent);
                 double ratio = 0.0;
                 mutQuadQuality3D(p[0], p[1], p[2], p[3], &ratio);
