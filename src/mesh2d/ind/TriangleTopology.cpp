@@ -84,6 +84,23 @@ int extractEdges(int& nPoin, int& nElem, int nodesPerElement, int& nEdge, int& n
                  const int* triangles, const Lists& nodeTriangles, std::map<int, int>* bdryMap, int* bdryPosition,
                  int* bdryNodes, int* edgeNodes, int* edgeTriangles, int* edgeLocal);
 
+// Calls f(node, triangle) for each corner of the triangles in turn, the abort
+// polled once per triangle; 1 at the first node outside 0 .. nPoin - 1.
+template <class F>
+int forEachCorner(int nElem, int nPoin, const int* triangles, F&& f)
+{
+    for (int t = 0; t < nElem; ++t) {
+        qorDebugAbortPoll();
+        for (int k = 0; k < 3; ++k) {
+            const int node = triangles[3 * t + k];
+            if (node < 0 || node >= nPoin)
+                return 1;
+            f(node, t);
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 void clearAdjacencyLists(int& n, std::vector<int>* lists)
@@ -98,16 +115,7 @@ int buildNodeTriangleLists(int& nElem, int& nPoin, const int* triangles, std::ve
 {
     if (nElem > 0 && (triangles == nullptr || lists == nullptr))
         return 1;
-    for (int t = 0; t < nElem; ++t) {
-        qorDebugAbortPoll();
-        for (int k = 0; k < 3; ++k) {
-            const int node = triangles[3 * t + k];
-            if (node < 0 || node >= nPoin)
-                return 1;
-            lists[node].push_back(t);
-        }
-    }
-    return 0;
+    return forEachCorner(nElem, nPoin, triangles, [lists](int node, int t) { lists[node].push_back(t); });
 }
 
 int buildNodeTriangleOffsets(int nElem, int nPoin, const int* triangles, std::vector<int>& offsets,
@@ -118,15 +126,9 @@ int buildNodeTriangleOffsets(int nElem, int nPoin, const int* triangles, std::ve
     if (nElem > 0 && triangles == nullptr)
         return 1;
     // Counted into the entry after each node's, then summed into starts.
-    for (int t = 0; t < nElem; ++t) {
-        qorDebugAbortPoll();
-        for (int k = 0; k < 3; ++k) {
-            const int node = triangles[3 * t + k];
-            if (node < 0 || node >= nPoin)
-                return 1;
-            ++offsets[static_cast<size_t>(node) + 1];
-        }
-    }
+    if (forEachCorner(nElem, nPoin, triangles, [&offsets](int node, int) { ++offsets[static_cast<size_t>(node) + 1]; }) !=
+        0)
+        return 1;
     for (size_t i = 1; i < offsets.size(); ++i)
         offsets[i] += offsets[i - 1];
     items.resize(static_cast<size_t>(offsets.back()));
