@@ -4,13 +4,16 @@
 // edge and the single mapped side of an element.
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <utility>
 #include <vector>
 
 #include "CFemFactory.h"
+#include "CShellElement.h"
 #include "ClassifyFixture.h"
 #include "IElementFace.h"
 #include "qorEdgeMultimap.h"
+#include "qorSurfaceMesherAdaptor.h"
 #include "qorVolumeMesherOptions.h"
 
 namespace {
@@ -175,6 +178,43 @@ TEST_F(Neighbourhood, KeyNodesOnTheBoundary)
     INode* onFaces[4] = {node(1), node(2), node(0), node(3)};
     EXPECT_TRUE(areAllKeyNodesOnBoundary(CFemFactory::getInstance()->createTetra(onFaces)));
     EXPECT_FALSE(areAllKeyNodesOnBoundary(nullptr));
+}
+
+// The duplicate repair's key-node test reads a shell's corners from its
+// node list in place: it answers as the general question for shells of 3, 4,
+// 6 and 8 nodes at either order, whatever mix of nodes on vertices, inside
+// the face, without geometry or missing they hold (a mid-node inside the
+// face must not count for a second-order shell, and must for a first-order
+// one), and for other elements.
+TEST_F(Neighbourhood, ShellKeyNodeTestAnswersAsTheGeneralOne)
+{
+    ASSERT_TRUE(build(Mesh::fanOfSix(true)));
+    INode* const kinds[4] = {node(1), node(0), freeNode(2, 2, 0), nullptr};
+    std::mt19937 random(135);
+    int agreedTrue = 0, agreedFalse = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const int counts[4] = {3, 4, 6, 8};
+        const int count = counts[round % 4];
+        INode* nodes[8] = {};
+        for (int i = 0; i < count; ++i)
+            nodes[i] = round % 5 == 0 ? (i % 2 == 0 ? node(1 + i % 6) : node(0))
+                                      : kinds[random() % (round % 3 == 0 ? 1 : 4)];
+        // Made as a triangle or quadrilateral, then given its node list.
+        INode* const made[4] = {node(1), node(2), node(3), node(4)};
+        CShellElement shell(900000 + round, nullptr, count == 4 || count == 8 ? 4 : 3, made);
+        shell.setNodes(count, nodes);
+        shell.setOrder(round % 2 == 0 ? 2 : 1);
+        const bool general = areAllKeyNodesOnBoundary(&shell);
+        ASSERT_EQ(qorSurfaceMesherAdaptor::shellKeyNodesOnBoundary(&shell), general)
+            << "round " << round << " nodes " << count << " order " << static_cast<const IElement&>(shell).queryOrder();
+        ++(general ? agreedTrue : agreedFalse);
+    }
+    EXPECT_GT(agreedTrue, 400);
+    EXPECT_GT(agreedFalse, 400);
+    INode* corners[4] = {node(1), node(2), node(0), node(3)};
+    IElement* tetra = CFemFactory::getInstance()->createTetra(corners);
+    EXPECT_EQ(qorSurfaceMesherAdaptor::shellKeyNodesOnBoundary(tetra), areAllKeyNodesOnBoundary(tetra));
+    EXPECT_FALSE(qorSurfaceMesherAdaptor::shellKeyNodesOnBoundary(nullptr));
 }
 
 TEST_F(Neighbourhood, ElementEdgeAndFaceListsOfAnElement)

@@ -606,6 +606,44 @@ TEST_F(QualityReport, JacobianFromGatheredCoordinatesIsTheElementsOwn)
     EXPECT_EQ(r, -7.0);
 }
 
+// The quality check takes the Jacobian ratio of a first-order 3-node
+// triangle as 1 without computing it: the element's own computation answers
+// exactly 1 for any corners (random, flat, collapsed, huge, tiny, not
+// finite), and a triangle whose type or order says otherwise is computed.
+TEST_F(QualityReport, JacobianRatioOfALinearTriangleIsOneWhateverItsCorners)
+{
+    std::mt19937_64 rng(1354);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (int k = 0; k < 3000; ++k) {
+        const double scale = k % 3 == 0 ? 1e-9 : k % 3 == 1 ? 1.0 : 1e9;
+        double p[9];
+        for (double& value : p)
+            value = scale * unit(rng);
+        if (k % 11 == 0)
+            std::copy(p, p + 3, p + 3);  // collapsed side
+        if (k % 13 == 0)
+            for (int d = 0; d < 3; ++d)
+                p[6 + d] = 0.5 * (p[d] + p[3 + d]);  // flat
+        if (k % 17 == 0)
+            p[k % 9] = k % 2 == 0 ? nan : inf;
+        if (k % 19 == 0)
+            std::fill(p, p + 9, 0.0);
+        std::vector<INode*> nodes;
+        for (int i = 0; i < 3; ++i)
+            nodes.push_back(face->createNode(p[3 * i], p[3 * i + 1], p[3 * i + 2]));
+        CShellElement shell(1, nullptr, 3, nodes.data());
+        double minimum = 0.0, ratio = -7.0;
+        shell.computeJacobian(minimum, ratio);
+        ASSERT_EQ(ratio, 1.0) << "triangle " << k;
+        double xyz[24] = {};
+        double fastMinimum = 0.0, fastRatio = -7.0;
+        ASSERT_TRUE(shell.computeJacobianAt(shell.gatherCoordinates(xyz), xyz, fastMinimum, fastRatio));
+        ASSERT_EQ(fastRatio, 1.0) << "triangle " << k;
+    }
+}
+
 // A face's all-node list holds its nodes in ascending id, each once, also
 // when they were made in a shuffled id order.
 TEST_F(QualityReport, AllNodesComeInAscendingIdWhateverTheOrderTheyWereMadeIn)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -164,6 +165,92 @@ TEST(TriangleTopology, NodeNeighbourListsInBothForms)
     ASSERT_EQ(grown.size(), 3u);
     EXPECT_EQ(grown[2], (std::vector<int>{1, 0}));
     EXPECT_EQ(buildNodeNeighbourListsIndirect(nEdge, nullptr, grown), 1);
+}
+
+// Random triangle soups over few nodes (shared edges, edges of three
+// triangles, repeated corners, nodes no triangle names, nodes out of range):
+// the one-array lists hold every node's triangles as the lists of vectors
+// do, and the edges, boundary and answer made from them are the same to the
+// last entry.
+TEST(TriangleTopology, OneArrayListsAnswerAsListsOfVectors)
+{
+    std::mt19937 random(135);
+    for (int round = 0; round < 600; ++round) {
+        SCOPED_TRACE(round);
+        int nPoin = 3 + static_cast<int>(random() % 40);
+        int nElem = static_cast<int>(random() % 60);
+        std::vector<int> tris;
+        if (round % 3 == 0) {
+            // A strip of quads split in two: a proper mesh with a boundary.
+            const int columns = 1 + static_cast<int>(random() % 12);
+            nPoin = 2 * (columns + 1);
+            nElem = 2 * columns;
+            for (int c = 0; c < columns; ++c) {
+                const int a = 2 * c, b = a + 1, d = a + 2, e = a + 3;
+                tris.insert(tris.end(), {a, d, b, b, d, e});
+            }
+        } else {
+            for (int k = 0; k < 3 * nElem; ++k)
+                tris.push_back(static_cast<int>(random() % static_cast<unsigned>(nPoin)));
+            if (round % 7 == 1 && nElem > 0)
+                tris[random() % tris.size()] = round % 2 == 0 ? nPoin : -1;
+        }
+        std::vector<std::vector<int>> lists(static_cast<size_t>(nPoin));
+        const int listStatus = buildNodeTriangleLists(nElem, nPoin, tris.data(), lists.data());
+        std::vector<int> offsets, items;
+        const int offsetStatus = buildNodeTriangleOffsets(nElem, nPoin, tris.data(), offsets, items);
+        ASSERT_EQ(offsetStatus, listStatus);
+        if (listStatus != 0)
+            continue;
+        ASSERT_EQ(offsets.size(), static_cast<size_t>(nPoin) + 1);
+        for (int i = 0; i < nPoin; ++i)
+            ASSERT_EQ(std::vector<int>(items.begin() + offsets[static_cast<size_t>(i)],
+                                       items.begin() + offsets[static_cast<size_t>(i) + 1]),
+                      lists[static_cast<size_t>(i)])
+                << "node " << i;
+
+        Topology a, b;
+        for (Topology* t : {&a, &b}) {
+            t->bdryPos.assign(static_cast<size_t>(nPoin), 7);
+            t->bdryNodes.assign(static_cast<size_t>(nPoin), -1);
+            t->edgeNodes.assign(6 * static_cast<size_t>(nElem), -1);
+            t->edgeTris = t->edgeNodes;
+            t->edgeLocal = t->edgeNodes;
+        }
+        testing::internal::CaptureStdout();
+        a.status = extractTriangleEdges(nPoin, nElem, 3, a.nEdge, a.nBdryEdge, a.nBdryPts, tris.data(), lists.data(),
+                                        nullptr, a.bdryPos.data(), a.bdryNodes.data(), a.edgeNodes.data(),
+                                        a.edgeTris.data(), a.edgeLocal.data());
+        const std::string printedA = testing::internal::GetCapturedStdout();
+        testing::internal::CaptureStdout();
+        b.status = extractTriangleEdges(nPoin, nElem, 3, b.nEdge, b.nBdryEdge, b.nBdryPts, tris.data(),
+                                        offsets.data(), items.data(), nullptr, b.bdryPos.data(), b.bdryNodes.data(),
+                                        b.edgeNodes.data(), b.edgeTris.data(), b.edgeLocal.data());
+        const std::string printedB = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(b.status, a.status);
+        EXPECT_EQ(printedB, printedA);
+        EXPECT_EQ(b.nEdge, a.nEdge);
+        EXPECT_EQ(b.nBdryEdge, a.nBdryEdge);
+        EXPECT_EQ(b.nBdryPts, a.nBdryPts);
+        EXPECT_EQ(b.bdryPos, a.bdryPos);
+        EXPECT_EQ(b.bdryNodes, a.bdryNodes);
+        EXPECT_EQ(b.edgeNodes, a.edgeNodes);
+        EXPECT_EQ(b.edgeTris, a.edgeTris);
+        EXPECT_EQ(b.edgeLocal, a.edgeLocal);
+        if (round % 3 == 0) {
+            ASSERT_EQ(b.status, 0);
+            b.neighbours.assign(3 * static_cast<size_t>(nElem), 5);
+            buildTriangleNeighbours(nElem, b.nBdryEdge, b.nEdge, b.edgeTris.data(), b.edgeLocal.data(),
+                                    b.neighbours.data());
+            checkInvariants(b, nPoin, tris);
+        }
+    }
+    // No triangles: empty lists; a missing array is refused.
+    std::vector<int> offsets{9}, items{9};
+    EXPECT_EQ(buildNodeTriangleOffsets(0, 4, nullptr, offsets, items), 0);
+    EXPECT_EQ(offsets, std::vector<int>(5, 0));
+    EXPECT_TRUE(items.empty());
+    EXPECT_NE(buildNodeTriangleOffsets(1, 4, nullptr, offsets, items), 0);
 }
 
 }  // namespace

@@ -188,10 +188,19 @@ public:
     }
     void check(int metric, double* values)
     {
-        if (m_bGathered)
-            CShellElement::checkQualityAt(metric, m_iNodes, m_adXyz, values);
-        else
+        if (!m_bGathered) {
             m_pzElement->checkQuality(metric, values);
+            return;
+        }
+        // The quadrilateral measures of a shell that is no 4-node (Jacobian
+        // ratio) or 4- or 8-node (taper) quadrilateral are the constants the
+        // shell answers for them.
+        if (metric == 6 && m_iNodes != 4)
+            values[0] = 1.0;
+        else if (metric == 4 && m_iNodes != 4 && m_iNodes != 8)
+            values[0] = 0.0;
+        else
+            CShellElement::checkQualityAt(metric, m_iNodes, m_adXyz, values);
     }
 
     // Whether every measure came from the gathered coordinates (a function
@@ -205,6 +214,23 @@ public:
             m_pzElement->computeJacobian(minimum, ratio);
     }
 
+    // The Jacobian ratio of an element of the neutral type.  A first-order
+    // 3-node triangle with all its nodes has one constant Jacobian, and the
+    // element's own computation answers the ratio 1 for it whatever its
+    // corners (flat, folded or not finite): that ratio is not computed.
+    double jacobianRatio(int neutralType)
+    {
+        if (m_bGathered && m_iNodes == 3 && neutralType == 1 && m_pzElement->queryOrder() != 2) {
+            const ElementNodeList& nodes = m_pzElement->queryNodeVector();
+            if (nodes.size() == 3 && nodes[0] != nullptr && nodes[1] != nullptr && nodes[2] != nullptr)
+                return 1.0;
+        }
+        double minimum = 0.0;
+        double ratio = 0.0;
+        jacobian(minimum, ratio);
+        return ratio;
+    }
+
 private:
     IElement* m_pzElement;
     double m_adXyz[24] = {};
@@ -215,8 +241,8 @@ private:
 // Runs every check on one element; answers whether it failed one that
 // marks it.  *gathered tells whether the element was measured from its
 // gathered coordinates.
-bool checkOneElement(IElement* element, const double* t, const SizeThresholds& sizes, bool patchMode,
-                     const ElementLengthFunction* sizeFunction, bool* gathered)
+bool checkOneElement(IElement* element, int neutralType, const double* t, const SizeThresholds& sizes,
+                     bool patchMode, const ElementLengthFunction* sizeFunction, bool* gathered)
 {
     const int nNodes = element->queryNumNodes();
     const bool bTri = nNodes == 3 || nNodes == 6;
@@ -323,9 +349,7 @@ bool checkOneElement(IElement* element, const double* t, const SizeThresholds& s
     }
 
     // Jacobian ratio: a threshold below 1 is read against the inverse ratio.
-    double dMinimum = 0.0;
-    double dRatio = 0.0;
-    metrics.jacobian(dMinimum, dRatio);
+    const double dRatio = metrics.jacobianRatio(neutralType);
     const double dJacobianLimit = t[kTJacobian];
     if (dJacobianLimit > 0.0 && dJacobianLimit < 1.0) {
         const double dValue = dRatio < 0x1p-23 ? 0.0 : 1.0 / dRatio;
@@ -409,7 +433,7 @@ bool runCheck(const CheckSetup& setup, int count, IElement* const* elements)
         if (!setup.statistics)
             continue;
         bool bGathered = false;
-        if (checkOneElement(pzElement, setup.adThresholds, setup.zSizes, setup.bPatchMode,
+        if (checkOneElement(pzElement, iType, setup.adThresholds, setup.zSizes, setup.bPatchMode,
                             setup.bSizeFunction ? &setup.zSizeFunction : nullptr, &bGathered))
             ++g_zStats.aiFailures[kFailAny];
         bAllGathered = bAllGathered && bGathered;

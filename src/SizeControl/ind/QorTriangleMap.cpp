@@ -288,15 +288,16 @@ int QorTriangleMap::Allocate(const int* nodeIdsIn, const double* coords, const d
 int QorTriangleMap::Initialize()
 {
     clearCaches();
-    std::vector<std::vector<int>> nodeTriangles;
+    // Each node's triangles, as runs of one array.
+    std::vector<int> nodeTriangleOffsets, nodeTriangles;
     int* workBoundaryNodes = nullptr;
     int* workEdges = nullptr;
     int* workEdgeTriangles = nullptr;
     int* workEdgeLocal = nullptr;
     int result = 0;
     auto release = [&]() {
-        int count = static_cast<int>(nodeTriangles.size());
-        clearAdjacencyLists(count, nodeTriangles.data());
+        std::vector<int>().swap(nodeTriangleOffsets);
+        std::vector<int>().swap(nodeTriangles);
         SM_free(workBoundaryNodes);
         SM_free(workEdges);
         SM_free(workEdgeTriangles);
@@ -308,8 +309,7 @@ int QorTriangleMap::Initialize()
         // extraction has no work arrays.
         if (numTriangles <= 0 || numNodes <= 0 || triangles == nullptr)
             throw 111;
-        nodeTriangles.resize(static_cast<size_t>(numNodes));
-        if (buildNodeTriangleLists(numTriangles, numNodes, triangles, nodeTriangles.data()) != 0)
+        if (buildNodeTriangleOffsets(numTriangles, numNodes, triangles, nodeTriangleOffsets, nodeTriangles) != 0)
             throw 67;
         const size_t n = static_cast<size_t>(numNodes), pairs = 3 * static_cast<size_t>(numTriangles);
         allocInto(boundaryNodePosition, n);
@@ -319,8 +319,9 @@ int QorTriangleMap::Initialize()
         workEdgeLocal = static_cast<int*>(SM_alloc(2 * pairs * sizeof(int)));
         int nEdge = 0, nBdryEdge = 0, nBdryPts = 0;
         const int status = extractTriangleEdges(numNodes, numTriangles, 3, nEdge, nBdryEdge, nBdryPts, triangles,
-                                                nodeTriangles.data(), nullptr, boundaryNodePosition,
-                                                workBoundaryNodes, workEdges, workEdgeTriangles, workEdgeLocal);
+                                                nodeTriangleOffsets.data(), nodeTriangles.data(), nullptr,
+                                                boundaryNodePosition, workBoundaryNodes, workEdges,
+                                                workEdgeTriangles, workEdgeLocal);
         std::fflush(stdout);
         if (status != 0)
             throw 111;

@@ -17,6 +17,13 @@ void clearAdjacencyLists(int& n, std::vector<int>* lists);
 // 0 .. nPoin - 1 or an array is missing (the lists are then partial).
 int buildNodeTriangleLists(int& nElem, int& nPoin, const int* triangles, std::vector<int>* lists);
 
+// The same lists in one array: the triangles of node i are items[offsets[i]]
+// .. items[offsets[i + 1] - 1], in triangle order (nPoin + 1 offsets).  0, or
+// 1 as buildNodeTriangleLists (the arrays then say nothing); the abort is
+// polled once per triangle as there.
+int buildNodeTriangleOffsets(int nElem, int nPoin, const int* triangles, std::vector<int>& offsets,
+                             std::vector<int>& items);
+
 // The unique edges of the triangles (nodesPerElement entries per triangle,
 // the first three used) from their node-triangle lists.  Edge k of a triangle
 // joins its corners k + 1 and k + 2 and lies opposite corner k.  Boundary
@@ -30,6 +37,12 @@ int buildNodeTriangleLists(int& nElem, int& nPoin, const int* triangles, std::ve
 int extractTriangleEdges(int& nPoin, int& nElem, int nodesPerElement, int& nEdge, int& nBdryEdge, int& nBdryPts,
                          const int* triangles, const std::vector<int>* nodeTriangles, std::map<int, int>* bdryMap,
                          int* bdryPosition, int* bdryNodes, int* edgeNodes, int* edgeTriangles, int* edgeLocal);
+// The same from the lists buildNodeTriangleOffsets made of these triangles
+// (nodesPerElement 3 or less: the rows it read).
+int extractTriangleEdges(int& nPoin, int& nElem, int nodesPerElement, int& nEdge, int& nBdryEdge, int& nBdryPts,
+                         const int* triangles, const int* nodeTriangleOffsets, const int* nodeTriangles,
+                         std::map<int, int>* bdryMap, int* bdryPosition, int* bdryNodes, int* edgeNodes,
+                         int* edgeTriangles, int* edgeLocal);
 
 // For every edge writes each side's triangle into the other side's entry at
 // its opposite corner; -99 across boundary edges.  0.

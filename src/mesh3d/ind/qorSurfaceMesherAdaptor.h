@@ -207,6 +207,8 @@ void reportFailureOnUnmeshedFaces(const char* text, int code, int count, IMeshFa
 // when the mesh database holds no element.  A mesh with quadrilaterals is
 // only reported.
 int checkAndFixDuplicateShellElements();
+// areAllKeyNodesOnBoundary, answered from a shell element's own node list.
+bool shellKeyNodesOnBoundary(IElement* element);
 // The bridging element edges of the faces used by no element or by three
 // or more.
 ElementEdgeIdSet findNonManifoldElementEdgesBridgingTheBoundary(const MeshFaceIdSet& faces);

@@ -4,11 +4,13 @@
 // carry host edge sections before the faces are meshed.
 #include <algorithm>
 #include <map>
+#include <typeinfo>
 #include <unordered_set>
 #include <vector>
 
 #include "AElement.h"
 #include "CFeWorkSpace.h"
+#include "CShellElement.h"
 #include "CUtilElementEdge.h"
 #include "CUtilMeshFace.h"
 #include "IElement.h"
@@ -70,6 +72,25 @@ void collectIds(const ElementEdgeIdSet& edges, std::vector<int>& ids)
 }  // namespace
 
 namespace qorSurfaceMesherAdaptor {
+
+bool shellKeyNodesOnBoundary(IElement* element)
+{
+    if (element == nullptr || typeid(*element) != typeid(CShellElement))
+        return areAllKeyNodesOnBoundary(element);
+    const int shape = element->queryShape();
+    if (shape != QOR_TRIA && shape != QOR_QUAD)
+        return areAllKeyNodesOnBoundary(element);
+    // A shell's key nodes are its whole node list, or every second node of
+    // a second-order list of 6 or 8: read in place, without the key-node
+    // list the general question builds for each element.
+    const ElementNodeList& nodes = element->queryNodeVector();
+    const size_t count = nodes.size();
+    const size_t step = (count == 6 || count == 8) && element->queryOrder() == 2 ? 2 : 1;
+    for (size_t i = 0; i < count; i += step)
+        if (nodes[i] == nullptr || !nodes[i]->isOnGeometryBelowDimension(2))
+            return false;
+    return true;
+}
 
 int removeDuplicateCornerTrianglesOfElements(const std::vector<IElement*>& elements, std::vector<IElement*>& removed)
 {
@@ -194,7 +215,7 @@ int checkAndFixDuplicateShellElements()
             hasQuadrilaterals = true;
             continue;
         }
-        if (areAllKeyNodesOnBoundary(element))
+        if (shellKeyNodesOnBoundary(element))
             candidates.emplace(element->queryId(), element);
     }
     if (candidates.empty())

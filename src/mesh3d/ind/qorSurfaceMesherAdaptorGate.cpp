@@ -12,6 +12,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -61,9 +63,12 @@ public:
         m_entries.assign(size, Entry{kEmpty, 0, 0});
     }
 
-    Entry& at(uint64_t key)
+    Entry& at(uint64_t key) { return at(key, hashOf(key)); }
+
+    // As at(key), with hashOf(key) given.
+    Entry& at(uint64_t key, uint64_t hash)
     {
-        size_t slot = slotOf(key);
+        size_t slot = slotFrom(key, hash);
         if (m_entries[slot].key != key) {
             if (2 * (m_count + 1) > m_entries.size()) {
                 grow();
@@ -88,7 +93,23 @@ public:
 
     // Asks the memory for the line where the key's search starts (a large
     // table misses the cache on almost every key).
-    void prefetch(uint64_t key) const { __builtin_prefetch(m_entries.data() + homeOf(key)); }
+    void prefetch(uint64_t key) const { prefetchHash(hashOf(key)); }
+    void prefetchHash(uint64_t hash) const
+    {
+        __builtin_prefetch(m_entries.data() + (static_cast<size_t>(hash) & m_mask));
+    }
+
+    // Where the key's search starts in a table of any size: its low bits.
+    // Keys that differ in their last three bits only (nodes of neighbouring
+    // ids, sides from one node to neighbouring ids) start in one run of
+    // eight slots, so a walk over elements made in order touches few cache
+    // lines; the runs themselves are scattered by the hash of the rest of
+    // the key.
+    static uint64_t hashOf(uint64_t key)
+    {
+        const uint64_t run = ((key >> 3) * 0x9E3779B97F4A7C15ULL) >> 17;
+        return (run << 3) | (key & 7);
+    }
 
     template <class F>
     void forEach(F&& f) const
@@ -101,21 +122,14 @@ public:
 private:
     static constexpr uint64_t kEmpty = ~0ULL;
 
-    // Where the key's search starts.  Keys that differ in their last three
-    // bits only (nodes of neighbouring ids, sides from one node to
-    // neighbouring ids) start in one run of eight slots, so a walk over
-    // elements made in order touches few cache lines; the runs themselves
-    // are scattered by the hash of the rest of the key.
-    size_t homeOf(uint64_t key) const
-    {
-        const uint64_t run = ((key >> 3) * 0x9E3779B97F4A7C15ULL) >> 17;
-        return static_cast<size_t>((run << 3) | (key & 7)) & m_mask;
-    }
+    // Where the key's search starts.
+    size_t homeOf(uint64_t key) const { return static_cast<size_t>(hashOf(key)) & m_mask; }
 
     // The key's slot, or the empty slot where it would go.
-    size_t slotOf(uint64_t key) const
+    size_t slotOf(uint64_t key) const { return slotFrom(key, hashOf(key)); }
+    size_t slotFrom(uint64_t key, uint64_t hash) const
     {
-        size_t slot = homeOf(key);
+        size_t slot = static_cast<size_t>(hash) & m_mask;
         while (m_entries[slot].key != kEmpty && m_entries[slot].key != key)
             slot = (slot + 1) & m_mask;
         return slot;
@@ -149,15 +163,17 @@ public:
 
     void add(uint64_t key)
     {
-        m_table.prefetch(key);
-        m_keys[m_count++] = key;
+        const uint64_t hash = GateKeyTable::hashOf(key);
+        m_table.prefetchHash(hash);
+        m_keys[m_count] = key;
+        m_hashes[m_count++] = hash;
         if (m_count == kKeys)
             flush();
     }
     void flush()
     {
         for (int k = 0; k < m_count; ++k)
-            m_table.at(m_keys[k]).used++;
+            m_table.at(m_keys[k], m_hashes[k]).used++;
         m_count = 0;
     }
 
@@ -165,6 +181,7 @@ private:
     static constexpr int kKeys = 32;
     GateKeyTable& m_table;
     uint64_t m_keys[kKeys];
+    uint64_t m_hashes[kKeys];
     int m_count = 0;
 };
 
@@ -199,6 +216,27 @@ double twiceProperArea(const double* uv, int corners, double flat)
     return (first || second) && twice > 0.0 ? twice : std::min(twice, 0.0);
 }
 
+// The box of points given as x, y, z in turn (a value left over after the
+// last whole point counts for its own axis).
+void coordinateBox(std::span<const double> xyz, double lo[3], double hi[3])
+{
+    const size_t whole = xyz.size() - xyz.size() % 3;
+    double lx = lo[0], ly = lo[1], lz = lo[2], hx = hi[0], hy = hi[1], hz = hi[2];
+    for (size_t i = 0; i < whole; i += 3) {
+        lx = std::min(lx, xyz[i]);
+        hx = std::max(hx, xyz[i]);
+        ly = std::min(ly, xyz[i + 1]);
+        hy = std::max(hy, xyz[i + 1]);
+        lz = std::min(lz, xyz[i + 2]);
+        hz = std::max(hz, xyz[i + 2]);
+    }
+    lo[0] = lx, lo[1] = ly, lo[2] = lz, hi[0] = hx, hi[1] = hy, hi[2] = hz;
+    for (size_t i = whole; i < xyz.size(); ++i) {
+        lo[i - whole] = std::min(lo[i - whole], xyz[i]);
+        hi[i - whole] = std::max(hi[i - whole], xyz[i]);
+    }
+}
+
 // Twice the area about the unit normal n of the triangle a, b, c in space.
 double crossAbout(const double* a, const double* b, const double* c, const double* n)
 {
@@ -211,16 +249,13 @@ double crossAbout(const double* a, const double* b, const double* c, const doubl
 // The unit normal of the plane all element corners lie in (three or four
 // per element, as cornerCounts says), turned the way of the elements' total
 // area vector, and the corners' extent; false when they span no one plane.
-bool commonPlane(const std::vector<double>& xyz, const std::vector<int>& cornerCounts, double n[3],
+bool commonPlane(std::span<const double> xyz, const std::vector<int>& cornerCounts, double n[3],
                  double* diagonalOut)
 {
     if (xyz.size() < 9)
         return false;
     double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    for (size_t i = 0; i < xyz.size(); ++i) {
-        lo[i % 3] = std::min(lo[i % 3], xyz[i]);
-        hi[i % 3] = std::max(hi[i % 3], xyz[i]);
-    }
+    coordinateBox(xyz, lo, hi);
     const double diagonal = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
                                       (hi[2] - lo[2]) * (hi[2] - lo[2]));
     if (!(diagonal > 0.0) || !std::isfinite(diagonal))
@@ -265,7 +300,7 @@ bool commonPlane(const std::vector<double>& xyz, const std::vector<int>& cornerC
 // map from (u, v) to the face is not one-to-one (a host's facet point off
 // its edge warps a flattened face); curved faces are left to the (u, v)
 // check.
-std::vector<size_t> foldedPlaneElements(const std::vector<double>& xyz, const std::vector<int>& cornerCounts)
+std::vector<size_t> foldedPlaneElements(std::span<const double> xyz, const std::vector<int>& cornerCounts)
 {
     std::vector<size_t> folded;
     double n[3] = {0.0, 0.0, 0.0}, diagonal = 0.0;
@@ -297,17 +332,14 @@ std::vector<size_t> foldedPlaneElements(const std::vector<double>& xyz, const st
 // neighbour: across a shared side the two elements' normals (by their own
 // turn) point apart by more than about 150 degrees, which no sound mesh of
 // one smooth face shows (three elements round a cylinder meet at 120).
-std::vector<size_t> foldedCurvedElements(const std::vector<double>& xyz, const std::vector<int>& ids,
+std::vector<size_t> foldedCurvedElements(std::span<const double> xyz, std::span<const int> ids,
                                          const std::vector<int>& cornerCounts)
 {
     std::vector<size_t> folded;
     if (xyz.size() < 9 || ids.size() * 3 != xyz.size())
         return folded;
     double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    for (size_t i = 0; i < xyz.size(); ++i) {
-        lo[i % 3] = std::min(lo[i % 3], xyz[i]);
-        hi[i % 3] = std::max(hi[i % 3], xyz[i]);
-    }
+    coordinateBox(xyz, lo, hi);
     const double diagonal2 = (hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
                              (hi[2] - lo[2]) * (hi[2] - lo[2]);
     if (!(diagonal2 > 0.0) || !std::isfinite(diagonal2))
@@ -417,13 +449,16 @@ FaceGateFindings inspectFace(IMeshFace* face, FaceGateScratch& s)
     const bool spaceChecks = !seamFace && seamLoop;
     qorNodeLocationScan scan(face);
 
-    // The (u, v) extent sets what counts as flat.
-    std::vector<double> cornerUv;
-    cornerUv.reserve(8 * s.elements.size());
-    std::vector<double> cornerXyz;
-    std::vector<int> cornerIds;
-    if (planeChecks || spaceChecks)
-        cornerXyz.reserve(12 * s.elements.size());
+    // The (u, v) extent sets what counts as flat.  The corner arrays are
+    // sized for four corners an element and cut to what was written.
+    const bool spaceCorners = planeChecks || spaceChecks;
+    // Left unwritten past what is used: a large face's arrays are not touched
+    // where its triangles hold no fourth corner.
+    const auto cornerUvStore = std::make_unique_for_overwrite<double[]>(8 * s.elements.size());
+    const auto cornerXyzStore = std::make_unique_for_overwrite<double[]>(spaceCorners ? 12 * s.elements.size() : 0);
+    // Corner ids only for the fold test of a seam loop's curved face.
+    const auto cornerIdStore = std::make_unique_for_overwrite<int[]>(spaceChecks ? 4 * s.elements.size() : 0);
+    size_t uvAt = 0, xyzAt = 0, idAt = 0;
     bool placed = planeChecks;
     bool firstOrder = true;
     double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
@@ -437,22 +472,31 @@ FaceGateFindings inspectFace(IMeshFace* face, FaceGateScratch& s)
         if (element == nullptr)
             continue;
         const ElementNodeList& nodes = element->queryNodeVector();
-        for (INode* node : nodes)
-            if (node != nullptr)
-                nodeUses.add(nodeKey(node->queryId()));
         const int numKeys = element->queryNumKeyNodes();
-        if (element->queryOrder() != 1 || numKeys != static_cast<int>(nodes.size()))
+        const int order = element->queryOrder();
+        if (order != 1 || numKeys != static_cast<int>(nodes.size()))
             firstOrder = false;
         INode* keys[8] = {};
+        int keyIds[8] = {};
         int corners = 0;
-        if (numKeys == 3 || numKeys == 4) {
-            if (element->queryOrder() == 1 && static_cast<int>(nodes.size()) == numKeys) {
-                for (int c = 0; c < numKeys; ++c)
-                    keys[c] = nodes[static_cast<size_t>(c)];
-                corners = numKeys;
-            } else {
-                corners = element->queryKeyNodes(keys);
+        // A first-order element's corners are its nodes: each id is asked once.
+        const bool keysAreNodes = (numKeys == 3 || numKeys == 4) && order == 1 &&
+                                  static_cast<int>(nodes.size()) == numKeys;
+        if (keysAreNodes) {
+            for (int c = 0; c < numKeys; ++c) {
+                keys[c] = nodes[static_cast<size_t>(c)];
+                if (keys[c] != nullptr) {
+                    keyIds[c] = keys[c]->queryId();
+                    nodeUses.add(nodeKey(keyIds[c]));
+                }
             }
+            corners = numKeys;
+        } else {
+            for (INode* node : nodes)
+                if (node != nullptr)
+                    nodeUses.add(nodeKey(node->queryId()));
+            if (numKeys == 3 || numKeys == 4)
+                corners = element->queryKeyNodes(keys);
         }
         bool complete = corners == numKeys && corners > 0;
         for (int c = 0; c < corners && complete; ++c)
@@ -463,28 +507,36 @@ FaceGateFindings inspectFace(IMeshFace* face, FaceGateScratch& s)
             found.badElementIds.push_back(element->queryId());
             continue;
         }
+        if (!keysAreNodes)
+            for (int c = 0; c < corners; ++c)
+                keyIds[c] = keys[c]->queryId();
         s.cornerCounts[e] = corners;
         for (int c = 0; c < corners; ++c) {
-            double uv[2] = {0.0, 0.0};
+            double* uv = cornerUvStore.get() + uvAt;
+            uvAt += 2;
+            uv[0] = uv[1] = 0.0;
             if (placed && (!scan.get2dLocation(keys[c], uv) || !std::isfinite(uv[0]) || !std::isfinite(uv[1]) ||
                            std::fabs(uv[0]) >= 1e300 || std::fabs(uv[1]) >= 1e300))
                 placed = false;
-            cornerUv.push_back(uv[0]);
-            cornerUv.push_back(uv[1]);
-            if (planeChecks || spaceChecks) {
+            if (spaceCorners) {
                 const std::array<double, 3> xyz = keys[c]->queryCoordinates();
-                cornerXyz.insert(cornerXyz.end(), xyz.begin(), xyz.end());
-                cornerIds.push_back(keys[c]->queryId());
+                std::copy(xyz.begin(), xyz.end(), cornerXyzStore.get() + xyzAt);
+                xyzAt += 3;
+                if (spaceChecks)
+                    cornerIdStore[idAt++] = keyIds[c];
             }
             for (int d = 0; d < 2; ++d) {
                 lo[d] = std::min(lo[d], uv[d]);
                 hi[d] = std::max(hi[d], uv[d]);
             }
-            INode* next = keys[(c + 1) % corners];
-            if (keys[c] != next)
-                segmentUses.add(segmentKey(keys[c]->queryId(), next->queryId()));
+            const int next = (c + 1) % corners;
+            if (keys[c] != keys[next])
+                segmentUses.add(segmentKey(keyIds[c], keyIds[next]));
         }
     }
+    const std::span<const double> cornerUv(cornerUvStore.get(), uvAt);
+    const std::span<const double> cornerXyz(cornerXyzStore.get(), xyzAt);
+    const std::span<const int> cornerIds(cornerIdStore.get(), idAt);
     nodeUses.flush();
     segmentUses.flush();
 

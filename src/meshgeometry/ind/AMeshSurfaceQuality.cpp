@@ -38,17 +38,6 @@ void warnOnIntegerCode(const char* tag, int faceUserId)
         REPORT_WARNING(tag, code, faceUserId, 1);
 }
 
-// The nodes of an element, corners first; their number.
-int cornersOf(const IElement* element, std::vector<INode*>& nodes)
-{
-    const int count = element->queryNumNodes();
-    if (count <= 0)
-        return 0;
-    nodes.assign(static_cast<size_t>(count), nullptr);
-    element->queryNodes(nodes.data());
-    return count;
-}
-
 // A triangle of any order: its first three nodes are its corners.
 bool isTriangle(const IElement* element)
 {
@@ -83,17 +72,16 @@ double AMeshSurface::evaluateMeshConditionNumber()
             return (weight + 0.4 + 0.2 + 0.1) / (weight / distortion + 0.4 / angles + 0.2 / sizes + 0.1 / quads);
         }
 
-        std::vector<INode*> nodes;
         double sumInverse = 0.0;
         for (IElement* element : m_zElements)
             if (!isTriangle(element))
                 return 1.0;
         for (IElement* element : m_zElements) {
             qorDebugAbortPoll();
-            cornersOf(element, nodes);
+            const ElementNodeList& nodes = element->queryNodeVector();
             double triangle[6];
             for (int k = 0; k < 3; ++k)
-                if (!get2dLocationUV(nodes[static_cast<size_t>(k)], this, triangle[2 * k], triangle[2 * k + 1]))
+                if (!get2dLocationUV(nodes[k], this, triangle[2 * k], triangle[2 * k + 1]))
                     return -1.0;
             const double quality = mutTriangleQuality2D(triangle);
             if (quality < kTiny52)
@@ -122,17 +110,16 @@ double AMeshSurface::evaluateMinStretch()
     double stretch = 1.0;
     double shortest = 1.0;
     try {
-        std::vector<INode*> nodes;
         for (IElement* element : m_zElements) {
             // The walk ends at the first element that is not a triangle,
             // with the minimum reached so far and nothing stored.
             if (!isTriangle(element))
                 return stretch;
             qorDebugAbortPoll();
-            cornersOf(element, nodes);
+            const ElementNodeList& nodes = element->queryNodeVector();
             double p[3][3];
             for (int k = 0; k < 3; ++k)
-                nodes[static_cast<size_t>(k)]->queryCoordinates(p[k]);
+                nodes[k]->queryCoordinates(p[k]);
             double edge = 0.0;
             stretch = std::min(stretch, mutTriangleRadiusQuality3D(p[0], p[1], p[2], &edge));
             shortest = std::min(shortest, edge);
@@ -156,40 +143,50 @@ double AMeshSurface::evaluateMaxAspectRatio()
         return -1.0;
     double largest = -1.0;
     try {
-        std::vector<INode*> nodes;
         // Quadrilaterals are measured at the scale of the face, so that the
         // fixed floors of the measures are relative to its size; triangles
         // at their own (a shape measure: a long strip's small, well-shaped
-        // triangles would else fall under the area floor).
-        double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
-        double high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-        for (IElement* element : m_zElements) {
-            const int count = cornersOf(element, nodes);
-            if (count != 3 && count != 4)
-                continue;
-            for (int k = 0; k < count; ++k) {
-                double p[3];
-                nodes[static_cast<size_t>(k)]->queryCoordinates(p);
-                for (int c = 0; c < 3; ++c) {
-                    low[c] = std::min(low[c], p[c]);
-                    high[c] = std::max(high[c], p[c]);
+        // triangles would else fall under the area floor).  The face's box
+        // is read at the first quadrilateral (a pure pass over the corners).
+        int exponent = 0;
+        bool scaled = false;
+        auto faceExponent = [this]() {
+            double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+            double high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+            for (IElement* element : m_zElements) {
+                const ElementNodeList& nodes = element->queryNodeVector();
+                const size_t count = nodes.size();
+                if (count != 3 && count != 4)
+                    continue;
+                for (size_t k = 0; k < count; ++k) {
+                    double p[3];
+                    nodes[k]->queryCoordinates(p);
+                    for (int c = 0; c < 3; ++c) {
+                        low[c] = std::min(low[c], p[c]);
+                        high[c] = std::max(high[c], p[c]);
+                    }
                 }
             }
-        }
-        const int exponent = partScaleExponent(std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]}));
+            return partScaleExponent(std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]}));
+        };
         double value = -1.0;
         for (IElement* element : m_zElements) {
             qorDebugAbortPoll();
-            const int count = cornersOf(element, nodes);
+            const ElementNodeList& nodes = element->queryNodeVector();
+            const size_t count = nodes.size();
             if (count == 3) {
                 double triangle[9];
                 for (int k = 0; k < 3; ++k)
-                    nodes[static_cast<size_t>(k)]->queryCoordinates(triangle + 3 * k);
+                    nodes[k]->queryCoordinates(triangle + 3 * k);
                 value = triangleAspectRatioAtOwnScale(triangle);
             } else if (count == 4) {
                 double p[4][3];
                 for (int k = 0; k < 4; ++k)
-                    nodes[static_cast<size_t>(k)]->queryCoordinates(p[k]);
+                    nodes[k]->queryCoordinates(p[k]);
+                if (!scaled) {
+                    exponent = faceExponent();
+                    scaled = true;
+                }
                 scalePointsByPowerOfTwo(&p[0][0], 4, exponent);
                 double ratio = 0.0;
                 mutQuadQuality3D(p[0], p[1], p[2], p[3], &ratio);

@@ -14,7 +14,6 @@ int CUtilMeshFace::getElementConnectivity(IMeshFace* face, int* ids, int* nodeCo
         return 0;
     std::vector<IElement*> elements(static_cast<size_t>(count), nullptr);
     const int got = std::clamp(face->getElements(elements.data()), 0, count);
-    std::vector<INode*> nodes;
     for (int i = 0; i < got; ++i) {
         const IElement* element = elements[static_cast<size_t>(i)];
         const int numNodes = element->queryNumNodes();
@@ -22,10 +21,11 @@ int CUtilMeshFace::getElementConnectivity(IMeshFace* face, int* ids, int* nodeCo
         nodeCounts[i] = numNodes;
         if (numNodes <= 0)
             continue;
-        nodes.assign(static_cast<size_t>(numNodes), nullptr);
-        element->queryNodes(nodes.data());
+        // The node list read in place (it is what queryNodes copies).
+        const ElementNodeList& nodes = element->queryNodeVector();
         int* row = nodeIds + 8 * static_cast<size_t>(i);
-        for (int k = 0; k < std::min(numNodes, 8); ++k)
+        const int kept = std::min({numNodes, 8, static_cast<int>(nodes.size())});
+        for (int k = 0; k < kept; ++k)
             row[k] = nodes[static_cast<size_t>(k)] != nullptr ? nodes[static_cast<size_t>(k)]->queryId() : 0;
     }
     return got;

@@ -59,11 +59,14 @@ INode* findNode(int id)
 }
 
 // The (u, v) of the first k nodes of an element into uv; code 15 when the
-// database has no node of one of the ids.
-void elementUV(IMeshFace* face, const int* nodeIds, int k, double* uv)
+// database has no node of one of the ids.  The database is asked for once
+// per scan (null until the first element).
+void elementUV(IMeshFace* face, const int* nodeIds, int k, double* uv, CFeWorkSpace*& database)
 {
+    if (database == nullptr)
+        database = CFeWorkSpace::getInstance();
     for (int j = 0; j < k; ++j) {
-        INode* node = findNode(nodeIds[j]);
+        INode* node = database != nullptr ? database->findNode(nodeIds[j]) : nullptr;
         if (node == nullptr)
             throw kNodeNotFound;
         get2dLocation(node, face, uv + 2 * j);
@@ -175,13 +178,14 @@ bool CUtilMeshFace::isFinal2DMeshValid(IMeshFace* face, bool report)
         for (int i = 0; i < c.count; ++i)
             if (c.counts[static_cast<size_t>(i)] > 4)
                 return true;
+        CFeWorkSpace* database = nullptr;
         for (int i = 0; i < c.count && valid; ++i) {
             qorDebugAbortPoll();
             const int k = c.counts[static_cast<size_t>(i)];
             if (k != 3 && k != 4)
                 continue;
             double uv[8];
-            elementUV(face, c.nodesOf(i), k, uv);
+            elementUV(face, c.nodesOf(i), k, uv, database);
             if (k == 3) {
                 valid = triangleCross(uv) >= 0.0;
             } else {
