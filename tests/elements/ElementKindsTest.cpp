@@ -6,6 +6,7 @@
 
 #include "CShellElement.h"
 #include "CSolidElement.h"
+#include "CUtilElementEdge.h"
 #include "CaeQor_QorPWNodeOrdering.h"
 #include "IElementEdge.h"
 #include "IElementFace.h"
@@ -331,4 +332,42 @@ TEST_F(ElementTest, SplitDiagonalOfPairedTriangles)
     EXPECT_EQ(quad->querySplitDiagonal(n[0], 2, both), 2);
     EXPECT_EQ(quad->querySplitDiagonal(n[3], 2, both), 1);
     EXPECT_EQ(a->querySplitDiagonal(n[1], 2, both), 0);  // a triangle answers 0
+}
+
+// A shell's key nodes read into a buffer are those of its key-node list, at
+// first and second order, for triangles and quadrilaterals.
+TEST_F(ElementTest, ShellKeyNodesWithoutAListMatchTheList)
+{
+    struct Case {
+        int corners;
+        bool raised;
+    };
+    for (const Case& row : {Case{3, false}, Case{3, true}, Case{4, false}, Case{4, true}}) {
+        SCOPED_TRACE(::testing::Message() << row.corners << (row.raised ? " raised" : ""));
+        reset();
+        SetUp();
+        auto c = row.corners == 3 ? nodes({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}})
+                                  : nodes({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {1, 0, 0}, {2, 1, 0}, {1, 2, 0},
+                                           {0, 1, 0}});
+        if (row.raised)
+            for (int k = 0; k < row.corners; ++k)
+                factory->createElementEdge(c[static_cast<size_t>(k)], c[static_cast<size_t>((k + 1) % row.corners)],
+                                           c[static_cast<size_t>(row.corners + k)]);
+        IElement* shell = row.corners == 3 ? factory->createTria(c.data()) : factory->createQuad(c.data());
+        ASSERT_NE(shell, nullptr);
+        if (row.raised)
+            shell->raiseOrderFromMidNodes();
+        EXPECT_EQ(shell->queryNumNodes(), row.raised ? 2 * row.corners : row.corners);
+        const std::vector<INode*> list = shell->queryKeyNodeVector();
+        INode* keys[8] = {};
+        const int n = shell->queryKeyNodes(keys);
+        ASSERT_EQ(n, row.corners);
+        ASSERT_EQ(list.size(), static_cast<size_t>(n));
+        for (int k = 0; k < n; ++k) {
+            EXPECT_EQ(keys[k], list[static_cast<size_t>(k)]);
+            EXPECT_EQ(keys[k], c[static_cast<size_t>(k)]);
+        }
+        // Nodes on no geometry are not on the boundary.
+        EXPECT_FALSE(areAllKeyNodesOnBoundary(shell));
+    }
 }

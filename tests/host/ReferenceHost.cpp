@@ -1,6 +1,7 @@
 // The reference host: drives the library through its public header only.
 #include "ReferenceHost.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,40 +10,70 @@
 
 namespace qorhost {
 
+CallLog::CallLog(CallLog&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+CallLog& CallLog::operator=(CallLog&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    m_apNames = std::move(other.m_apNames);
+    m_anCounts = std::move(other.m_anCounts);
+    std::copy(std::begin(other.m_apCachedName), std::end(other.m_apCachedName), std::begin(m_apCachedName));
+    std::copy(std::begin(other.m_aiCachedSlot), std::end(other.m_aiCachedSlot), std::begin(m_aiCachedSlot));
+    m_zRuns = std::move(other.m_zRuns);
+    m_pLastOperation = other.m_pLastOperation;
+    m_iLastSlot = other.m_iLastSlot;
+    m_nCalls = other.m_nCalls;
+    m_zSequenceText = std::move(other.m_zSequenceText);
+    other.clearCalls();
+    return *this;
+}
+
 int CallLog::calls(const std::string& operation) const
 {
-    int count = 0;
-    for (const auto& entry : m_zCounts)
-        if (operation == entry.first)
-            count += entry.second;
-    return count;
+    long long count = 0;
+    for (std::size_t i = 0; i < m_apNames.size(); ++i)
+        if (operation == m_apNames[i])
+            count += m_anCounts[i];
+    return static_cast<int>(count);
 }
 
 int CallLog::totalCalls() const
 {
-    return static_cast<int>(m_apSequence.size());
+    return static_cast<int>(m_nCalls);
 }
 
 const std::vector<std::string>& CallLog::sequence() const
 {
-    std::lock_guard<std::mutex> zLock(recordMutex());
-    m_zSequenceText.assign(m_apSequence.begin(), m_apSequence.end());
+    std::lock_guard<RecordLock> zLock(recordLock());
+    m_zSequenceText.clear();
+    m_zSequenceText.reserve(static_cast<std::size_t>(m_nCalls));
+    for (const std::vector<Run>& block : m_zRuns)
+        for (const Run& run : block)
+            m_zSequenceText.insert(m_zSequenceText.end(), run.count, std::string(m_apNames[run.slot]));
     return m_zSequenceText;
 }
 
 void CallLog::clearCalls()
 {
-    m_zCounts.clear();
-    m_zLast = LastCount();
+    m_apNames.clear();
+    m_anCounts.clear();
+    std::fill(std::begin(m_apCachedName), std::end(m_apCachedName), nullptr);
+    m_pLastOperation = nullptr;
+    m_iLastSlot = 0;
+    m_nCalls = 0;
     // The record of a long run is large: its storage goes too.
-    std::vector<const char*>().swap(m_apSequence);
+    std::vector<std::vector<Run>>().swap(m_zRuns);
     std::vector<std::string>().swap(m_zSequenceText);
 }
 
-std::mutex& CallLog::recordMutex()
+CallLog::RecordLock& CallLog::recordLock()
 {
-    static std::mutex s_zLogMutex;
-    return s_zLogMutex;
+    static RecordLock s_zLock;
+    return s_zLock;
 }
 
 namespace {
@@ -53,11 +84,63 @@ std::function<void(const char*)>& callObserver()
     return s_zObserver;
 }
 
+// Whether an observer is set: read at every call, without the guard of the
+// function's static.
+std::atomic<bool> g_bObserverSet{false};
+
 }  // namespace
 
 void CallLog::setCallObserver(std::function<void(const char*)> observer)
 {
+    const bool set = static_cast<bool>(observer);
     callObserver() = std::move(observer);
+    g_bObserverSet.store(set, std::memory_order_release);
+}
+
+// The slot of an operation: from the cache, else by a scan of the names
+// (a log sees a few dozen operations), else a new slot.
+std::uint32_t CallLog::slotOf(const char* operation)
+{
+    const std::size_t line = (reinterpret_cast<std::uintptr_t>(operation) >> 3) % kCachedSlots;
+    if (m_apCachedName[line] == operation)
+        return m_aiCachedSlot[line];
+    std::uint32_t slot = kNoSlot;
+    for (std::size_t i = 0; i < m_apNames.size(); ++i)
+        if (m_apNames[i] == operation) {
+            slot = static_cast<std::uint32_t>(i);
+            break;
+        }
+    if (slot == kNoSlot) {
+        slot = static_cast<std::uint32_t>(m_apNames.size());
+        m_apNames.push_back(operation);
+        m_anCounts.push_back(0);
+    }
+    m_apCachedName[line] = operation;
+    m_aiCachedSlot[line] = slot;
+    return slot;
+}
+
+// A call that does not continue the last run starts a run of its own.
+void CallLog::startRun(const char* operation)
+{
+    const std::uint32_t slot = slotOf(operation);
+    if (m_zRuns.empty() || m_zRuns.back().size() == m_zRuns.back().capacity()) {
+        // Blocks double up to their full size: a short log stays small.
+        const std::size_t room = m_zRuns.empty() ? 16 : std::min(kRunsPerBlock, 2 * m_zRuns.back().capacity());
+        m_zRuns.emplace_back();
+        m_zRuns.back().reserve(room);
+    }
+    m_zRuns.back().push_back(Run{slot, 1});
+    ++m_anCounts[slot];
+    ++m_nCalls;
+    m_pLastOperation = operation;
+    m_iLastSlot = slot;
+}
+
+void CallLog::notifyObserver(const char* operation)
+{
+    if (const std::function<void(const char*)>& zObserver = callObserver())
+        zObserver(operation);
 }
 
 // Faces are loaded on several threads at once: the calls they make are
@@ -66,16 +149,18 @@ void CallLog::setCallObserver(std::function<void(const char*)> observer)
 void CallLog::logCall(const char* operation)
 {
     {
-        std::lock_guard<std::mutex> zLock(recordMutex());
-        if (operation != m_zLast.operation || m_zLast.count == nullptr) {
-            m_zLast.count = &m_zCounts[operation];
-            m_zLast.operation = operation;
+        std::lock_guard<RecordLock> zLock(recordLock());
+        Run* last = operation == m_pLastOperation ? &m_zRuns.back().back() : nullptr;
+        if (last && last->count < UINT32_MAX) {
+            ++last->count;
+            ++m_anCounts[m_iLastSlot];
+            ++m_nCalls;
+        } else {
+            startRun(operation);
         }
-        ++*m_zLast.count;
-        m_apSequence.push_back(operation);
     }
-    if (const std::function<void(const char*)>& zObserver = callObserver())
-        zObserver(operation);
+    if (g_bObserverSet.load(std::memory_order_acquire))
+        notifyObserver(operation);
 }
 
 int HostMeshEdgeSupport::defaultEdgeSettings(int* a, void* b, void* c, int* d)

@@ -11,11 +11,15 @@
 #ifndef QOR_REFERENCE_HOST_H
 #define QOR_REFERENCE_HOST_H
 
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -29,6 +33,14 @@ using namespace TYX::CaeQor;
 // Name, count and order of the calls an object received.
 class CallLog {
 public:
+    CallLog() = default;
+    CallLog(const CallLog&) = default;
+    CallLog& operator=(const CallLog&) = default;
+    // A moved-from log is empty.
+    CallLog(CallLog&& other) noexcept;
+    CallLog& operator=(CallLog&& other) noexcept;
+    ~CallLog() = default;
+
     int calls(const std::string& operation) const;
     int totalCalls() const;
     // The names in order, as text (made from the kept names when asked).
@@ -49,32 +61,52 @@ protected:
     template <class List, class Item>
     static void record(List& list, Item&& item)
     {
-        std::lock_guard<std::mutex> zLock(recordMutex());
+        std::lock_guard<RecordLock> zLock(recordLock());
         list.emplace_back(std::forward<Item>(item));
     }
-    static std::mutex& recordMutex();
+    // The lock of every log and list of the host: taken for a few
+    // instructions at a time, so waiters spin (and yield) instead of sleeping.
+    class RecordLock {
+    public:
+        void lock() noexcept
+        {
+            while (m_zFlag.test_and_set(std::memory_order_acquire))
+                std::this_thread::yield();
+        }
+        void unlock() noexcept { m_zFlag.clear(std::memory_order_release); }
+
+    private:
+        std::atomic_flag m_zFlag = ATOMIC_FLAG_INIT;
+    };
+    static RecordLock& recordLock();
 
 private:
-    // Operation names are string literals: a long run keeps one pointer per
-    // call and one count per literal, not a string per call.
-    std::unordered_map<const char*, int> m_zCounts;
-    // The count of the operation logged last: a run asks the same switch
-    // many times in a row (the timing and display switches).  A copied or
-    // moved log starts without it (it points into this log's table).
-    struct LastCount {
-        const char* operation = nullptr;
-        int* count = nullptr;
-        LastCount() = default;
-        LastCount(const LastCount&) {}
-        LastCount& operator=(const LastCount&)
-        {
-            operation = nullptr;
-            count = nullptr;
-            return *this;
-        }
+    // Operation names are string literals.  Each distinct literal has a
+    // slot (its name and its count); the order of calls is kept as runs of
+    // one slot, so a switch asked many times in a row is one entry.  Runs
+    // sit in blocks of fixed size: a long log grows without copying what it
+    // holds (the first blocks are smaller, doubling up to the full size).
+    struct Run {
+        std::uint32_t slot;
+        std::uint32_t count;
     };
-    LastCount m_zLast;
-    std::vector<const char*> m_apSequence;
+    static constexpr std::size_t kRunsPerBlock = 8192;
+    static constexpr std::size_t kCachedSlots = 16;
+    static constexpr std::uint32_t kNoSlot = 0xffffffffu;
+    std::uint32_t slotOf(const char* operation);
+    void startRun(const char* operation);
+    static void notifyObserver(const char* operation);
+
+    std::vector<const char*> m_apNames;
+    std::vector<long long> m_anCounts;
+    // Recent look-ups of a slot by the literal's address (direct-mapped).
+    const char* m_apCachedName[kCachedSlots] = {};
+    std::uint32_t m_aiCachedSlot[kCachedSlots] = {};
+    std::vector<std::vector<Run>> m_zRuns;
+    // The operation of the last run and its slot (null before any call).
+    const char* m_pLastOperation = nullptr;
+    std::uint32_t m_iLastSlot = 0;
+    long long m_nCalls = 0;
     mutable std::vector<std::string> m_zSequenceText;
 };
 

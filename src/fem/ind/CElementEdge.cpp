@@ -98,6 +98,7 @@ int getLockedElementEdges(IElementEdge** out)
 CElementEdge::CElementEdge(int id, INode* nodeA, INode* nodeB, INode* midNode)
     : m_pzNodeA(nodeA), m_pzNodeB(nodeB), m_iId(id)
 {
+    static_assert(sizeof(MidNodeRecord) == 3 * sizeof(double), "the mid-node record is a pointer and a pair");
     storeMidNode(midNode);
     if (m_pzNodeA)
         m_pzNodeA->addElementEdge(this);
@@ -124,7 +125,7 @@ void CElementEdge::storeMidNode(INode* node)
 
 void CElementEdge::dropEmptyMidRecord()
 {
-    if (m_pzMid && !m_pzMid->node && !m_pzMid->hasUV) {
+    if (m_pzMid && !m_pzMid->node && !m_bMidUV) {
         delete m_pzMid;
         m_pzMid = nullptr;
     }
@@ -260,14 +261,14 @@ void CElementEdge::setMidNodeUV(const double* uv)
         m_pzMid = new MidNodeRecord();
     m_pzMid->uv[0] = uv[0];
     m_pzMid->uv[1] = uv[1];
-    m_pzMid->hasUV = true;
+    m_bMidUV = true;
 }
 
 void CElementEdge::clearMidNodeUV()
 {
     if (!m_pzMid)
         return;
-    m_pzMid->hasUV = false;
+    m_bMidUV = false;
     dropEmptyMidRecord();
 }
 

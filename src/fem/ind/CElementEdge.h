@@ -45,7 +45,7 @@ public:
     int replaceNode(INode* oldNode, INode* newNode) override;
 
     // The stored parameter-space position of the mid-node, or null.
-    const double* queryMidNodeUV() const { return m_pzMid && m_pzMid->hasUV ? m_pzMid->uv : nullptr; }
+    const double* queryMidNodeUV() const { return m_bMidUV ? m_pzMid->uv : nullptr; }
 
     // The edge's mid-node: the existing one, else a new node at the straight
     // midpoint made through the geometry (through the element factory
@@ -66,12 +66,13 @@ public:
 
 private:
     // The mid-node and its parameter-space position, kept apart: most
-    // element edges have neither.
+    // element edges have neither.  Whether the position is set is the
+    // edge's own flag (it fits the edge's padding; the record stays at 24
+    // bytes).
     struct MidNodeRecord {
         QOR_POOLED_OBJECT
         INode* node = nullptr;
         double uv[2] = {0.0, 0.0};
-        bool hasUV = false;
     };
 
     INode* midNode() const { return m_pzMid ? m_pzMid->node : nullptr; }
@@ -85,6 +86,8 @@ private:
     MidNodeRecord* m_pzMid = nullptr;
     ElementFaceList m_zFaces;
     int m_iId;
+    // The record holds the mid-node's (u, v); never set without a record.
+    bool m_bMidUV = false;
 
 public:
     // The element edges carry no auxiliary object: nothing to release.

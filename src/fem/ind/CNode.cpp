@@ -72,9 +72,12 @@ std::size_t relationsBytes(std::uint32_t capacity)
     return 16 + std::size_t{capacity} * sizeof(IElementEdge*);
 }
 
-// Capacity after growth: 2, 4, 6, 8, 12, 16, 24, ...
+// Capacity after growth: 4, 6, 8, 12, 18, 27, ...  Nearly every meshed node
+// has four edges or more, so the first block holds four.
 std::uint32_t grownEdgeCapacity(std::uint32_t capacity)
 {
+    if (capacity < 4)
+        return 4;
     if (capacity < 8)
         return capacity + 2;
     return capacity + capacity / 2;

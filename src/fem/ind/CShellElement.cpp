@@ -19,12 +19,19 @@ namespace {
 int shellType(int count) { return count == 3 ? QOR_TRIA : count == 4 ? QOR_QUAD : QOR_UNKNOWN; }
 
 // Corners of an interleaved list: every second node of a 6- or 8-node list.
+int copyKeyNodes(const ElementNodeList& nodes, bool secondOrder, INode** out)
+{
+    const size_t step = secondOrder ? 2 : 1;
+    int n = 0;
+    for (size_t i = 0; i < nodes.size(); i += step)
+        out[n++] = nodes[i];
+    return n;
+}
+
 std::vector<INode*> keyNodes(const ElementNodeList& nodes, bool secondOrder)
 {
-    std::vector<INode*> keys;
-    const size_t step = secondOrder ? 2 : 1;
-    for (size_t i = 0; i < nodes.size(); i += step)
-        keys.push_back(nodes[i]);
+    std::vector<INode*> keys((nodes.size() + (secondOrder ? 1 : 0)) / (secondOrder ? 2 : 1));
+    keys.resize(static_cast<size_t>(copyKeyNodes(nodes, secondOrder, keys.data())));
     return keys;
 }
 
@@ -52,6 +59,12 @@ std::vector<INode*> CShellElement::queryKeyNodeVector() const
 {
     const int n = queryNumNodes();
     return keyNodes(m_zNodes, effectiveOrder() == 2 && (n == 6 || n == 8));
+}
+
+int CShellElement::queryKeyNodes(INode** out) const
+{
+    const int n = queryNumNodes();
+    return copyKeyNodes(m_zNodes, effectiveOrder() == 2 && (n == 6 || n == 8), out);
 }
 
 int CShellElement::queryElementFaces(IElementFace** out) const

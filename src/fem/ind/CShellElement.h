@@ -15,6 +15,8 @@ public:
     ~CShellElement() override;
 
     std::vector<INode*> queryKeyNodeVector() const override;
+    // The same nodes as queryKeyNodeVector, without a list on the heap.
+    int queryKeyNodes(INode** out) const override;
     int queryNumElementFaces() const override { return m_pzFace ? 1 : 0; }
     int queryElementFaces(IElementFace** out) const override;
     int queryNumEdges() const override;

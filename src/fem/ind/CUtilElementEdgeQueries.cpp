@@ -3,9 +3,11 @@
 // and distances to an element edge.
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <vector>
 
 #include "AElement.h"
+#include "CShellElement.h"
 #include "CUtilElementEdge.h"
 #include "CaeUtils_Segment.h"
 #include "IElement.h"
@@ -32,6 +34,16 @@ int dimensionOf(const INode* node)
 // geometry does not).
 bool keyNodesBelow(const IElement* element, int dimension)
 {
+    // A shell's key nodes are some of its nodes: read into a buffer, not a
+    // list on the heap (the duplicate check asks every element).
+    if (typeid(*element) == typeid(CShellElement) && element->queryNumNodes() <= 8) {
+        INode* keys[8];
+        const int n = element->queryKeyNodes(keys);
+        for (int i = 0; i < n; ++i)
+            if (!keys[i] || !keys[i]->isOnGeometryBelowDimension(dimension))
+                return false;
+        return true;
+    }
     for (INode* node : element->queryKeyNodeVector())
         if (!node || !node->isOnGeometryBelowDimension(dimension))
             return false;
