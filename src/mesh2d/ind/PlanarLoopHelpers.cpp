@@ -86,6 +86,29 @@ bool insideCornerLazy(const double P[2], const double A[2], const double B[2], c
                       double tolerance, SideA&& sideA, SideD&& sideD, Toward&& toward)
 {
     constexpr double kLargest = 1e150;
+    const double spreadU = std::fabs(D[0] - A[0]), spreadV = std::fabs(D[1] - A[1]);
+    const double area = scale * tolerance;
+    const double turn = cross2(B[0] - A[0], B[1] - A[1], D[0] - B[0], D[1] - B[1]);
+    const double c1 = cross2(A[0] - P[0], A[1] - P[1], B[0] - P[0], B[1] - P[1]);
+    const double c2 = cross2(B[0] - P[0], B[1] - P[1], D[0] - P[0], D[1] - P[1]);
+    // Most corner tests end here, before the lengths' bounds and on either
+    // road below.  No spike is possible with a part of D - A at least 1e-10
+    // (the spike bound is at most that).  Both area tolerances are
+    // min(area, ...), at most the area (which a not-a-number part does not
+    // change), so a cross product beyond it settles the first test; a
+    // corner clearly convex or clearly reflex (the straight bound lies in
+    // [+0, 1e-10]) then has its answer.
+    if (!(spreadU < 1e-10 && spreadV < 1e-10) && (std::fabs(c1) > area || std::fabs(c2) > area)) {
+        if (turn >= 1e-10) {
+            if (c1 >= area && c2 >= area)
+                return true;
+        } else if (turn < 0.0) {
+            if (c1 > 0.0 || c2 > 0.0)
+                return true;
+            if (c1 <= -1e-10 && c2 <= -1e-10)
+                return false;
+        }
+    }
     const double aU = std::fabs(B[0] - A[0]), aV = std::fabs(B[1] - A[1]);
     const double dU = std::fabs(D[0] - B[0]), dV = std::fabs(D[1] - B[1]);
     const double tU = std::fabs(P[0] - B[0]), tV = std::fabs(P[1] - B[1]);
@@ -136,7 +159,6 @@ bool insideCornerLazy(const double P[2], const double A[2], const double B[2], c
 
     // The tests of insideCornerWithLengths in its order.  The spike bound is
     // at most 1e-10, so a part of D - A at least that settles the first.
-    const double spreadU = std::fabs(D[0] - A[0]), spreadV = std::fabs(D[1] - A[1]);
     if (spreadU < 1e-10 && spreadV < 1e-10) {
         const double spikeLo = std::min(1e-10, 1e-4 * (loA + loD));
         const double spikeHi = std::min(1e-10, 1e-4 * (hiA + hiD));
@@ -144,14 +166,10 @@ bool insideCornerLazy(const double P[2], const double A[2], const double B[2], c
         if (spreadU < spike && spreadV < spike)
             return true;
     }
-    const double area = scale * tolerance;
     const double tol1Lo = std::min(area, tolerance * loT * loA), tol1Hi = std::min(area, tolerance * hiT * hiA);
     const double tol2Lo = std::min(area, tolerance * loT * loD), tol2Hi = std::min(area, tolerance * hiT * hiD);
     auto tol1 = [&] { return std::min(area, tolerance * exactT() * exactA()); };
     auto tol2 = [&] { return std::min(area, tolerance * exactT() * exactD()); };
-    const double turn = cross2(B[0] - A[0], B[1] - A[1], D[0] - B[0], D[1] - B[1]);
-    const double c1 = cross2(A[0] - P[0], A[1] - P[1], B[0] - P[0], B[1] - P[1]);
-    const double c2 = cross2(B[0] - P[0], B[1] - P[1], D[0] - P[0], D[1] - P[1]);
     if (atMost(std::fabs(c1), tol1Lo, tol1Hi, tol1) && atMost(std::fabs(c2), tol2Lo, tol2Hi, tol2))
         return false;
     // The straight bound min(1e-10, 1e-4 * sideA * sideD) lies in [+0, 1e-10].
@@ -551,30 +569,39 @@ int LoopSegmentTree::chordAdmissible(int a, int b, double scale, int* status, do
         }
         const int first = (node - m_leaves) * kLeafSegments + 1;
         const int last = std::min(n, first + kLeafSegments - 1);
+        // endsOnOneSide's test with each point's side taken once (the
+        // same expression), the index tests only for a segment it keeps.
+        auto sideOf = [&](int k) { return du * (v[k] - A[1]) - dv * (u[k] - A[0]); };
+        double sideI = sideOf(first);
         for (int i = first; i <= last; ++i) {
             const int j = next(i);
-            if (i == a || i == b || j == a || j == b)
+            const double sideJ = sideOf(j);
+            const bool apart = sideI * sideJ < 0.0;
+            sideI = sideJ;
+            if (!apart || i == a || i == b || j == a || j == b)
                 continue;
             const double P[2] = {u[i], v[i]}, Q[2] = {u[j], v[j]};
-            if (endsOnOneSide(A, B, P, Q))
-                continue;
             if (mutSegmentsCross2D(A, B, P, Q))
                 return 0;
         }
     }
 
     // The midpoint's test: an edge farther than this from x = mu on one
-    // side adds nothing, its rounded distance included.
+    // side adds nothing, its rounded distance included; nor does one wholly
+    // above the midpoint by more than that and the rounding of its height
+    // at x = mu (LoopChordTest::admissible's reasoning; the largest
+    // coordinate bounds the largest |v|), so a box above it holds none.
     constexpr double kInsideTolerance = 1e-10;
     const double mu = 0.5 * (A[0] + B[0]), mv = 0.5 * (A[1] + B[1]);
     const double reach = 2.0 * kInsideTolerance + 1e-7 * m_diagonal;
+    const double above = mv + (reach + 1e-14 * m_magnitude);
     int crossings = 0;
     top = 0;
     stack[top++] = 1;
     while (top > 0) {
         const int node = stack[--top];
         const Box& box = m_boxes[static_cast<std::size_t>(node)];
-        if (box.lo[0] > mu + reach || box.hi[0] < mu - reach)
+        if (box.lo[0] > mu + reach || box.hi[0] < mu - reach || box.lo[1] > above)
             continue;
         if (node < m_leaves) {
             stack[top++] = 2 * node + 1;
@@ -586,7 +613,8 @@ int LoopSegmentTree::chordAdmissible(int a, int b, double scale, int* status, do
         for (int i = first; i <= last; ++i) {
             const int j = next(i);
             // The same reach edge by edge as box by box.
-            if (std::min(u[i], u[j]) > mu + reach || std::max(u[i], u[j]) < mu - reach)
+            if (std::min(u[i], u[j]) > mu + reach || std::max(u[i], u[j]) < mu - reach ||
+                std::min(v[i], v[j]) > above)
                 continue;
             const int counted =
                 mutPointInPolygonEdgeAt2D(mu, mv, u[i], v[i], u[j], v[j], u[prev(i)], kInsideTolerance);
