@@ -296,25 +296,41 @@ LoopChordTest::LoopChordTest(int n, const double* u, const double* v) : m_n(n), 
 
 void LoopChordTest::fixOrigin(int a)
 {
-    m_origin = 0;
-    if (m_lengths == nullptr || a < 1 || a > m_n)
-        return;
-    for (int i = 1; i <= m_n; ++i) {
-        m_ru[i] = m_u[i] - m_u[a];
-        m_rv[i] = m_v[i] - m_v[a];
-    }
-    m_origin = a;
+    // The sides are taken from the coordinates (the same values as from
+    // offsets kept from a, and a pass fewer for the few chords a loop's
+    // origin has).
+    (void)a;
 }
 
 double LoopChordTest::diagonal()
 {
     if (!m_diagonalTaken) {
         double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
-        for (int i = 1; i <= m_n; ++i) {
-            lo[0] = std::min(lo[0], m_u[i]);
-            hi[0] = std::max(hi[0], m_u[i]);
-            lo[1] = std::min(lo[1], m_v[i]);
-            hi[1] = std::max(hi[1], m_v[i]);
+        const int n = m_n;
+        const double* u = m_u;
+        const double* v = m_v;
+        if (m_lengths != nullptr) {
+            // A small loop's midpoint test also takes each segment's u range
+            // and the largest |v|: in the same pass.
+            double magnitude = 0.0;
+            for (int i = 1; i <= n; ++i) {
+                lo[0] = std::min(lo[0], u[i]);
+                hi[0] = std::max(hi[0], u[i]);
+                lo[1] = std::min(lo[1], v[i]);
+                hi[1] = std::max(hi[1], v[i]);
+                const int j = i < n ? i + 1 : 1;
+                m_segmentLo[i] = std::min(u[i], u[j]);
+                m_segmentHi[i] = std::max(u[i], u[j]);
+                magnitude = std::max(magnitude, std::fabs(v[i]));
+            }
+            m_magnitudeV = magnitude;
+        } else {
+            for (int i = 1; i <= n; ++i) {
+                lo[0] = std::min(lo[0], u[i]);
+                hi[0] = std::max(hi[0], u[i]);
+                lo[1] = std::min(lo[1], v[i]);
+                hi[1] = std::max(hi[1], v[i]);
+            }
         }
         // Only a bound of the midpoint test's reach: the sum of the sides is
         // at least the diagonal, so it excludes no edge the diagonal keeps
@@ -355,13 +371,8 @@ int LoopChordTest::admissible(int a, int b, double scale, int* status, double to
         m_sidesA = a;
         m_sidesB = b;
         const double du = B[0] - A[0], dv = B[1] - A[1];
-        if (a == m_origin) {
-            for (int i = 1; i <= n; ++i)
-                side[i] = du * m_rv[i] - dv * m_ru[i];
-        } else {
-            for (int i = 1; i <= n; ++i)
-                side[i] = du * (v[i] - A[1]) - dv * (u[i] - A[0]);
-        }
+        for (int i = 1; i <= n; ++i)
+            side[i] = du * (v[i] - A[1]) - dv * (u[i] - A[0]);
         side[n + 1] = side[1];
         for (int i = 1; i <= n; ++i) {
             // The sides first: most segments have both ends on one side.
@@ -398,17 +409,6 @@ int LoopChordTest::admissible(int a, int b, double scale, int* status, double to
     const double right = mu + reach, left = mu - reach;
     int crossings = 0;
     if (m_lengths != nullptr) {
-        if (!m_rangesTaken) {
-            double magnitude = 0.0;
-            for (int i = 1; i <= n; ++i) {
-                const int j = i < n ? i + 1 : 1;
-                m_segmentLo[i] = std::min(u[i], u[j]);
-                m_segmentHi[i] = std::max(u[i], u[j]);
-                magnitude = std::max(magnitude, std::fabs(v[i]));
-            }
-            m_magnitudeV = magnitude;
-            m_rangesTaken = true;
-        }
         // An edge wholly above the midpoint by more than the reach (and the
         // rounding of its height at x = mu, relative to the coordinates'
         // size) is no crossing of the downward ray and not within the
