@@ -95,18 +95,28 @@ bool insideCornerLazy(const double P[2], const double A[2], const double B[2], c
     // road below.  No spike is possible with a part of D - A at least 1e-10
     // (the spike bound is at most that).  Both area tolerances are
     // min(area, ...), at most the area (which a not-a-number part does not
-    // change), so a cross product beyond it settles the first test; a
-    // corner clearly convex or clearly reflex (the straight bound lies in
-    // [+0, 1e-10]) then has its answer.
+    // change), so a cross product beyond it settles the first test.  A
+    // corner clearly convex or clearly not (the straight bound lies in
+    // [+0, 1e-10] and, for a nearly straight corner, at least its value
+    // with the larger part of each side for its length, as on the lazy
+    // road) then has its answer.
     if (!(spreadU < 1e-10 && spreadV < 1e-10) && (std::fabs(c1) > area || std::fabs(c2) > area)) {
         if (turn >= 1e-10) {
             if (c1 >= area && c2 >= area)
                 return true;
-        } else if (turn < 0.0) {
-            if (c1 > 0.0 || c2 > 0.0)
-                return true;
-            if (c1 <= -1e-10 && c2 <= -1e-10)
-                return false;
+        } else {
+            bool convex = !(turn < 0.0);
+            if (convex) {
+                const double partA = std::max(std::fabs(B[0] - A[0]), std::fabs(B[1] - A[1]));
+                const double partD = std::max(std::fabs(D[0] - B[0]), std::fabs(D[1] - B[1]));
+                convex = !(turn < std::min(1e-10, 1e-4 * partA * partD));
+            }
+            if (!convex) {
+                if (c1 > 0.0 || c2 > 0.0)
+                    return true;
+                if (c1 <= -1e-10 && c2 <= -1e-10)
+                    return false;
+            }
         }
     }
     const double aU = std::fabs(B[0] - A[0]), aV = std::fabs(B[1] - A[1]);
