@@ -300,8 +300,6 @@ LoopChordTest::LoopChordTest(int n, const double* u, const double* v) : m_n(n), 
     // Loops of up to kInline points keep their lengths here (the chord
     // tests of larger ones go through the box tree).
     m_lengths = n >= 0 && n <= kInline ? m_inline : nullptr;
-    if (m_lengths != nullptr)
-        std::fill(m_lengths, m_lengths + n + 1, -1.0);
 }
 
 void LoopChordTest::fixOrigin(int a)

@@ -5,6 +5,7 @@
 #define QOR_PLANAR_LOOP_HELPERS_H
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "NodeMap2D.h"
@@ -60,11 +61,13 @@ private:
         const int j = i < m_n ? i + 1 : 1;
         if (m_lengths == nullptr)
             return std::hypot(m_u[j] - m_u[i], m_v[j] - m_v[i]);
-        double& length = m_lengths[i];
         // hypot is exact under a change of sign: the same from either end.
-        if (length < 0.0)
-            length = std::hypot(m_u[j] - m_u[i], m_v[j] - m_v[i]);
-        return length;
+        const std::uint64_t bit = std::uint64_t{1} << (i - 1);
+        if ((m_lengthsTaken & bit) == 0) {
+            m_lengths[i] = std::hypot(m_u[j] - m_u[i], m_v[j] - m_v[i]);
+            m_lengthsTaken |= bit;
+        }
+        return m_lengths[i];
     }
     // The sum of the sides of the loop's bounding box (at least its
     // diagonal), taken once.
@@ -74,8 +77,9 @@ private:
     int m_n;
     const double* m_u;
     const double* m_v;
-    double* m_lengths;  // below 0 until taken; null for a larger loop
+    double* m_lengths;  // null for a larger loop
     double m_inline[kInline + 1];
+    std::uint64_t m_lengthsTaken = 0;  // bit i - 1: length i taken
     // Each segment's u range and the loop's largest |v| (a small loop's,
     // taken with the extent).
     double m_segmentLo[kInline + 1];
