@@ -538,6 +538,32 @@ void makeRandomStar(int n, unsigned seed, double scale, double offset, std::vect
     }
 }
 
+// Every chord of a loop through the box tree against the plain scan, answer
+// and status; counts the admissible and the refused chords, answers how
+// many differ (the first few are reported).
+int treeChordsAgainstPlainScan(const std::vector<double>& u, const std::vector<double>& v, double scale,
+                               int* admissible, int* refused)
+{
+    const int n = static_cast<int>(u.size()) - 1;
+    LoopSegmentTree tree;
+    if (!tree.build(n, u.data(), v.data())) {
+        ADD_FAILURE() << "no tree";
+        return 1;
+    }
+    int differing = 0;
+    for (int a = 1; a <= n; ++a) {
+        for (int b = 1; b <= n; ++b) {
+            int plainStatus = 0, treeStatus = 0;
+            const int plain = loopSegmentsIntersect(a, b, n, u.data(), v.data(), scale, &plainStatus, 1e-10, 1);
+            const int fast = tree.chordAdmissible(a, b, scale, &treeStatus, 1e-10);
+            if ((fast != plain || treeStatus != plainStatus) && ++differing < 20)
+                ADD_FAILURE() << a << " " << b << ": " << fast << " against " << plain;
+            (plain == 1 ? *admissible : *refused) += 1;
+        }
+    }
+    return differing;
+}
+
 }  // namespace
 
 // The box tree's chord test answers as the plain scan on loops made to defeat
@@ -564,21 +590,8 @@ TEST(LoopSegmentTree, ChordTestAnswersAsThePlainScanOnGridCombsAndRandomStars)
                 makeRandomStar(c.size, 17u + static_cast<unsigned>(c.size), scale, c.offset, u, v);
             const int n = static_cast<int>(u.size()) - 1;
             ASSERT_GE(n, 64);
-            LoopSegmentTree tree;
-            ASSERT_TRUE(tree.build(n, u.data(), v.data()));
-            int admissible = 0, refused = 0, differing = 0;
-            for (int a = 1; a <= n; ++a) {
-                for (int b = 1; b <= n; ++b) {
-                    int plainStatus = 0, treeStatus = 0;
-                    const int plain =
-                        loopSegmentsIntersect(a, b, n, u.data(), v.data(), scale, &plainStatus, 1e-10, 1);
-                    const int fast = tree.chordAdmissible(a, b, scale, &treeStatus, 1e-10);
-                    if (fast != plain || treeStatus != plainStatus)
-                        ++differing;
-                    (plain == 1 ? admissible : refused) += 1;
-                }
-            }
-            EXPECT_EQ(differing, 0);
+            int admissible = 0, refused = 0;
+            EXPECT_EQ(treeChordsAgainstPlainScan(u, v, scale, &admissible, &refused), 0);
             EXPECT_GT(admissible, n);
             EXPECT_GT(refused, n);
         }
@@ -765,23 +778,8 @@ TEST(LoopSegmentTree, MidpointTestAnswersAsThePlainScanBelowAVee)
                     u[i + 1] = scale * (offset + points[i][0]);
                     v[i + 1] = scale * (offset + points[i][1]);
                 }
-                const int n = static_cast<int>(points.size());
-                ASSERT_GT(n, 64);
-                LoopSegmentTree tree;
-                ASSERT_TRUE(tree.build(n, u.data(), v.data()));
-                for (int a = 1; a <= n; ++a) {
-                    for (int b = 1; b <= n; ++b) {
-                        int plainStatus = 0, treeStatus = 0;
-                        const int plain =
-                            loopSegmentsIntersect(a, b, n, u.data(), v.data(), scale, &plainStatus, 1e-10, 1);
-                        const int fast = tree.chordAdmissible(a, b, scale, &treeStatus, 1e-10);
-                        if (fast != plain || treeStatus != plainStatus) {
-                            if (++differing < 20)
-                                ADD_FAILURE() << a << " " << b << ": " << fast << " against " << plain;
-                        }
-                        (plain == 1 ? admissible : refused) += 1;
-                    }
-                }
+                ASSERT_GT(points.size(), 64u);
+                differing += treeChordsAgainstPlainScan(u, v, scale, &admissible, &refused);
             }
         }
     }
