@@ -538,6 +538,32 @@ void makeRandomStar(int n, unsigned seed, double scale, double offset, std::vect
     }
 }
 
+// Every chord of a loop through the box tree against the plain scan, answer
+// and status; counts the admissible and the refused chords, answers how
+// many differ (the first few are reported).
+int treeChordsAgainstPlainScan(const std::vector<double>& u, const std::vector<double>& v, double scale,
+                               int* admissible, int* refused)
+{
+    const int n = static_cast<int>(u.size()) - 1;
+    LoopSegmentTree tree;
+    if (!tree.build(n, u.data(), v.data())) {
+        ADD_FAILURE() << "no tree";
+        return 1;
+    }
+    int differing = 0;
+    for (int a = 1; a <= n; ++a) {
+        for (int b = 1; b <= n; ++b) {
+            int plainStatus = 0, treeStatus = 0;
+            const int plain = loopSegmentsIntersect(a, b, n, u.data(), v.data(), scale, &plainStatus, 1e-10, 1);
+            const int fast = tree.chordAdmissible(a, b, scale, &treeStatus, 1e-10);
+            if ((fast != plain || treeStatus != plainStatus) && ++differing < 20)
+                ADD_FAILURE() << a << " " << b << ": " << fast << " against " << plain;
+            (plain == 1 ? *admissible : *refused) += 1;
+        }
+    }
+    return differing;
+}
+
 }  // namespace
 
 // The box tree's chord test answers as the plain scan on loops made to defeat
@@ -564,21 +590,8 @@ TEST(LoopSegmentTree, ChordTestAnswersAsThePlainScanOnGridCombsAndRandomStars)
                 makeRandomStar(c.size, 17u + static_cast<unsigned>(c.size), scale, c.offset, u, v);
             const int n = static_cast<int>(u.size()) - 1;
             ASSERT_GE(n, 64);
-            LoopSegmentTree tree;
-            ASSERT_TRUE(tree.build(n, u.data(), v.data()));
-            int admissible = 0, refused = 0, differing = 0;
-            for (int a = 1; a <= n; ++a) {
-                for (int b = 1; b <= n; ++b) {
-                    int plainStatus = 0, treeStatus = 0;
-                    const int plain =
-                        loopSegmentsIntersect(a, b, n, u.data(), v.data(), scale, &plainStatus, 1e-10, 1);
-                    const int fast = tree.chordAdmissible(a, b, scale, &treeStatus, 1e-10);
-                    if (fast != plain || treeStatus != plainStatus)
-                        ++differing;
-                    (plain == 1 ? admissible : refused) += 1;
-                }
-            }
-            EXPECT_EQ(differing, 0);
+            int admissible = 0, refused = 0;
+            EXPECT_EQ(treeChordsAgainstPlainScan(u, v, scale, &admissible, &refused), 0);
             EXPECT_GT(admissible, n);
             EXPECT_GT(refused, n);
         }
@@ -691,4 +704,86 @@ TEST(LoopChordTest, SmallLoopMidpointTestAnswersAsTheTree)
     }
     EXPECT_GT(admissible, compared / 10);
     EXPECT_GT(refused, compared / 10);
+}
+
+// Corners and directions on a small integer grid, at scales and tolerances
+// that make the cross products equal the area tolerance exactly, with
+// straight corners, spikes (D on A), sides of length zero and directions of
+// length zero: the corner test answers as the one that takes its lengths
+// first.
+TEST(DirectionInsideCorner, GridCornersAtTheAreaBoundAnswerAsAllLengthsFirst)
+{
+    std::vector<std::array<double, 2>> grid;
+    for (int x = -2; x <= 2; ++x)
+        for (int y = -2; y <= 2; ++y)
+            grid.push_back({static_cast<double>(x), static_cast<double>(y)});
+    const double scales[] = {1.0, 2.0, 0.5, -1.0, 0.0};
+    const double tolerances[] = {0.0, 0.5, 1.0, 2.0, 1e-10, -1.0, std::nan("")};
+    long compared = 0, different = 0, inside = 0;
+    for (const double B0 : {0.0, 1e6}) {
+        const double B[2] = {B0, 0.0};
+        for (const auto& a : grid) {
+            const double A[2] = {B0 + a[0], a[1]};
+            for (const auto& d : grid) {
+                const double D[2] = {B0 + d[0], d[1]};
+                for (const auto& p : grid) {
+                    const double P[2] = {B0 + p[0], p[1]};
+                    for (double scale : scales) {
+                        for (double tolerance : tolerances) {
+                            const bool answer = directionInsideCorner(P, A, B, D, scale, tolerance);
+                            ++compared;
+                            inside += answer ? 1 : 0;
+                            if (answer != cornerWithAllLengths(P, A, B, D, scale, tolerance) && ++different < 20)
+                                ADD_FAILURE() << "P " << p[0] << " " << p[1] << " A " << a[0] << " " << a[1] << " D "
+                                              << d[0] << " " << d[1] << " at " << B0 << ", scale " << scale
+                                              << ", tolerance " << tolerance;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(different, 0) << compared << " compared";
+    EXPECT_GT(inside, compared / 10);
+    EXPECT_LT(inside, compared - compared / 10);
+}
+
+// Loops of more than 64 points (so the plain scan has no shortcut of its
+// own) whose top edge dips in a V to just above the midpoint of the chord
+// between the sides, within, at and beyond the tolerance, whose bottom is a
+// run of collinear points and which repeat a point (a side of length zero):
+// the box tree, which leaves out boxes above a chord's midpoint, answers as
+// the plain scan for every chord, near and far from the origin, at three
+// scales.
+TEST(LoopSegmentTree, MidpointTestAnswersAsThePlainScanBelowAVee)
+{
+    int admissible = 0, refused = 0, differing = 0;
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        for (double offset : {0.0, 3.0, 1e6}) {
+            for (double tip : {5e-11, 1e-10, 2e-10, 1e-7, 1e-3, -1e-3}) {
+                SCOPED_TRACE(testing::Message() << "tip " << tip << " at " << scale << ", offset " << offset);
+                Points points;
+                for (int k = 0; k <= 60; ++k)
+                    points.push_back({2.0 * k / 60.0, 0.0});
+                points.push_back({2, 1});
+                points.push_back({2, 2});
+                points.push_back({1.2, 2});
+                points.push_back({1, 1 + tip / scale});
+                points.push_back({1, 1 + tip / scale});  // repeated
+                points.push_back({0.8, 2});
+                points.push_back({0, 2});
+                points.push_back({0, 1});
+                std::vector<double> u(points.size() + 1), v(points.size() + 1);
+                for (size_t i = 0; i < points.size(); ++i) {
+                    u[i + 1] = scale * (offset + points[i][0]);
+                    v[i + 1] = scale * (offset + points[i][1]);
+                }
+                ASSERT_GT(points.size(), 64u);
+                differing += treeChordsAgainstPlainScan(u, v, scale, &admissible, &refused);
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(admissible, 1000);
+    EXPECT_GT(refused, 1000);
 }

@@ -86,6 +86,39 @@ bool insideCornerLazy(const double P[2], const double A[2], const double B[2], c
                       double tolerance, SideA&& sideA, SideD&& sideD, Toward&& toward)
 {
     constexpr double kLargest = 1e150;
+    const double spreadU = std::fabs(D[0] - A[0]), spreadV = std::fabs(D[1] - A[1]);
+    const double area = scale * tolerance;
+    const double turn = cross2(B[0] - A[0], B[1] - A[1], D[0] - B[0], D[1] - B[1]);
+    const double c1 = cross2(A[0] - P[0], A[1] - P[1], B[0] - P[0], B[1] - P[1]);
+    const double c2 = cross2(B[0] - P[0], B[1] - P[1], D[0] - P[0], D[1] - P[1]);
+    // Most corner tests end here, before the lengths' bounds and on either
+    // road below.  No spike is possible with a part of D - A at least 1e-10
+    // (the spike bound is at most that).  Both area tolerances are
+    // min(area, ...), at most the area (which a not-a-number part does not
+    // change), so a cross product beyond it settles the first test.  A
+    // corner clearly convex or clearly not (the straight bound lies in
+    // [+0, 1e-10] and, for a nearly straight corner, at least its value
+    // with the larger part of each side for its length, as on the lazy
+    // road) then has its answer.
+    if (!(spreadU < 1e-10 && spreadV < 1e-10) && (std::fabs(c1) > area || std::fabs(c2) > area)) {
+        if (turn >= 1e-10) {
+            if (c1 >= area && c2 >= area)
+                return true;
+        } else {
+            bool convex = !(turn < 0.0);
+            if (convex) {
+                const double partA = std::max(std::fabs(B[0] - A[0]), std::fabs(B[1] - A[1]));
+                const double partD = std::max(std::fabs(D[0] - B[0]), std::fabs(D[1] - B[1]));
+                convex = !(turn < std::min(1e-10, 1e-4 * partA * partD));
+            }
+            if (!convex) {
+                if (c1 > 0.0 || c2 > 0.0)
+                    return true;
+                if (c1 <= -1e-10 && c2 <= -1e-10)
+                    return false;
+            }
+        }
+    }
     const double aU = std::fabs(B[0] - A[0]), aV = std::fabs(B[1] - A[1]);
     const double dU = std::fabs(D[0] - B[0]), dV = std::fabs(D[1] - B[1]);
     const double tU = std::fabs(P[0] - B[0]), tV = std::fabs(P[1] - B[1]);
@@ -136,7 +169,6 @@ bool insideCornerLazy(const double P[2], const double A[2], const double B[2], c
 
     // The tests of insideCornerWithLengths in its order.  The spike bound is
     // at most 1e-10, so a part of D - A at least that settles the first.
-    const double spreadU = std::fabs(D[0] - A[0]), spreadV = std::fabs(D[1] - A[1]);
     if (spreadU < 1e-10 && spreadV < 1e-10) {
         const double spikeLo = std::min(1e-10, 1e-4 * (loA + loD));
         const double spikeHi = std::min(1e-10, 1e-4 * (hiA + hiD));
@@ -144,14 +176,10 @@ bool insideCornerLazy(const double P[2], const double A[2], const double B[2], c
         if (spreadU < spike && spreadV < spike)
             return true;
     }
-    const double area = scale * tolerance;
     const double tol1Lo = std::min(area, tolerance * loT * loA), tol1Hi = std::min(area, tolerance * hiT * hiA);
     const double tol2Lo = std::min(area, tolerance * loT * loD), tol2Hi = std::min(area, tolerance * hiT * hiD);
     auto tol1 = [&] { return std::min(area, tolerance * exactT() * exactA()); };
     auto tol2 = [&] { return std::min(area, tolerance * exactT() * exactD()); };
-    const double turn = cross2(B[0] - A[0], B[1] - A[1], D[0] - B[0], D[1] - B[1]);
-    const double c1 = cross2(A[0] - P[0], A[1] - P[1], B[0] - P[0], B[1] - P[1]);
-    const double c2 = cross2(B[0] - P[0], B[1] - P[1], D[0] - P[0], D[1] - P[1]);
     if (atMost(std::fabs(c1), tol1Lo, tol1Hi, tol1) && atMost(std::fabs(c2), tol2Lo, tol2Hi, tol2))
         return false;
     // The straight bound min(1e-10, 1e-4 * sideA * sideD) lies in [+0, 1e-10].
@@ -272,31 +300,45 @@ LoopChordTest::LoopChordTest(int n, const double* u, const double* v) : m_n(n), 
     // Loops of up to kInline points keep their lengths here (the chord
     // tests of larger ones go through the box tree).
     m_lengths = n >= 0 && n <= kInline ? m_inline : nullptr;
-    if (m_lengths != nullptr)
-        std::fill(m_lengths, m_lengths + n + 1, -1.0);
 }
 
 void LoopChordTest::fixOrigin(int a)
 {
-    m_origin = 0;
-    if (m_lengths == nullptr || a < 1 || a > m_n)
-        return;
-    for (int i = 1; i <= m_n; ++i) {
-        m_ru[i] = m_u[i] - m_u[a];
-        m_rv[i] = m_v[i] - m_v[a];
-    }
-    m_origin = a;
+    // The sides are taken from the coordinates (the same values as from
+    // offsets kept from a, and a pass fewer for the few chords a loop's
+    // origin has).
+    (void)a;
 }
 
 double LoopChordTest::diagonal()
 {
     if (!m_diagonalTaken) {
         double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
-        for (int i = 1; i <= m_n; ++i) {
-            lo[0] = std::min(lo[0], m_u[i]);
-            hi[0] = std::max(hi[0], m_u[i]);
-            lo[1] = std::min(lo[1], m_v[i]);
-            hi[1] = std::max(hi[1], m_v[i]);
+        const int n = m_n;
+        const double* u = m_u;
+        const double* v = m_v;
+        if (m_lengths != nullptr) {
+            // A small loop's midpoint test also takes each segment's u range
+            // and the largest |v|: in the same pass.
+            double magnitude = 0.0;
+            for (int i = 1; i <= n; ++i) {
+                lo[0] = std::min(lo[0], u[i]);
+                hi[0] = std::max(hi[0], u[i]);
+                lo[1] = std::min(lo[1], v[i]);
+                hi[1] = std::max(hi[1], v[i]);
+                const int j = i < n ? i + 1 : 1;
+                m_segmentLo[i] = std::min(u[i], u[j]);
+                m_segmentHi[i] = std::max(u[i], u[j]);
+                magnitude = std::max(magnitude, std::fabs(v[i]));
+            }
+            m_magnitudeV = magnitude;
+        } else {
+            for (int i = 1; i <= n; ++i) {
+                lo[0] = std::min(lo[0], u[i]);
+                hi[0] = std::max(hi[0], u[i]);
+                lo[1] = std::min(lo[1], v[i]);
+                hi[1] = std::max(hi[1], v[i]);
+            }
         }
         // Only a bound of the midpoint test's reach: the sum of the sides is
         // at least the diagonal, so it excludes no edge the diagonal keeps
@@ -337,13 +379,8 @@ int LoopChordTest::admissible(int a, int b, double scale, int* status, double to
         m_sidesA = a;
         m_sidesB = b;
         const double du = B[0] - A[0], dv = B[1] - A[1];
-        if (a == m_origin) {
-            for (int i = 1; i <= n; ++i)
-                side[i] = du * m_rv[i] - dv * m_ru[i];
-        } else {
-            for (int i = 1; i <= n; ++i)
-                side[i] = du * (v[i] - A[1]) - dv * (u[i] - A[0]);
-        }
+        for (int i = 1; i <= n; ++i)
+            side[i] = du * (v[i] - A[1]) - dv * (u[i] - A[0]);
         side[n + 1] = side[1];
         for (int i = 1; i <= n; ++i) {
             // The sides first: most segments have both ends on one side.
@@ -380,17 +417,6 @@ int LoopChordTest::admissible(int a, int b, double scale, int* status, double to
     const double right = mu + reach, left = mu - reach;
     int crossings = 0;
     if (m_lengths != nullptr) {
-        if (!m_rangesTaken) {
-            double magnitude = 0.0;
-            for (int i = 1; i <= n; ++i) {
-                const int j = i < n ? i + 1 : 1;
-                m_segmentLo[i] = std::min(u[i], u[j]);
-                m_segmentHi[i] = std::max(u[i], u[j]);
-                magnitude = std::max(magnitude, std::fabs(v[i]));
-            }
-            m_magnitudeV = magnitude;
-            m_rangesTaken = true;
-        }
         // An edge wholly above the midpoint by more than the reach (and the
         // rounding of its height at x = mu, relative to the coordinates'
         // size) is no crossing of the downward ray and not within the
@@ -551,30 +577,39 @@ int LoopSegmentTree::chordAdmissible(int a, int b, double scale, int* status, do
         }
         const int first = (node - m_leaves) * kLeafSegments + 1;
         const int last = std::min(n, first + kLeafSegments - 1);
+        // endsOnOneSide's test with each point's side taken once (the
+        // same expression), the index tests only for a segment it keeps.
+        auto sideOf = [&](int k) { return du * (v[k] - A[1]) - dv * (u[k] - A[0]); };
+        double sideI = sideOf(first);
         for (int i = first; i <= last; ++i) {
             const int j = next(i);
-            if (i == a || i == b || j == a || j == b)
+            const double sideJ = sideOf(j);
+            const bool apart = sideI * sideJ < 0.0;
+            sideI = sideJ;
+            if (!apart || i == a || i == b || j == a || j == b)
                 continue;
             const double P[2] = {u[i], v[i]}, Q[2] = {u[j], v[j]};
-            if (endsOnOneSide(A, B, P, Q))
-                continue;
             if (mutSegmentsCross2D(A, B, P, Q))
                 return 0;
         }
     }
 
     // The midpoint's test: an edge farther than this from x = mu on one
-    // side adds nothing, its rounded distance included.
+    // side adds nothing, its rounded distance included; nor does one wholly
+    // above the midpoint by more than that and the rounding of its height
+    // at x = mu (LoopChordTest::admissible's reasoning; the largest
+    // coordinate bounds the largest |v|), so a box above it holds none.
     constexpr double kInsideTolerance = 1e-10;
     const double mu = 0.5 * (A[0] + B[0]), mv = 0.5 * (A[1] + B[1]);
     const double reach = 2.0 * kInsideTolerance + 1e-7 * m_diagonal;
+    const double above = mv + (reach + 1e-14 * m_magnitude);
     int crossings = 0;
     top = 0;
     stack[top++] = 1;
     while (top > 0) {
         const int node = stack[--top];
         const Box& box = m_boxes[static_cast<std::size_t>(node)];
-        if (box.lo[0] > mu + reach || box.hi[0] < mu - reach)
+        if (box.lo[0] > mu + reach || box.hi[0] < mu - reach || box.lo[1] > above)
             continue;
         if (node < m_leaves) {
             stack[top++] = 2 * node + 1;
@@ -586,7 +621,8 @@ int LoopSegmentTree::chordAdmissible(int a, int b, double scale, int* status, do
         for (int i = first; i <= last; ++i) {
             const int j = next(i);
             // The same reach edge by edge as box by box.
-            if (std::min(u[i], u[j]) > mu + reach || std::max(u[i], u[j]) < mu - reach)
+            if (std::min(u[i], u[j]) > mu + reach || std::max(u[i], u[j]) < mu - reach ||
+                std::min(v[i], v[j]) > above)
                 continue;
             const int counted =
                 mutPointInPolygonEdgeAt2D(mu, mv, u[i], v[i], u[j], v[j], u[prev(i)], kInsideTolerance);

@@ -5,6 +5,7 @@
 #define QOR_PLANAR_LOOP_HELPERS_H
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "NodeMap2D.h"
@@ -42,8 +43,8 @@ class LoopChordTest {
 public:
     LoopChordTest(int n, const double* u, const double* v);
     int admissible(int a, int b, double scale, int* status, double tolerance);
-    // For many chords from point a (a loop of up to 64 points): each point's
-    // offset from a is taken once, not once per chord.
+    // Many chords from point a follow: a hint, which the test needs no
+    // longer (kept for its callers).
     void fixOrigin(int a);
     // Whether admissible can answer with a status other than 0 (only for a
     // loop whose extent is not a finite number).
@@ -60,27 +61,27 @@ private:
         const int j = i < m_n ? i + 1 : 1;
         if (m_lengths == nullptr)
             return std::hypot(m_u[j] - m_u[i], m_v[j] - m_v[i]);
-        double& length = m_lengths[i];
         // hypot is exact under a change of sign: the same from either end.
-        if (length < 0.0)
-            length = std::hypot(m_u[j] - m_u[i], m_v[j] - m_v[i]);
-        return length;
+        const std::uint64_t bit = std::uint64_t{1} << (i - 1);
+        if ((m_lengthsTaken & bit) == 0) {
+            m_lengths[i] = std::hypot(m_u[j] - m_u[i], m_v[j] - m_v[i]);
+            m_lengthsTaken |= bit;
+        }
+        return m_lengths[i];
     }
-    // The sum of the sides of the loop's bounding box (at least its diagonal), taken once.
+    // The sum of the sides of the loop's bounding box (at least its
+    // diagonal), taken once.
     double diagonal();
 
     static constexpr int kInline = 64;
     int m_n;
     const double* m_u;
     const double* m_v;
-    double* m_lengths;  // below 0 until taken; null for a larger loop
+    double* m_lengths;  // null for a larger loop
     double m_inline[kInline + 1];
-    // Offsets from the fixed origin (0: none), each segment's u range and
-    // the loop's largest |v| (taken once, on the first midpoint test).
-    int m_origin = 0;
-    double m_ru[kInline + 1];
-    double m_rv[kInline + 1];
-    bool m_rangesTaken = false;
+    std::uint64_t m_lengthsTaken = 0;  // bit i - 1: length i taken
+    // Each segment's u range and the loop's largest |v| (a small loop's,
+    // taken with the extent).
     double m_segmentLo[kInline + 1];
     double m_segmentHi[kInline + 1];
     double m_magnitudeV = 0.0;  // largest |v| of the loop
