@@ -69,11 +69,13 @@ double distance2(const double* u, const double* v, int a, int b)
 }
 
 // Cosine of the angle at P between the segment of length side (to Q) and
-// the chord of length chord (to R), from the third side |QR|.
+// the chord of length chord (to R), from the third side |QR|, for the corner
+// penalty: raised to -1 below it, and left above 1, which prices as 1 does
+// (both above the penalty's top cosine 0.9994; not a number stays one).
 double cosineByLaw(double side, double chord, double opposite2)
 {
     const double c = (side * side + chord * chord - opposite2) / (2.0 * side * chord);
-    return std::clamp(c, -1.0, 1.0);
+    return c < -1.0 ? -1.0 : c;
 }
 
 class SplitSearch {
