@@ -85,6 +85,23 @@ public:
         : m_context(context), m_n(n), m_u(u), m_v(v), m_size(size), m_segLength(segLength), m_nodeId(nodeId),
           m_chords(n, u, v), m_deferAllowed(shortcuts), m_shortcuts(shortcuts)
     {
+        // The points and segment lengths again with the loop's wrap on both
+        // sides (0 holds point n, n + 1 point 1): a pair's neighbours
+        // without index arithmetic.
+        const std::size_t stride = static_cast<std::size_t>(n) + 2;
+        double* wrapped = m_wrapBlock.take(3 * stride, t_regionWorkStack);
+        const double* columns[3] = {u, v, segLength};
+        for (int c = 0; c < 3; ++c) {
+            double* to = wrapped + c * stride;
+            const double* from = columns[c];
+            to[0] = from[n];
+            for (int i = 1; i <= n; ++i)
+                to[i] = from[i];
+            to[n + 1] = from[1];
+        }
+        m_wu = wrapped;
+        m_wv = wrapped + stride;
+        m_wLength = wrapped + 2 * stride;
     }
 
     // Shortest and longest distance between opposite points.  63 when the
@@ -569,7 +586,6 @@ private:
     template <bool Quad>
     __attribute__((always_inline)) int scorePair(int f, int l, double accept, double knownChord2, bool inWindow)
     {
-        const int n = m_n;
         const Mesh2DContext& c = *m_context;
         const double chord2 = inWindow ? knownChord2 : distance2(m_u, m_v, f, l);
         // The excess test below without its square root and division: a
@@ -583,10 +599,13 @@ private:
             if (chord2 > m_keepAbove2 || chord2 < m_keepBelow2)
                 return 0;
         }
-        const int fPrev = f > 1 ? f - 1 : n, fNext = f < n ? f + 1 : 1;
-        const int lPrev = l > 1 ? l - 1 : n, lNext = l < n ? l + 1 : 1;
-        const double inF = m_segLength[f], outF = m_segLength[fNext];
-        const double inL = m_segLength[l], outL = m_segLength[lNext];
+        // Neighbours in the wrapped arrays.
+        const double* wu = m_wu;
+        const double* wv = m_wv;
+        const int fPrev = f - 1, fNext = f + 1;
+        const int lPrev = l - 1, lNext = l + 1;
+        const double inF = m_wLength[f], outF = m_wLength[fNext];
+        const double inL = m_wLength[l], outL = m_wLength[lNext];
         // A zero-length end segment still goes the full way to its error:
         // only pairs whose four end segments have lengths are pruned.
         const bool pruning = pruneFirst || (m_pruneExact && m_bestScore < kNoScore && inF != 0.0 && outF != 0.0 &&
@@ -633,7 +652,7 @@ private:
         double angle = 0.0;
         if (pruning) {
             auto priced = [&](double side, int a, int b) __attribute__((always_inline)) {
-                const double cosine = cosineByLaw(side, chord, distance2(m_u, m_v, a, b));
+                const double cosine = cosineByLaw(side, chord, distance2(wu, wv, a, b));
                 angle += cornerAnglePenalty(&shape, &cosine);
                 return angle * weight + lengthTerm + balanceTerm > pruneAbove;
             };
@@ -681,7 +700,7 @@ private:
         // sum so far prices the pair above the best score it cannot win.
         if (!pruning) {
             auto add = [&](double side, int a, int b) __attribute__((always_inline)) {
-                const double cosine = cosineByLaw(side, chord, distance2(m_u, m_v, a, b));
+                const double cosine = cosineByLaw(side, chord, distance2(wu, wv, a, b));
                 angle += cornerAnglePenalty(&shape, &cosine);
             };
             add(inF, fPrev, l);
@@ -776,6 +795,10 @@ private:
     const double* m_v;
     const double* m_size;
     const double* m_segLength;
+    RegionWorkBlock m_wrapBlock;
+    const double* m_wu = nullptr;       // u, v and segLength over 0 to n + 1, wrapped
+    const double* m_wv = nullptr;
+    const double* m_wLength = nullptr;
     const int* m_nodeId;
     double m_dmin = 0.0;
     double m_dmax = 0.0;
