@@ -85,10 +85,11 @@ public:
         : m_context(context), m_n(n), m_u(u), m_v(v), m_size(size), m_segLength(segLength), m_nodeId(nodeId),
           m_chords(n, u, v), m_deferAllowed(shortcuts), m_shortcuts(shortcuts)
     {
-        // The points and segment lengths again with the loop's wrap on both
-        // sides (0 holds point n, n + 1 point 1): a pair's neighbours
-        // without index arithmetic.
-        const std::size_t stride = static_cast<std::size_t>(n) + 2;
+        // The points and segment lengths again, twice round the loop with
+        // its wrap on both sides (0 holds point n, n + i point i, 2n + 1
+        // point 1): a pair's neighbours, and the second points of an
+        // offset's pairs, without index arithmetic.
+        const std::size_t stride = 2 * static_cast<std::size_t>(n) + 2;
         double* wrapped = m_wrapBlock.take(3 * stride, t_regionWorkStack);
         const double* columns[3] = {u, v, segLength};
         for (int c = 0; c < 3; ++c) {
@@ -96,8 +97,8 @@ public:
             const double* from = columns[c];
             to[0] = from[n];
             for (int i = 1; i <= n; ++i)
-                to[i] = from[i];
-            to[n + 1] = from[1];
+                to[i] = to[n + i] = from[i];
+            to[2 * n + 1] = from[1];
         }
         m_wu = wrapped;
         m_wv = wrapped + stride;
@@ -425,16 +426,20 @@ private:
                     if (m_windowScore != m_bestScore)
                         updateLengthWindow();
                     const double above2 = m_keepAbove2, below2 = m_keepBelow2;
-                    double chord2 = distance2(m_u, m_v, f, l);
+                    // The second point unwrapped (up to 2n) in the doubled arrays.
+                    const double* wu = m_wu;
+                    const double* wv = m_wv;
+                    int second = f + o - 1;
+                    double chord2 = distance2(wu, wv, f, second);
                     while (chord2 > above2 || chord2 < below2) {
                         if (++f > lastFirst)
                             break;
-                        if (++l > n)
-                            l -= n;
-                        chord2 = distance2(m_u, m_v, f, l);
+                        ++second;
+                        chord2 = distance2(wu, wv, f, second);
                     }
                     if (f > lastFirst)
                         break;
+                    l = second > n ? second - n : second;
                     const int code = scorePair<Quad>(f, l, accept, chord2, true);
                     if (code != 0)
                         return code;
@@ -629,19 +634,15 @@ private:
         const double lengthTerm = excess * c.sizeWeight;
         // Every term of the score is at least 0 (to rounding), and a sum of
         // such terms in floating point is no smaller than a subset's sum: a
-        // pair whose length excess and imbalance alone exceed the best score
-        // cannot win, so its interval count, corners and chord test are not
-        // needed.
+        // pair whose length excess, imbalance and corners so far exceed the
+        // best score (and the margin, which covers a corner penalty rounded
+        // a hair below 0) cannot win, so its interval count, other corners
+        // and chord test are not needed.  The length and imbalance are not
+        // tested alone: the window drops nearly every pair they would, and
+        // the first corner's test the few others.  x + -0 is x (either zero
+        // included): the imbalance term without a branch.
         const double pruneAbove = m_pruneAbove;
         const double balanceTerm = balanced ? balance * weight : -0.0;
-        if (pruning) {
-            // x + -0 is x (either zero included): the imbalance term
-            // without a branch.
-            const double bound = lengthTerm + balanceTerm;
-            // The margin covers a corner penalty rounded a hair below 0.
-            if (bound > pruneAbove)
-                return 0;
-        }
         // The corners before the interval count: with the count's terms
         // taken as 0 the score can only be lower (each term is at least 0 and
         // floating-point addition is monotone), so a pair whose corners
@@ -796,7 +797,7 @@ private:
     const double* m_size;
     const double* m_segLength;
     RegionWorkBlock m_wrapBlock;
-    const double* m_wu = nullptr;       // u, v and segLength over 0 to n + 1, wrapped
+    const double* m_wu = nullptr;  // u, v and segLength over 0 to 2n + 1, wrapped
     const double* m_wv = nullptr;
     const double* m_wLength = nullptr;
     const int* m_nodeId;
