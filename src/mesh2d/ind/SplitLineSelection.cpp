@@ -85,24 +85,32 @@ public:
         : m_context(context), m_n(n), m_u(u), m_v(v), m_size(size), m_segLength(segLength), m_nodeId(nodeId),
           m_chords(n, u, v), m_deferAllowed(shortcuts), m_shortcuts(shortcuts)
     {
-        // The points and segment lengths again, twice round the loop with
-        // its wrap on both sides (0 holds point n, n + i point i, 2n + 1
-        // point 1): a pair's neighbours, and the second points of an
-        // offset's pairs, without index arithmetic.
+        // The points again, twice round the loop with its wrap on both
+        // sides (0 holds point n, n + i point i, 2n + 1 point 1), and the
+        // segment lengths once round with the wrap (n + 1 holds segment 1):
+        // a pair's neighbours, and the second points of an offset's pairs,
+        // without index arithmetic.
         const std::size_t stride = 2 * static_cast<std::size_t>(n) + 2;
-        double* wrapped = m_wrapBlock.take(3 * stride, t_regionWorkStack);
-        const double* columns[3] = {u, v, segLength};
-        for (int c = 0; c < 3; ++c) {
-            double* to = wrapped + c * stride;
-            const double* from = columns[c];
-            to[0] = from[n];
-            for (int i = 1; i <= n; ++i)
-                to[i] = to[n + i] = from[i];
-            to[2 * n + 1] = from[1];
+        double* __restrict wu = m_wrapBlock.take(2 * stride + static_cast<std::size_t>(n) + 2, t_regionWorkStack);
+        double* __restrict wv = wu + stride;
+        double* __restrict wl = wv + stride;
+        wu[0] = u[n];
+        wv[0] = v[n];
+        wl[0] = segLength[n];
+        for (int i = 1; i <= n; ++i) {
+            const double a = u[i], b = v[i];
+            wu[i] = a;
+            wu[n + i] = a;
+            wv[i] = b;
+            wv[n + i] = b;
+            wl[i] = segLength[i];
         }
-        m_wu = wrapped;
-        m_wv = wrapped + stride;
-        m_wLength = wrapped + 2 * stride;
+        wu[2 * n + 1] = u[1];
+        wv[2 * n + 1] = v[1];
+        wl[n + 1] = segLength[1];
+        m_wu = wu;
+        m_wv = wv;
+        m_wLength = wl;
     }
 
     // Shortest and longest distance between opposite points.  63 when the
@@ -797,7 +805,7 @@ private:
     const double* m_size;
     const double* m_segLength;
     RegionWorkBlock m_wrapBlock;
-    const double* m_wu = nullptr;  // u, v and segLength over 0 to 2n + 1, wrapped
+    const double* m_wu = nullptr;  // u and v over 0 to 2n + 1, segLength over 0 to n + 1, wrapped
     const double* m_wv = nullptr;
     const double* m_wLength = nullptr;
     const int* m_nodeId;
