@@ -90,8 +90,11 @@ public:
         // segment lengths once round with the wrap (n + 1 holds segment 1):
         // a pair's neighbours, and the second points of an offset's pairs,
         // without index arithmetic.
+        // A small region's copies stay in the search itself.
         const std::size_t stride = 2 * static_cast<std::size_t>(n) + 2;
-        double* __restrict wu = m_wrapBlock.take(2 * stride + static_cast<std::size_t>(n) + 2, t_regionWorkStack);
+        const std::size_t wrappedCount = 2 * stride + static_cast<std::size_t>(n) + 2;
+        double* __restrict wu = wrappedCount <= kLocalWrapped ? m_localWrapped
+                                                              : m_wrapBlock.take(wrappedCount, t_regionWorkStack);
         double* __restrict wv = wu + stride;
         double* __restrict wl = wv + stride;
         wu[0] = u[n];
@@ -804,6 +807,8 @@ private:
     const double* m_v;
     const double* m_size;
     const double* m_segLength;
+    static constexpr std::size_t kLocalWrapped = 5 * 32 + 6;  // regions of up to 32 points
+    double m_localWrapped[kLocalWrapped];
     RegionWorkBlock m_wrapBlock;
     const double* m_wu = nullptr;  // u and v over 0 to 2n + 1, segLength over 0 to n + 1, wrapped
     const double* m_wv = nullptr;
