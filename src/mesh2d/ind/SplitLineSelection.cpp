@@ -51,14 +51,20 @@ struct SplitCandidate {
     double score;
 };
 
-// A pair that scored at most the best score and would not enter the short
-// list: its chord tests are deferred (see SplitSearch::settlePending).
+// A pair that would not enter the short list: its chord tests are deferred
+// (see SplitSearch::settlePending), and when every segment has a length also
+// its interval count, the pair waiting with its corners' bound.
 struct PendingCandidate {
     int first;
     int last;
-    double score;
+    bool scored;    // else score is the pruning bound with the four corners
+    bool balanced;  // the imbalance is priced
+    bool valued;
+    double score;   // at most the best score once scored
     double angle;
     double chord;
+    double excess;
+    double balanceTerm;
     double value;  // the score after the chord tests, HUGE_VAL if rejected
 };
 
@@ -266,16 +272,45 @@ private:
                            : m_chords.touchesPoint(f, l, m_nodeId, touchTolerance(chord));
     }
 
-    void deferCandidate(int f, int l, double score, double angle, double chord)
+    // score: the pair's score, or (not scored) its pruning bound with its
+    // four corners.
+    void deferCandidate(int f, int l, bool scored, double score, double angle, double chord, double excess,
+                        double balanceTerm)
     {
         PendingCandidate& entry = m_pending[m_pendingCount++];
         entry.first = f;
         entry.last = l;
+        entry.scored = scored;
+        entry.balanced = m_balanced;
+        entry.valued = false;
         entry.score = score;
         entry.angle = angle;
         entry.chord = chord;
+        entry.excess = excess;
+        entry.balanceTerm = balanceTerm;
         if (m_pendingCount == kPendingCapacity)
             settlePending();
+    }
+
+    // The interval count and score of a waiting pair, as scorePair takes
+    // them; one that the count drops or that scores above the best score
+    // gets the value of a rejected one.
+    void scoreWaiting(PendingCandidate& entry)
+    {
+        const Mesh2DContext& c = *m_context;
+        const double weight = c.elementShape == 4 ? c.quadAngleWeight : c.angleWeight;
+        int k = 0;
+        double deviation = 0.0, jump = 0.0;
+        double score = HUGE_VAL;
+        if (intervalTerms(entry.first, entry.last, entry.chord, &k, &deviation, &jump))
+            score = scoreOf(weight, entry.angle, deviation, entry.excess, jump, entry.balanced, entry.balanceTerm);
+        entry.scored = true;
+        if (!(score <= m_bestScore)) {
+            entry.valued = true;
+            entry.value = HUGE_VAL;
+            return;
+        }
+        entry.score = score;
     }
 
     // Takes the deferred candidates as the search would have taken them one
@@ -284,11 +319,16 @@ private:
     // whose value is at most the best so far becomes the best.  So the best
     // after them is the last candidate of the smallest value if that is at
     // most the best before them, else that one.  The candidates are tested
-    // by rising score (a later one first among equals) until the next
-    // score exceeds the smallest value found: no later one in that order
-    // can reach it.  The best score meanwhile stayed the one before them,
-    // which every candidate's score was at most; the pruning against it
-    // kept every pair the search one by one would have tested.
+    // by rising score (a later one first among equals), and one not yet
+    // scored by its bound until it is scored and goes back by its score.
+    // The bound is a subset of the score's terms, each at least 0, summed in
+    // the score's order, so it is at most the score (floating-point addition
+    // is monotone).  Those whose score exceeds the smallest value found are
+    // passed over, since a candidate's value is at least its score, and the
+    // rest once a bound exceeds that value.  The best score meanwhile stayed
+    // the one before them, which every candidate's score was at most; the
+    // pruning against it kept every pair the search one by one would have
+    // tested.
     void settlePending()
     {
         const int count = m_pendingCount;
@@ -306,19 +346,42 @@ private:
         }
         double best = m_bestScore;
         int winner = -1;
-        int tested = 0;
-        for (; tested < count; ++tested) {
-            PendingCandidate& entry = m_pending[order[tested]];
-            if (entry.score > best)
-                break;
+        bool everyValue = true;
+        for (int at = 0; at < count; ++at) {
+            const int index = order[at];
+            PendingCandidate& entry = m_pending[index];
+            if (!entry.scored) {
+                if (entry.score > best) {
+                    everyValue = false;
+                    break;
+                }
+                scoreWaiting(entry);
+                if (entry.valued)
+                    continue;
+                int to = at;
+                while (to + 1 < count && m_pending[order[to + 1]].score < entry.score) {
+                    order[to] = order[to + 1];
+                    ++to;
+                }
+                order[to] = index;
+                --at;
+                continue;
+            }
+            if (entry.valued)
+                continue;
+            if (entry.score > best) {
+                everyValue = false;
+                continue;
+            }
             entry.value = validatedValue(entry);
+            entry.valued = true;
             if (entry.value <= best) {
-                if (entry.value < best || order[tested] > winner)
-                    winner = order[tested];
+                if (entry.value < best || index > winner)
+                    winner = index;
                 best = entry.value;
             }
         }
-        if (tested == count) {
+        if (everyValue) {
             // Every value known: the bests in turn, as the search takes them.
             for (int i = 0; i < count; ++i) {
                 const PendingCandidate& entry = m_pending[i];
@@ -597,6 +660,66 @@ private:
             m_keepBelow2 = below * below;
     }
 
+    // The penalty of corner `corner` (0 to 3: at f towards f - 1 and f + 1,
+    // at l towards l - 1 and l + 1) of the chord (f, l) of length chord.
+    __attribute__((always_inline)) double cornerPenalty(int shape, int corner, int f, int l, double chord) const
+    {
+        const int n = m_n;
+        const int end = corner < 2 ? f : l, other = corner < 2 ? l : f;
+        const int side = corner % 2 == 0 ? end : (end < n ? end + 1 : 1);
+        const int neighbour = corner % 2 == 0 ? (end > 1 ? end - 1 : n) : side;
+        const double cosine = cosineByLaw(m_segLength[side], chord, distance2(m_u, m_v, neighbour, other));
+        return cornerAnglePenalty(&shape, &cosine);
+    }
+
+    // The interval count of the chord (f, l) and the score's terms it
+    // makes; false when the count is no number of intervals.
+    __attribute__((always_inline)) bool intervalTerms(int f, int l, double chord, int* count, double* deviation,
+                                                      double* jump) const
+    {
+        const Mesh2DContext& c = *m_context;
+        const double t[2] = {0.0, 1.0};
+        const double s[2] = {m_size[f], m_size[l]};
+        double real = 0.0;
+        int k = countGradedIntervals(2, t, s, chord, &real);
+        if (!(std::fabs(real) >= kEps52))
+            return false;
+        const int k0 = k;
+        const int separation = std::abs(f - l);
+        if (c.elementShape != 3 && c.allowTriangles == 0 && (separation + k + 1) % 2 != 0) {
+            if (real > k + 1 || k - 1 < 0) {
+                ++k;
+                real += 1.0;
+            } else {
+                --k;
+                real -= 1.0;
+            }
+        }
+        if (c.elementShape == 3 && k == 1) {
+            const double factor = std::fabs(m_size[f] - m_size[l]) <= 1e-10 ? 1.1 : 1.0;
+            if (m_size[f] + m_size[l] < factor * chord) {
+                k = 2;
+                real += 1.0;
+            }
+        }
+        *count = k;
+        *deviation = std::fabs(1.0 - (k + 1) / real) * c.intervalWeight;
+        *jump = k0 == 0 && k != 0 ? 10.0 : 0.0;
+        return true;
+    }
+
+    // The score from its terms; balanceTerm is the imbalance times the
+    // angle weight, added where the imbalance is priced.
+    __attribute__((always_inline)) double scoreOf(double weight, double angle, double deviation, double excess,
+                                                  double jump, bool balanced, double balanceTerm) const
+    {
+        const Mesh2DContext& c = *m_context;
+        double value = angle * weight + deviation * c.intervalTermWeight + excess * c.sizeWeight + jump;
+        if (balanced)
+            value += balanceTerm;
+        return value;
+    }
+
     // inWindow: chord2 is the pair's squared length, which the length window
     // (up to date, every pair pruned) keeps.
     template <bool Quad>
@@ -635,7 +758,6 @@ private:
         const double chord = std::sqrt(chord2);
         if (!(chord >= kEps52))
             return 0;
-        const int separation = std::abs(f - l);
         const double balance = m_balance;
         const bool balanced = m_balanced;
         // The penalty tells only shape 4 from the others.
@@ -671,46 +793,14 @@ private:
             if (priced(inF, fPrev, l) || priced(outF, fNext, l) || priced(inL, lPrev, f) || priced(outL, lNext, f))
                 return 0;
         }
-        const double t[2] = {0.0, 1.0};
-        const double s[2] = {m_size[f], m_size[l]};
-        double real = 0.0;
-        int k = countGradedIntervals(2, t, s, chord, &real);
-        if (!(std::fabs(real) >= kEps52))
-            return 0;
-        const int k0 = k;
-        if (c.elementShape != 3 && c.allowTriangles == 0 && (separation + k + 1) % 2 != 0) {
-            if (real > k + 1 || k - 1 < 0) {
-                ++k;
-                real += 1.0;
-            } else {
-                --k;
-                real -= 1.0;
-            }
-        }
-        if (c.elementShape == 3 && k == 1) {
-            const double factor = std::fabs(m_size[f] - m_size[l]) <= 1e-10 ? 1.1 : 1.0;
-            if (m_size[f] + m_size[l] < factor * chord) {
-                k = 2;
-                real += 1.0;
-            }
-        }
-        const double deviation = std::fabs(1.0 - (k + 1) / real) * c.intervalWeight;
-
-        if (inF == 0.0 || outF == 0.0 || inL == 0.0 || outL == 0.0) {
-            REPORT_FATAL_ERROR(kModule, kSplitFailed, c.faceId, 1);
-            return kSplitFailed;
-        }
-        const double jump = k0 == 0 && k != 0 ? 10.0 : 0.0;
-        auto scoreFor = [&](double anglePenalty) {
-            double value = anglePenalty * weight + deviation * c.intervalTermWeight + excess * c.sizeWeight + jump;
-            if (balanced)
-                value += balance * weight;
-            return value;
-        };
-        // The corners one at a time: each penalty is at least 0 (to the
-        // margin) and the score grows with the penalties' sum, so once the
-        // sum so far prices the pair above the best score it cannot win.
-        if (!pruning) {
+        // Where the chord tests may wait and every segment has a length, the
+        // interval count waits too once the corners show that the pair would
+        // not enter the short list: its corners' sum not within the accept
+        // score (or its length excess above 2), and its bound with them,
+        // which is at most its score (see settlePending), above it.  Without
+        // a best score yet the corners come first for that.
+        const bool countMayWait = m_defer && m_pruneEvery;
+        if (!pruning && countMayWait) {
             auto add = [&](double side, int a, int b) __attribute__((always_inline)) {
                 const double cosine = cosineByLaw(side, chord, distance2(wu, wv, a, b));
                 angle += cornerAnglePenalty(&shape, &cosine);
@@ -720,7 +810,36 @@ private:
             add(inL, lPrev, f);
             add(outL, lNext, f);
         }
-        double score = scoreFor(angle);
+        if (countMayWait && !(angle <= accept && excess <= 2.0)) {
+            const double bound = angle * weight + lengthTerm + balanceTerm;
+            if (bound > accept) {
+                deferCandidate(f, l, false, bound, angle, chord, excess, balanceTerm);
+                return 0;
+            }
+        }
+        int k = 0;
+        double deviation = 0.0, jump = 0.0;
+        if (!intervalTerms(f, l, chord, &k, &deviation, &jump))
+            return 0;
+
+        if (inF == 0.0 || outF == 0.0 || inL == 0.0 || outL == 0.0) {
+            REPORT_FATAL_ERROR(kModule, kSplitFailed, c.faceId, 1);
+            return kSplitFailed;
+        }
+        // The corners one at a time: each penalty is at least 0 (to the
+        // margin) and the score grows with the penalties' sum, so once the
+        // sum so far prices the pair above the best score it cannot win.
+        if (!pruning && !countMayWait) {
+            auto add = [&](double side, int a, int b) __attribute__((always_inline)) {
+                const double cosine = cosineByLaw(side, chord, distance2(wu, wv, a, b));
+                angle += cornerAnglePenalty(&shape, &cosine);
+            };
+            add(inF, fPrev, l);
+            add(outF, fNext, l);
+            add(inL, lPrev, f);
+            add(outL, lNext, f);
+        }
+        double score = scoreOf(weight, angle, deviation, excess, jump, balanced, balanceTerm);
 
         // A score that is not a number never wins.
         if (!(score <= m_bestScore))
@@ -731,7 +850,7 @@ private:
                 // A pair that cannot enter the short list only matters if
                 // it ends up the best: its tests wait (settlePending).
                 if (!good) {
-                    deferCandidate(f, l, score, angle, chord);
+                    deferCandidate(f, l, true, score, angle, chord, excess, balanceTerm);
                     return 0;
                 }
                 if (m_pendingCount > 0) {
