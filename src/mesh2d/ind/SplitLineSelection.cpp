@@ -481,29 +481,28 @@ private:
                 }
             } else {
                 // Once the pass has a best score it keeps one (the scores
-                // only fall; the short list's resolution ends the pass).
-                bool pruneAll = false;
-                for (int f = 1; f <= lastFirst && !m_resolved; ++f) {
+                // only fall; the short list's resolution ends the pass):
+                // the pairs before it, then the rest with every pair pruned.
+                int f = 1;
+                for (; f <= lastFirst && !m_resolved; ++f) {
+                    if (m_pruneEvery && m_bestScore < kNoScore)
+                        break;
                     int l = f + o - 1;
                     if (l > n)
                         l -= n;
-                    if (!pruneAll)
-                        pruneAll = m_pruneEvery && m_bestScore < kNoScore;
-                    if (!pruneAll) {
-                        const int code = scorePair<Quad>(f, l, accept, 0.0, false);
-                        if (code != 0)
-                            return code;
-                        continue;
-                    }
+                    const int code = scorePair<Quad>(f, l, accept, 0.0, false);
+                    if (code != 0)
+                        return code;
+                }
+                // The second point unwrapped (up to 2n) in the doubled arrays.
+                const double* wu = m_wu;
+                const double* wv = m_wv;
+                for (int second = f + o - 1; f <= lastFirst && !m_resolved; ++f, ++second) {
                     // The pairs the length window drops (about a third),
                     // in a loop of their own with the window at hand.
                     if (m_windowScore != m_bestScore)
                         updateLengthWindow();
                     const double above2 = m_keepAbove2, below2 = m_keepBelow2;
-                    // The second point unwrapped (up to 2n) in the doubled arrays.
-                    const double* wu = m_wu;
-                    const double* wv = m_wv;
-                    int second = f + o - 1;
                     double chord2 = distance2(wu, wv, f, second);
                     while (chord2 > above2 || chord2 < below2) {
                         if (++f > lastFirst)
@@ -513,7 +512,7 @@ private:
                     }
                     if (f > lastFirst)
                         break;
-                    l = second > n ? second - n : second;
+                    const int l = second > n ? second - n : second;
                     const int code = scorePair<Quad>(f, l, accept, chord2, true);
                     if (code != 0)
                         return code;
