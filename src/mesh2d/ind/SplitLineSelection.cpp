@@ -442,6 +442,7 @@ private:
             const int separation = o - 1;
             m_balance = std::fabs(static_cast<double>(separation) - (n - separation)) / n;
             m_balanced = m_context->recursionDepth > 200 || m_balance > 0.6;
+            m_balanceTerm = m_balanced ? m_balance * (Quad ? m_context->quadAngleWeight : m_context->angleWeight) : -0.0;
             if (m_nearStart.empty() && m_nearAllowed && m_bestScore < kNoScore) {
                 const double radius = nearRadius();
                 if (radius < 0.5 * triedRadius && radius < 0.25 * m_diagonal) {
@@ -757,7 +758,6 @@ private:
         const double chord = std::sqrt(chord2);
         if (!(chord >= kEps52))
             return 0;
-        const double balance = m_balance;
         const bool balanced = m_balanced;
         // The penalty tells only shape 4 from the others.
         const int shape = Quad ? 4 : 3;
@@ -774,7 +774,7 @@ private:
         // the first corner's test the few others.  x + -0 is x (either zero
         // included): the imbalance term without a branch.
         const double pruneAbove = m_pruneAbove;
-        const double balanceTerm = balanced ? balance * weight : -0.0;
+        const double balanceTerm = m_balanceTerm;
         // The corners before the interval count: with the count's terms
         // taken as 0 the score can only be lower (each term is at least 0 and
         // floating-point addition is monotone), so a pair whose corners
@@ -957,6 +957,7 @@ private:
     bool m_segmentsMeasured = false;  // no segment of length 0
     double m_balance = 0.0;           // the imbalance of the offset's pairs
     bool m_balanced = false;          // whether it is priced
+    double m_balanceTerm = -0.0;      // the imbalance times the angle weight if priced, else -0
     double m_listScore = kNoScore;
     double m_smallestAngle = kNoScore;
     int m_bestFirst = 0;
