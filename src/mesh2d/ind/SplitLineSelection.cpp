@@ -792,14 +792,10 @@ private:
             if (priced(inF, fPrev, l) || priced(outF, fNext, l) || priced(inL, lPrev, f) || priced(outL, lNext, f))
                 return 0;
         }
-        // Where the chord tests may wait and every segment has a length, the
-        // interval count waits too once the corners show that the pair would
-        // not enter the short list: its corners' sum not within the accept
-        // score (or its length excess above 2), and its bound with them,
-        // which is at most its score (see settlePending), above it.  Without
-        // a best score yet the corners come first for that.
-        const bool countMayWait = m_defer && m_pruneEvery;
-        if (!pruning && countMayWait) {
+        // Without a best score every corner is priced, before the interval
+        // count (which does not use them; a pair the count drops or that
+        // has a segment of length 0 ends there all the same).
+        if (!pruning) {
             auto add = [&](double side, int a, int b) __attribute__((always_inline)) {
                 const double cosine = cosineByLaw(side, chord, distance2(wu, wv, a, b));
                 angle += cornerAnglePenalty(&shape, &cosine);
@@ -809,6 +805,12 @@ private:
             add(inL, lPrev, f);
             add(outL, lNext, f);
         }
+        // Where the chord tests may wait and every segment has a length, the
+        // interval count waits too once the corners show that the pair would
+        // not enter the short list: its corners' sum not within the accept
+        // score (or its length excess above 2), and its bound with them,
+        // which is at most its score (see settlePending), above it.
+        const bool countMayWait = m_defer && m_pruneEvery;
         if (countMayWait && !(angle <= accept && excess <= 2.0)) {
             const double bound = angle * weight + lengthTerm + balanceTerm;
             if (bound > accept) {
@@ -824,19 +826,6 @@ private:
         if (inF == 0.0 || outF == 0.0 || inL == 0.0 || outL == 0.0) {
             REPORT_FATAL_ERROR(kModule, kSplitFailed, c.faceId, 1);
             return kSplitFailed;
-        }
-        // The corners one at a time: each penalty is at least 0 (to the
-        // margin) and the score grows with the penalties' sum, so once the
-        // sum so far prices the pair above the best score it cannot win.
-        if (!pruning && !countMayWait) {
-            auto add = [&](double side, int a, int b) __attribute__((always_inline)) {
-                const double cosine = cosineByLaw(side, chord, distance2(wu, wv, a, b));
-                angle += cornerAnglePenalty(&shape, &cosine);
-            };
-            add(inF, fPrev, l);
-            add(outF, fNext, l);
-            add(inL, lPrev, f);
-            add(outL, lNext, f);
         }
         double score = scoreOf(weight, angle, deviation, excess, jump, balanced, balanceTerm);
 
