@@ -347,3 +347,19 @@ TEST(CornerAnglePenalty, Table)
     for (const Case& c : cases)
         EXPECT_NEAR(cornerAnglePenalty(&c.type, &c.cosine), c.expected, 1e-9) << c.type << " " << c.cosine;
 }
+
+TEST(CornerAnglePenalty, CosinesAboveOnePriceAsOne)
+{
+    // The split selection hands its law-of-cosines values over unclamped
+    // above 1 (rounding puts a straight corner a hair beyond): they must
+    // price as 1 does, and a cosine that is not a number stays one.
+    const double above[] = {1.0 + 2.220446049250313e-16, 1.5, 1e300, HUGE_VAL};
+    for (int type : {3, 4}) {
+        const double one = 1.0;
+        const double atOne = cornerAnglePenalty(&type, &one);
+        for (double cosine : above)
+            EXPECT_EQ(cornerAnglePenalty(&type, &cosine), atOne) << type << " " << cosine;
+        const double nan = std::nan("");
+        EXPECT_TRUE(std::isnan(cornerAnglePenalty(&type, &nan))) << type;
+    }
+}

@@ -742,6 +742,114 @@ TEST_F(SplitSelectionTest, DeferredChordTestsKeepTheSecondPassAndTheGrazeOfTheEa
 }
 
 
+TEST_F(SplitSelectionTest, WaitingCountsChooseAsTestingEveryCandidate)
+{
+    // Small non-convex regions, where most pairs come while the search has
+    // no best score yet and wait with their corners priced but not their
+    // interval counts: sizes spread wide (counts that round apart) or equal
+    // (pairs of equal score), accept scores that let none, some or many
+    // pairs into the short list, imbalance priced or not, angle weights
+    // from 0 to infinity, both shapes, three scales.  The choice, the code
+    // and every array must be those of the search that scores and tests
+    // each candidate at once.
+    const double inf = std::numeric_limits<double>::infinity();
+    const double accepts[][2] = {{0.0, 0.0}, {0.001, 0.1}, {0.05, 0.5}, {2.0, 2.0}};
+    const double angleWeights[] = {0.0, 1.0, 10.0, inf};
+    const double scales[] = {1e-6, 1.0, 1e6};
+    RegionDraws draw(20261222);
+    int compared = 0;
+    for (int shape : {3, 4})
+        for (const auto& accept : accepts)
+            for (double weight : angleWeights)
+                for (double scale : scales)
+                    for (int n = 5; n <= 15; ++n) {
+                        useShape(shape);
+                        ctx.acceptThreshold = accept[0];
+                        ctx.acceptRatio = accept[1];
+                        ctx.angleWeight = weight;
+                        ctx.quadAngleWeight = weight;
+                        ctx.recursionDepth = n % 3 == 0 ? 201 : 0;
+                        SplitRegion r = wavyRegion(draw, n, scale, 2.0 * scale, scale, n % 2 == 0 ? 0.8 : 0.0);
+                        SplitRegion waiting = r, eager = r;
+                        int mWaiting = 0, mEager = 0;
+                        const int codeWaiting = split(waiting, &mWaiting);
+                        const int codeEager =
+                            qor_splitTestingEveryCandidate(&ctx, &eager.n, eager.U(), eager.V(), eager.S(),
+                                                           eager.L(), eager.C(), eager.Sn(), eager.I(), &mEager);
+                        SCOPED_TRACE(testing::Message() << "shape " << shape << " accept " << accept[0] << " weight "
+                                                        << weight << " scale " << scale << " n " << n);
+                        ASSERT_EQ(codeWaiting, codeEager);
+                        EXPECT_EQ(mWaiting, mEager);
+                        EXPECT_TRUE(sameRegion(waiting, eager));
+                        ++compared;
+                    }
+    // Combs of deep teeth, where the pairs of the lowest scores cross the
+    // boundary and the search goes on to later waiting ones.
+    const double pi = std::acos(-1.0);
+    for (int shape : {3, 4})
+        for (const auto& accept : accepts)
+            for (int n = 8; n <= 40; n += 2)
+                for (int trial = 0; trial < 4; ++trial) {
+                    useShape(shape);
+                    ctx.acceptThreshold = accept[0];
+                    ctx.acceptRatio = accept[1];
+                    ctx.angleWeight = 10.0;
+                    ctx.quadAngleWeight = 2.0;
+                    ctx.recursionDepth = 0;
+                    std::vector<double> pu, pv, sizes;
+                    for (int i = 0; i < n; ++i) {
+                        const double t = 2.0 * pi * (i + 0.2 * draw.next()) / n;
+                        const double r = i % 2 == 0 ? 1.0 : 0.2 + 0.5 * draw.next();
+                        pu.push_back(r * std::cos(t));
+                        pv.push_back((0.4 + 0.6 * trial / 3.0) * r * std::sin(t));
+                        sizes.push_back(0.3 * (0.5 + draw.next()));
+                    }
+                    const SplitRegion r(pu, pv, sizes);
+                    SplitRegion waiting = r, eager = r;
+                    int mWaiting = 0, mEager = 0;
+                    const int codeWaiting = split(waiting, &mWaiting);
+                    const int codeEager =
+                        qor_splitTestingEveryCandidate(&ctx, &eager.n, eager.U(), eager.V(), eager.S(), eager.L(),
+                                                       eager.C(), eager.Sn(), eager.I(), &mEager);
+                    SCOPED_TRACE(testing::Message() << "comb: shape " << shape << " accept " << accept[0] << " n "
+                                                    << n << " trial " << trial);
+                    ASSERT_EQ(codeWaiting, codeEager);
+                    EXPECT_EQ(mWaiting, mEager);
+                    EXPECT_TRUE(sameRegion(waiting, eager));
+                    ++compared;
+                }
+    // Holes reached through a bridge, whose chords across the hole fail
+    // their tests or graze it.
+    int holed = 0;
+    for (int shape : {3, 4})
+        for (const auto& accept : accepts)
+            for (double h : {0.25, 0.5})
+                for (double cx : {0.9, 1.4, 1.9})
+                    for (double cy : {0.9, 1.5, 2.1})
+                        for (double rad : {0.2, 0.45, 0.7})
+                            for (int k : {6, 12}) {
+                                useShape(shape);
+                                ctx.acceptThreshold = accept[0];
+                                ctx.acceptRatio = accept[1];
+                                SplitRegion r = bridgedHoleRegion(3.0, 3.0, h, cx, cy, rad, k);
+                                SplitRegion waiting = r, eager = r;
+                                int mWaiting = 0, mEager = 0;
+                                const int codeWaiting = split(waiting, &mWaiting);
+                                const int codeEager = qor_splitTestingEveryCandidate(
+                                    &ctx, &eager.n, eager.U(), eager.V(), eager.S(), eager.L(), eager.C(), eager.Sn(),
+                                    eager.I(), &mEager);
+                                SCOPED_TRACE(testing::Message() << "hole: shape " << shape << " accept " << accept[0]
+                                                                << " h " << h << " at " << cx << " " << cy << " radius "
+                                                                << rad << " k " << k);
+                                ASSERT_EQ(codeWaiting, codeEager);
+                                EXPECT_EQ(mWaiting, mEager);
+                                EXPECT_TRUE(sameRegion(waiting, eager));
+                                ++holed;
+                            }
+    EXPECT_EQ(compared, 2 * 4 * 4 * 3 * 11 + 2 * 4 * 17 * 4);
+    EXPECT_EQ(holed, 2 * 4 * 2 * 3 * 3 * 3 * 2);
+}
+
 TEST_F(SplitSelectionTest, OffsetSkipsAndAnsweredTouchTestsChooseAsScoringEveryPair)
 {
     // The search drops an offset whose imbalance alone prices every pair

@@ -51,14 +51,20 @@ struct SplitCandidate {
     double score;
 };
 
-// A pair that scored at most the best score and would not enter the short
-// list: its chord tests are deferred (see SplitSearch::settlePending).
+// A pair that would not enter the short list: its chord tests are deferred
+// (see SplitSearch::settlePending), and when every segment has a length also
+// its interval count, the pair waiting with its corners' bound.
 struct PendingCandidate {
     int first;
     int last;
-    double score;
+    bool scored;    // else score is the pruning bound with the four corners
+    bool balanced;  // the imbalance is priced
+    bool valued;
+    double score;   // at most the best score once scored
     double angle;
     double chord;
+    double excess;
+    double balanceTerm;
     double value;  // the score after the chord tests, HUGE_VAL if rejected
 };
 
@@ -69,11 +75,13 @@ double distance2(const double* u, const double* v, int a, int b)
 }
 
 // Cosine of the angle at P between the segment of length side (to Q) and
-// the chord of length chord (to R), from the third side |QR|.
+// the chord of length chord (to R), from the third side |QR|, for the corner
+// penalty: raised to -1 below it, and left above 1, which prices as 1 does
+// (both above the penalty's top cosine 0.9994; not a number stays one).
 double cosineByLaw(double side, double chord, double opposite2)
 {
     const double c = (side * side + chord * chord - opposite2) / (2.0 * side * chord);
-    return std::clamp(c, -1.0, 1.0);
+    return c < -1.0 ? -1.0 : c;
 }
 
 class SplitSearch {
@@ -83,6 +91,35 @@ public:
         : m_context(context), m_n(n), m_u(u), m_v(v), m_size(size), m_segLength(segLength), m_nodeId(nodeId),
           m_chords(n, u, v), m_deferAllowed(shortcuts), m_shortcuts(shortcuts)
     {
+        // The points again, twice round the loop with its wrap on both
+        // sides (0 holds point n, n + i point i, 2n + 1 point 1), and the
+        // segment lengths once round with the wrap (n + 1 holds segment 1):
+        // a pair's neighbours, and the second points of an offset's pairs,
+        // without index arithmetic.
+        // A small region's copies stay in the search itself.
+        const std::size_t stride = 2 * static_cast<std::size_t>(n) + 2;
+        const std::size_t wrappedCount = 2 * stride + static_cast<std::size_t>(n) + 2;
+        double* __restrict wu = wrappedCount <= kLocalWrapped ? m_localWrapped
+                                                              : m_wrapBlock.take(wrappedCount, t_regionWorkStack);
+        double* __restrict wv = wu + stride;
+        double* __restrict wl = wv + stride;
+        wu[0] = u[n];
+        wv[0] = v[n];
+        wl[0] = segLength[n];
+        for (int i = 1; i <= n; ++i) {
+            const double a = u[i], b = v[i];
+            wu[i] = a;
+            wu[n + i] = a;
+            wv[i] = b;
+            wv[n + i] = b;
+            wl[i] = segLength[i];
+        }
+        wu[2 * n + 1] = u[1];
+        wv[2 * n + 1] = v[1];
+        wl[n + 1] = segLength[1];
+        m_wu = wu;
+        m_wv = wv;
+        m_wLength = wl;
     }
 
     // Shortest and longest distance between opposite points.  63 when the
@@ -235,16 +272,45 @@ private:
                            : m_chords.touchesPoint(f, l, m_nodeId, touchTolerance(chord));
     }
 
-    void deferCandidate(int f, int l, double score, double angle, double chord)
+    // score: the pair's score, or (not scored) its pruning bound with its
+    // four corners.
+    void deferCandidate(int f, int l, bool scored, double score, double angle, double chord, double excess,
+                        double balanceTerm)
     {
         PendingCandidate& entry = m_pending[m_pendingCount++];
         entry.first = f;
         entry.last = l;
+        entry.scored = scored;
+        entry.balanced = m_balanced;
+        entry.valued = false;
         entry.score = score;
         entry.angle = angle;
         entry.chord = chord;
+        entry.excess = excess;
+        entry.balanceTerm = balanceTerm;
         if (m_pendingCount == kPendingCapacity)
             settlePending();
+    }
+
+    // The interval count and score of a waiting pair, as scorePair takes
+    // them; one that the count drops or that scores above the best score
+    // gets the value of a rejected one.
+    void scoreWaiting(PendingCandidate& entry)
+    {
+        const Mesh2DContext& c = *m_context;
+        const double weight = c.elementShape == 4 ? c.quadAngleWeight : c.angleWeight;
+        int k = 0;
+        double deviation = 0.0, jump = 0.0;
+        double score = HUGE_VAL;
+        if (intervalTerms(entry.first, entry.last, entry.chord, &k, &deviation, &jump))
+            score = scoreOf(weight, entry.angle, deviation, entry.excess, jump, entry.balanced, entry.balanceTerm);
+        entry.scored = true;
+        if (!(score <= m_bestScore)) {
+            entry.valued = true;
+            entry.value = HUGE_VAL;
+            return;
+        }
+        entry.score = score;
     }
 
     // Takes the deferred candidates as the search would have taken them one
@@ -253,11 +319,16 @@ private:
     // whose value is at most the best so far becomes the best.  So the best
     // after them is the last candidate of the smallest value if that is at
     // most the best before them, else that one.  The candidates are tested
-    // by rising score (a later one first among equals) until the next
-    // score exceeds the smallest value found: no later one in that order
-    // can reach it.  The best score meanwhile stayed the one before them,
-    // which every candidate's score was at most; the pruning against it
-    // kept every pair the search one by one would have tested.
+    // by rising score (a later one first among equals), and one not yet
+    // scored by its bound until it is scored and goes back by its score.
+    // The bound is a subset of the score's terms, each at least 0, summed in
+    // the score's order, so it is at most the score (floating-point addition
+    // is monotone).  Those whose score exceeds the smallest value found are
+    // passed over, since a candidate's value is at least its score, and the
+    // rest once a bound exceeds that value.  The best score meanwhile stayed
+    // the one before them, which every candidate's score was at most; the
+    // pruning against it kept every pair the search one by one would have
+    // tested.
     void settlePending()
     {
         const int count = m_pendingCount;
@@ -275,19 +346,42 @@ private:
         }
         double best = m_bestScore;
         int winner = -1;
-        int tested = 0;
-        for (; tested < count; ++tested) {
-            PendingCandidate& entry = m_pending[order[tested]];
-            if (entry.score > best)
-                break;
+        bool everyValue = true;
+        for (int at = 0; at < count; ++at) {
+            const int index = order[at];
+            PendingCandidate& entry = m_pending[index];
+            if (!entry.scored) {
+                if (entry.score > best) {
+                    everyValue = false;
+                    break;
+                }
+                scoreWaiting(entry);
+                if (entry.valued)
+                    continue;
+                int to = at;
+                while (to + 1 < count && m_pending[order[to + 1]].score < entry.score) {
+                    order[to] = order[to + 1];
+                    ++to;
+                }
+                order[to] = index;
+                --at;
+                continue;
+            }
+            if (entry.valued)
+                continue;
+            if (entry.score > best) {
+                everyValue = false;
+                continue;
+            }
             entry.value = validatedValue(entry);
+            entry.valued = true;
             if (entry.value <= best) {
-                if (entry.value < best || order[tested] > winner)
-                    winner = order[tested];
+                if (entry.value < best || index > winner)
+                    winner = index;
                 best = entry.value;
             }
         }
-        if (tested == count) {
+        if (everyValue) {
             // Every value known: the bests in turn, as the search takes them.
             for (int i = 0; i < count; ++i) {
                 const PendingCandidate& entry = m_pending[i];
@@ -348,6 +442,7 @@ private:
             const int separation = o - 1;
             m_balance = std::fabs(static_cast<double>(separation) - (n - separation)) / n;
             m_balanced = m_context->recursionDepth > 200 || m_balance > 0.6;
+            m_balanceTerm = m_balanced ? m_balance * (Quad ? m_context->quadAngleWeight : m_context->angleWeight) : -0.0;
             if (m_nearStart.empty() && m_nearAllowed && m_bestScore < kNoScore) {
                 const double radius = nearRadius();
                 if (radius < 0.5 * triedRadius && radius < 0.25 * m_diagonal) {
@@ -387,35 +482,38 @@ private:
                 }
             } else {
                 // Once the pass has a best score it keeps one (the scores
-                // only fall; the short list's resolution ends the pass).
-                bool pruneAll = false;
-                for (int f = 1; f <= lastFirst && !m_resolved; ++f) {
+                // only fall; the short list's resolution ends the pass):
+                // the pairs before it, then the rest with every pair pruned.
+                int f = 1;
+                for (; f <= lastFirst && !m_resolved; ++f) {
+                    if (m_pruneEvery && m_bestScore < kNoScore)
+                        break;
                     int l = f + o - 1;
                     if (l > n)
                         l -= n;
-                    if (!pruneAll)
-                        pruneAll = m_pruneEvery && m_bestScore < kNoScore;
-                    if (!pruneAll) {
-                        const int code = scorePair<Quad>(f, l, accept, 0.0, false);
-                        if (code != 0)
-                            return code;
-                        continue;
-                    }
+                    const int code = scorePair<Quad>(f, l, accept, 0.0, false);
+                    if (code != 0)
+                        return code;
+                }
+                // The second point unwrapped (up to 2n) in the doubled arrays.
+                const double* wu = m_wu;
+                const double* wv = m_wv;
+                for (int second = f + o - 1; f <= lastFirst && !m_resolved; ++f, ++second) {
                     // The pairs the length window drops (about a third),
                     // in a loop of their own with the window at hand.
                     if (m_windowScore != m_bestScore)
                         updateLengthWindow();
                     const double above2 = m_keepAbove2, below2 = m_keepBelow2;
-                    double chord2 = distance2(m_u, m_v, f, l);
+                    double chord2 = distance2(wu, wv, f, second);
                     while (chord2 > above2 || chord2 < below2) {
                         if (++f > lastFirst)
                             break;
-                        if (++l > n)
-                            l -= n;
-                        chord2 = distance2(m_u, m_v, f, l);
+                        ++second;
+                        chord2 = distance2(wu, wv, f, second);
                     }
                     if (f > lastFirst)
                         break;
+                    const int l = second > n ? second - n : second;
                     const int code = scorePair<Quad>(f, l, accept, chord2, true);
                     if (code != 0)
                         return code;
@@ -562,89 +660,32 @@ private:
             m_keepBelow2 = below * below;
     }
 
-    // inWindow: chord2 is the pair's squared length, which the length window
-    // (up to date, every pair pruned) keeps.
-    template <bool Quad>
-    __attribute__((always_inline)) int scorePair(int f, int l, double accept, double knownChord2, bool inWindow)
+    // The penalty of corner `corner` (0 to 3: at f towards f - 1 and f + 1,
+    // at l towards l - 1 and l + 1) of the chord (f, l) of length chord.
+    __attribute__((always_inline)) double cornerPenalty(int shape, int corner, int f, int l, double chord) const
     {
         const int n = m_n;
+        const int end = corner < 2 ? f : l, other = corner < 2 ? l : f;
+        const int side = corner % 2 == 0 ? end : (end < n ? end + 1 : 1);
+        const int neighbour = corner % 2 == 0 ? (end > 1 ? end - 1 : n) : side;
+        const double cosine = cosineByLaw(m_segLength[side], chord, distance2(m_u, m_v, neighbour, other));
+        return cornerAnglePenalty(&shape, &cosine);
+    }
+
+    // The interval count of the chord (f, l) and the score's terms it
+    // makes; false when the count is no number of intervals.
+    __attribute__((always_inline)) bool intervalTerms(int f, int l, double chord, int* count, double* deviation,
+                                                      double* jump) const
+    {
         const Mesh2DContext& c = *m_context;
-        const double chord2 = inWindow ? knownChord2 : distance2(m_u, m_v, f, l);
-        // The excess test below without its square root and division: a
-        // chord outside the window fails it whatever the imbalance adds.
-        // Where no segment has length 0 every pair prunes, and the window
-        // comes before the pair's neighbours are looked up.
-        const bool pruneFirst = inWindow || (m_pruneEvery && m_bestScore < kNoScore);
-        if (pruneFirst && !inWindow) {
-            if (m_windowScore != m_bestScore)
-                updateLengthWindow();
-            if (chord2 > m_keepAbove2 || chord2 < m_keepBelow2)
-                return 0;
-        }
-        const int fPrev = f > 1 ? f - 1 : n, fNext = f < n ? f + 1 : 1;
-        const int lPrev = l > 1 ? l - 1 : n, lNext = l < n ? l + 1 : 1;
-        const double inF = m_segLength[f], outF = m_segLength[fNext];
-        const double inL = m_segLength[l], outL = m_segLength[lNext];
-        // A zero-length end segment still goes the full way to its error:
-        // only pairs whose four end segments have lengths are pruned.
-        const bool pruning = pruneFirst || (m_pruneExact && m_bestScore < kNoScore && inF != 0.0 && outF != 0.0 &&
-                                            inL != 0.0 && outL != 0.0);
-        if (pruning && !pruneFirst) {
-            if (m_windowScore != m_bestScore)
-                updateLengthWindow();
-            if (chord2 > m_keepAbove2 || chord2 < m_keepBelow2)
-                return 0;
-        }
-        const double chord = std::sqrt(chord2);
-        if (!(chord >= kEps52))
-            return 0;
-        const int separation = std::abs(f - l);
-        const double balance = m_balance;
-        const bool balanced = m_balanced;
-        // The penalty tells only shape 4 from the others.
-        const int shape = Quad ? 4 : 3;
-        const double weight = Quad ? c.quadAngleWeight : c.angleWeight;
-        const double excess = std::fabs(chord - m_dmin) / m_dmin;
-        const double lengthTerm = excess * c.sizeWeight;
-        // Every term of the score is at least 0 (to rounding), and a sum of
-        // such terms in floating point is no smaller than a subset's sum: a
-        // pair whose length excess and imbalance alone exceed the best score
-        // cannot win, so its interval count, corners and chord test are not
-        // needed.
-        const double pruneAbove = m_pruneAbove;
-        const double balanceTerm = balanced ? balance * weight : -0.0;
-        if (pruning) {
-            // x + -0 is x (either zero included): the imbalance term
-            // without a branch.
-            const double bound = lengthTerm + balanceTerm;
-            // The margin covers a corner penalty rounded a hair below 0.
-            if (bound > pruneAbove)
-                return 0;
-        }
-        // The corners before the interval count: with the count's terms
-        // taken as 0 the score can only be lower (each term is at least 0 and
-        // floating-point addition is monotone), so a pair whose corners
-        // alone price it above the best cannot win and needs no count.  The
-        // penalties are summed in the order the full score sums them.  The
-        // count's two terms, added as 0, would change at most the sign of a
-        // zero, which no comparison sees: they are left out.
-        double angle = 0.0;
-        if (pruning) {
-            auto priced = [&](double side, int a, int b) __attribute__((always_inline)) {
-                const double cosine = cosineByLaw(side, chord, distance2(m_u, m_v, a, b));
-                angle += cornerAnglePenalty(&shape, &cosine);
-                return angle * weight + lengthTerm + balanceTerm > pruneAbove;
-            };
-            if (priced(inF, fPrev, l) || priced(outF, fNext, l) || priced(inL, lPrev, f) || priced(outL, lNext, f))
-                return 0;
-        }
         const double t[2] = {0.0, 1.0};
         const double s[2] = {m_size[f], m_size[l]};
         double real = 0.0;
         int k = countGradedIntervals(2, t, s, chord, &real);
         if (!(std::fabs(real) >= kEps52))
-            return 0;
+            return false;
         const int k0 = k;
+        const int separation = std::abs(f - l);
         if (c.elementShape != 3 && c.allowTriangles == 0 && (separation + k + 1) % 2 != 0) {
             if (real > k + 1 || k - 1 < 0) {
                 ++k;
@@ -661,25 +702,102 @@ private:
                 real += 1.0;
             }
         }
-        const double deviation = std::fabs(1.0 - (k + 1) / real) * c.intervalWeight;
+        *count = k;
+        *deviation = std::fabs(1.0 - (k + 1) / real) * c.intervalWeight;
+        *jump = k0 == 0 && k != 0 ? 10.0 : 0.0;
+        return true;
+    }
 
-        if (inF == 0.0 || outF == 0.0 || inL == 0.0 || outL == 0.0) {
-            REPORT_FATAL_ERROR(kModule, kSplitFailed, c.faceId, 1);
-            return kSplitFailed;
+    // The score from its terms; balanceTerm is the imbalance times the
+    // angle weight, added where the imbalance is priced.
+    __attribute__((always_inline)) double scoreOf(double weight, double angle, double deviation, double excess,
+                                                  double jump, bool balanced, double balanceTerm) const
+    {
+        const Mesh2DContext& c = *m_context;
+        double value = angle * weight + deviation * c.intervalTermWeight + excess * c.sizeWeight + jump;
+        if (balanced)
+            value += balanceTerm;
+        return value;
+    }
+
+    // inWindow: chord2 is the pair's squared length, which the length window
+    // (up to date, every pair pruned) keeps.
+    template <bool Quad>
+    __attribute__((always_inline)) int scorePair(int f, int l, double accept, double knownChord2, bool inWindow)
+    {
+        const Mesh2DContext& c = *m_context;
+        const double chord2 = inWindow ? knownChord2 : distance2(m_u, m_v, f, l);
+        // The excess test below without its square root and division: a
+        // chord outside the window fails it whatever the imbalance adds.
+        // Where no segment has length 0 every pair prunes, and the window
+        // comes before the pair's neighbours are looked up.
+        const bool pruneFirst = inWindow || (m_pruneEvery && m_bestScore < kNoScore);
+        if (pruneFirst && !inWindow) {
+            if (m_windowScore != m_bestScore)
+                updateLengthWindow();
+            if (chord2 > m_keepAbove2 || chord2 < m_keepBelow2)
+                return 0;
         }
-        const double jump = k0 == 0 && k != 0 ? 10.0 : 0.0;
-        auto scoreFor = [&](double anglePenalty) {
-            double value = anglePenalty * weight + deviation * c.intervalTermWeight + excess * c.sizeWeight + jump;
-            if (balanced)
-                value += balance * weight;
-            return value;
-        };
-        // The corners one at a time: each penalty is at least 0 (to the
-        // margin) and the score grows with the penalties' sum, so once the
-        // sum so far prices the pair above the best score it cannot win.
+        // Neighbours in the wrapped arrays.
+        const double* wu = m_wu;
+        const double* wv = m_wv;
+        const int fPrev = f - 1, fNext = f + 1;
+        const int lPrev = l - 1, lNext = l + 1;
+        const double inF = m_wLength[f], outF = m_wLength[fNext];
+        const double inL = m_wLength[l], outL = m_wLength[lNext];
+        // A zero-length end segment still goes the full way to its error:
+        // only pairs whose four end segments have lengths are pruned.
+        const bool pruning = pruneFirst || (m_pruneExact && m_bestScore < kNoScore && inF != 0.0 && outF != 0.0 &&
+                                            inL != 0.0 && outL != 0.0);
+        if (pruning && !pruneFirst) {
+            if (m_windowScore != m_bestScore)
+                updateLengthWindow();
+            if (chord2 > m_keepAbove2 || chord2 < m_keepBelow2)
+                return 0;
+        }
+        const double chord = std::sqrt(chord2);
+        if (!(chord >= kEps52))
+            return 0;
+        const bool balanced = m_balanced;
+        // The penalty tells only shape 4 from the others.
+        const int shape = Quad ? 4 : 3;
+        const double weight = Quad ? c.quadAngleWeight : c.angleWeight;
+        const double excess = std::fabs(chord - m_dmin) / m_dmin;
+        const double lengthTerm = excess * c.sizeWeight;
+        // Every term of the score is at least 0 (to rounding), and a sum of
+        // such terms in floating point is no smaller than a subset's sum: a
+        // pair whose length excess, imbalance and corners so far exceed the
+        // best score (and the margin, which covers a corner penalty rounded
+        // a hair below 0) cannot win, so its interval count, other corners
+        // and chord test are not needed.  The length and imbalance are not
+        // tested alone: the window drops nearly every pair they would, and
+        // the first corner's test the few others.  x + -0 is x (either zero
+        // included): the imbalance term without a branch.
+        const double pruneAbove = m_pruneAbove;
+        const double balanceTerm = m_balanceTerm;
+        // The corners before the interval count: with the count's terms
+        // taken as 0 the score can only be lower (each term is at least 0 and
+        // floating-point addition is monotone), so a pair whose corners
+        // alone price it above the best cannot win and needs no count.  The
+        // penalties are summed in the order the full score sums them.  The
+        // count's two terms, added as 0, would change at most the sign of a
+        // zero, which no comparison sees: they are left out.
+        double angle = 0.0;
+        if (pruning) {
+            auto priced = [&](double side, int a, int b) __attribute__((always_inline)) {
+                const double cosine = cosineByLaw(side, chord, distance2(wu, wv, a, b));
+                angle += cornerAnglePenalty(&shape, &cosine);
+                return angle * weight + lengthTerm + balanceTerm > pruneAbove;
+            };
+            if (priced(inF, fPrev, l) || priced(outF, fNext, l) || priced(inL, lPrev, f) || priced(outL, lNext, f))
+                return 0;
+        }
+        // Without a best score every corner is priced, before the interval
+        // count (which does not use them; a pair the count drops or that
+        // has a segment of length 0 ends there all the same).
         if (!pruning) {
             auto add = [&](double side, int a, int b) __attribute__((always_inline)) {
-                const double cosine = cosineByLaw(side, chord, distance2(m_u, m_v, a, b));
+                const double cosine = cosineByLaw(side, chord, distance2(wu, wv, a, b));
                 angle += cornerAnglePenalty(&shape, &cosine);
             };
             add(inF, fPrev, l);
@@ -687,7 +805,29 @@ private:
             add(inL, lPrev, f);
             add(outL, lNext, f);
         }
-        double score = scoreFor(angle);
+        // Where the chord tests may wait and every segment has a length, the
+        // interval count waits too once the corners show that the pair would
+        // not enter the short list: its corners' sum not within the accept
+        // score (or its length excess above 2), and its bound with them,
+        // which is at most its score (see settlePending), above it.
+        const bool countMayWait = m_defer && m_pruneEvery;
+        if (countMayWait && !(angle <= accept && excess <= 2.0)) {
+            const double bound = angle * weight + lengthTerm + balanceTerm;
+            if (bound > accept) {
+                deferCandidate(f, l, false, bound, angle, chord, excess, balanceTerm);
+                return 0;
+            }
+        }
+        int k = 0;
+        double deviation = 0.0, jump = 0.0;
+        if (!intervalTerms(f, l, chord, &k, &deviation, &jump))
+            return 0;
+
+        if (inF == 0.0 || outF == 0.0 || inL == 0.0 || outL == 0.0) {
+            REPORT_FATAL_ERROR(kModule, kSplitFailed, c.faceId, 1);
+            return kSplitFailed;
+        }
+        double score = scoreOf(weight, angle, deviation, excess, jump, balanced, balanceTerm);
 
         // A score that is not a number never wins.
         if (!(score <= m_bestScore))
@@ -698,7 +838,7 @@ private:
                 // A pair that cannot enter the short list only matters if
                 // it ends up the best: its tests wait (settlePending).
                 if (!good) {
-                    deferCandidate(f, l, score, angle, chord);
+                    deferCandidate(f, l, true, score, angle, chord, excess, balanceTerm);
                     return 0;
                 }
                 if (m_pendingCount > 0) {
@@ -774,6 +914,12 @@ private:
     const double* m_v;
     const double* m_size;
     const double* m_segLength;
+    static constexpr std::size_t kLocalWrapped = 5 * 32 + 6;  // regions of up to 32 points
+    double m_localWrapped[kLocalWrapped];
+    RegionWorkBlock m_wrapBlock;
+    const double* m_wu = nullptr;  // u and v over 0 to 2n + 1, segLength over 0 to n + 1, wrapped
+    const double* m_wv = nullptr;
+    const double* m_wLength = nullptr;
     const int* m_nodeId;
     double m_dmin = 0.0;
     double m_dmax = 0.0;
@@ -800,6 +946,7 @@ private:
     bool m_segmentsMeasured = false;  // no segment of length 0
     double m_balance = 0.0;           // the imbalance of the offset's pairs
     bool m_balanced = false;          // whether it is priced
+    double m_balanceTerm = -0.0;      // the imbalance times the angle weight if priced, else -0
     double m_listScore = kNoScore;
     double m_smallestAngle = kNoScore;
     int m_bestFirst = 0;
