@@ -216,8 +216,7 @@ void QorTriangleMap::clearCaches()
     rayCaster = nullptr;
     delete spatialHash;
     spatialHash = nullptr;
-    delete planarHash;
-    planarHash = nullptr;
+    dropPlanarCells();
     boundaryNodeFlags.clear();
 }
 
@@ -564,11 +563,9 @@ int QorTriangleMap::SetNodeValues(int node, int type, const double* values)
         return -1;
     const int width = GetFieldWidth(type);
     double* at = field + static_cast<size_t>(width) * static_cast<size_t>(node);
-    // Moved (u, v): the planar hash describes the old points.
-    if (type == 0) {
-        delete planarHash;
-        planarHash = nullptr;
-    }
+    // Moved (u, v): the planar cells describe the old points.
+    if (type == 0)
+        dropPlanarCells();
     if (type == 2) {
         if (!(*at > 0.0) || values[0] < *at)
             *at = values[0];
@@ -719,8 +716,7 @@ int QorTriangleMap::SetNodeParam(int node, const double* uv)
     // The planar tessellation and hash describe the old positions.
     delete tessellation2d;
     tessellation2d = nullptr;
-    delete planarHash;
-    planarHash = nullptr;
+    dropPlanarCells();
     return 0;
 }
 
