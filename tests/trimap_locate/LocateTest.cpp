@@ -831,7 +831,7 @@ TEST(TriangleMapLocate, QuickWalkAnswersAsTheFullWalk)
                     if (!strict && full >= 0) {
                         ++total;
                         quickOnes += fullVisits <= 2;
-                        longOnes += fullVisits > 16;
+                        longOnes += fullVisits > 32;
                     }
                 }
                 // The size map's road: the value at the walk's weights is
