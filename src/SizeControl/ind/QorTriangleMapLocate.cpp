@@ -190,23 +190,33 @@ void QorTriangleMap::fillPlanarCells(const TYX::CaeUtils::FemutSpatialHashTable&
         }
         return true;
     };
+    // Each triangle's cell range (lo u, lo v, hi u, hi v; -1 for none),
+    // taken once for both passes.
+    std::vector<int> ranges(4 * static_cast<size_t>(numTriangles));
     planarCellStart.assign(nx * ny + 1, 0);
-    int lo[2], hi[2];
-    for (int t = 0; t < numTriangles; ++t)
-        if (cellRange(t, lo, hi))
-            for (int j = lo[1]; j <= hi[1]; ++j)
-                for (int i = lo[0]; i <= hi[0]; ++i)
-                    ++planarCellStart[static_cast<size_t>(j) * nx + static_cast<size_t>(i) + 1];
+    for (int t = 0; t < numTriangles; ++t) {
+        int* r = ranges.data() + 4 * static_cast<size_t>(t);
+        if (!cellRange(t, r, r + 2)) {
+            r[0] = -1;
+            continue;
+        }
+        for (int j = r[1]; j <= r[3]; ++j)
+            for (int i = r[0]; i <= r[2]; ++i)
+                ++planarCellStart[static_cast<size_t>(j) * nx + static_cast<size_t>(i) + 1];
+    }
     for (size_t c = 1; c < planarCellStart.size(); ++c)
         planarCellStart[c] += planarCellStart[c - 1];
     planarCellEntries.assign(planarCellStart.back(), 0);
     // Each cell's start moves on as it is filled and ends at the next
     // cell's start; the starts are then moved back by one cell.
-    for (int t = 0; t < numTriangles; ++t)
-        if (cellRange(t, lo, hi))
-            for (int j = lo[1]; j <= hi[1]; ++j)
-                for (int i = lo[0]; i <= hi[0]; ++i)
-                    planarCellEntries[planarCellStart[static_cast<size_t>(j) * nx + static_cast<size_t>(i)]++] = t;
+    for (int t = 0; t < numTriangles; ++t) {
+        const int* r = ranges.data() + 4 * static_cast<size_t>(t);
+        if (r[0] < 0)
+            continue;
+        for (int j = r[1]; j <= r[3]; ++j)
+            for (int i = r[0]; i <= r[2]; ++i)
+                planarCellEntries[planarCellStart[static_cast<size_t>(j) * nx + static_cast<size_t>(i)]++] = t;
+    }
     for (size_t c = planarCellStart.size() - 1; c > 0; --c)
         planarCellStart[c] = planarCellStart[c - 1];
     planarCellStart[0] = 0;
