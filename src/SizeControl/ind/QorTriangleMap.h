@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -264,7 +265,7 @@ private:
     // one array: cell i + j * nx holds planarCellEntries from
     // planarCellStart[c] up to planarCellStart[c + 1], in triangle order.
     TYX::CaeUtils::FemutSpatialHashTable* planarHash = nullptr;
-    std::vector<size_t> planarCellStart;
+    std::vector<std::uint32_t> planarCellStart;
     std::vector<int> planarCellEntries;
     // Lists each triangle in the cells of the grid as the grid's own
     // HashAndAddPlanarTriangles would.

@@ -5,7 +5,10 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
+#include <new>
 #include <string>
 
 #include "CAppWorkSpace.h"
@@ -204,8 +207,15 @@ void QorTriangleMap::fillPlanarCells(const TYX::CaeUtils::FemutSpatialHashTable&
             for (int i = r[0]; i <= r[2]; ++i)
                 ++planarCellStart[static_cast<size_t>(j) * nx + static_cast<size_t>(i) + 1];
     }
-    for (size_t c = 1; c < planarCellStart.size(); ++c)
-        planarCellStart[c] += planarCellStart[c - 1];
+    // Starts of 32 bits: a map whose cells list more entries could not be
+    // held anyway (16 GB of entries).
+    std::uint64_t total = 0;
+    for (size_t c = 1; c < planarCellStart.size(); ++c) {
+        total += planarCellStart[c];
+        if (total > std::numeric_limits<std::uint32_t>::max())
+            throw std::bad_alloc();
+        planarCellStart[c] = static_cast<std::uint32_t>(total);
+    }
     planarCellEntries.assign(planarCellStart.back(), 0);
     // Each cell's start moves on as it is filled and ends at the next
     // cell's start; the starts are then moved back by one cell.
@@ -226,7 +236,7 @@ void QorTriangleMap::dropPlanarCells()
 {
     delete planarHash;
     planarHash = nullptr;
-    planarCellStart = std::vector<size_t>();
+    planarCellStart = std::vector<std::uint32_t>();
     planarCellEntries = std::vector<int>();
 }
 
