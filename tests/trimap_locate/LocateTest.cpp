@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "CaeUtils_FacetRayCast.h"
-#include "CaeUtils_SpatialHash.h"
 #include "QorTriangleMap.h"
 #include "ReferenceGeometry.h"
 #include "ReportCaptureTestBase.h"
@@ -856,63 +855,4 @@ TEST(TriangleMapLocate, QuickWalkAnswersAsTheFullWalk)
     // Both roads were taken: most walks end at once, some go far.
     EXPECT_GT(quickOnes, total / 3) << longOnes;
     EXPECT_GT(longOnes, 100);
-}
-
-// The cells the full walk takes its seeds from list, cell by cell, the
-// triangles the spatial hash's own planar fill lists, in the same order:
-// jittered grids with a hole at three scales, slivers, a flat map (one cell
-// row), corners not finite, and again after a node's (u, v) moved.
-TEST(TriangleMapLocate, SeedCellsListWhatTheSpatialHashLists)
-{
-    unsigned seed = 77;
-    auto next = [&seed]() {
-        seed = seed * 1103515245u + 12345u;
-        return double((seed >> 8) & 0xffff) / 65535.0;
-    };
-    auto compare = [](QorTriangleMap& map) {
-        const TYX::CaeUtils::FemutSpatialHashTable* grid = map.queryPlanarCellGrid();
-        ASSERT_NE(grid, nullptr);
-        const int nx = grid->GetCellCount(0), ny = grid->GetCellCount(1);
-        const int n = map.GetNumTriangles();
-        std::vector<int> tris(3 * static_cast<size_t>(n));
-        map.GetTriangles(n, tris.data());
-        TYX::CaeUtils::FemutSpatialHashTable reference(grid->GetMin(), grid->GetMax(), nx, ny, 1);
-        reference.HashAndAddPlanarTriangles(n, tris.data(), map.GetFieldArray(0));
-        size_t listed = 0;
-        for (int j = -1; j <= ny; ++j)
-            for (int i = -1; i <= nx; ++i) {
-                const std::vector<int>* cell = reference.GetCellTriangles(i, j, 0);
-                const std::vector<int> expected = cell != nullptr ? *cell : std::vector<int>();
-                ASSERT_EQ(map.queryPlanarCellTriangles(i, j), expected) << i << " " << j;
-                listed += expected.size();
-            }
-        EXPECT_GT(listed, static_cast<size_t>(n) / 2);
-    };
-    for (const double scale : {1e-6, 1.0, 1e6})
-        for (int variant = 0; variant < 3; ++variant) {
-            SCOPED_TRACE(std::to_string(scale) + " " + std::to_string(variant));
-            HoledGrid g(24, 7, 15);
-            for (size_t i = 0; i < g.uv.size(); ++i) {
-                if (variant == 1)
-                    g.uv[i] += 0.45 * (next() - 0.5);
-                if (variant == 2 && i % 2 == 1)
-                    g.uv[i] = 3.0;  // every v the same: a flat map
-            }
-            for (int j = 2; j < 24; j += 5) {  // slivers
-                const size_t node = static_cast<size_t>(j * 25 + 3);
-                g.uv[2 * node] = 0.5 * (g.uv[2 * (node - 1)] + g.uv[2 * (node + 1)]);
-            }
-            if (variant == 1) {
-                g.uv[2 * 40] = std::numeric_limits<double>::quiet_NaN();
-                g.uv[2 * 333 + 1] = std::numeric_limits<double>::infinity();
-            }
-            for (double& x : g.uv)
-                x *= scale;
-            QorTriangleMap map(7, true, g.triangles(), g.nodes(), g.tris.data(), g.uv.data(), g.xyz.data(), nullptr);
-            compare(map);
-            // Moved parameters: the cells are listed anew.
-            const double moved[2] = {g.uv[2 * 100] + 2.5 * scale, g.uv[2 * 100 + 1] - 1.5 * scale};
-            ASSERT_EQ(map.SetNodeValues(100, 0, moved), 0);
-            compare(map);
-        }
 }

@@ -216,7 +216,8 @@ void QorTriangleMap::clearCaches()
     rayCaster = nullptr;
     delete spatialHash;
     spatialHash = nullptr;
-    dropPlanarCells();
+    delete planarHash;
+    planarHash = nullptr;
     boundaryNodeFlags.clear();
 }
 
@@ -563,9 +564,11 @@ int QorTriangleMap::SetNodeValues(int node, int type, const double* values)
         return -1;
     const int width = GetFieldWidth(type);
     double* at = field + static_cast<size_t>(width) * static_cast<size_t>(node);
-    // Moved (u, v): the planar cells describe the old points.
-    if (type == 0)
-        dropPlanarCells();
+    // Moved (u, v): the planar hash describes the old points.
+    if (type == 0) {
+        delete planarHash;
+        planarHash = nullptr;
+    }
     if (type == 2) {
         if (!(*at > 0.0) || values[0] < *at)
             *at = values[0];
@@ -716,7 +719,8 @@ int QorTriangleMap::SetNodeParam(int node, const double* uv)
     // The planar tessellation and hash describe the old positions.
     delete tessellation2d;
     tessellation2d = nullptr;
-    dropPlanarCells();
+    delete planarHash;
+    planarHash = nullptr;
     return 0;
 }
 

@@ -11,7 +11,6 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -174,11 +173,6 @@ public:
     // FindTriangle by the full walk alone, without its quick first try: the
     // reference the quick try answers as.
     int FindTriangleByFullWalk(double u, double v, int first, bool strict);
-    // The grid of the parameter plane the full walk takes its seeds from
-    // (built on first use; null without a finite (u, v)), and the triangles
-    // it lists in cell (i, j).
-    const TYX::CaeUtils::FemutSpatialHashTable* queryPlanarCellGrid() { return planarTriangleHash(); }
-    std::vector<int> queryPlanarCellTriangles(int i, int j) const;
 
 protected:
     // Hash of an exact 3-D point; -0.0 and +0.0 are the same key.
@@ -259,18 +253,9 @@ private:
     };
     std::vector<WalkCandidate> walkCandidates;
     std::vector<char> boundaryNodeFlags;
-    // Triangles by the cells of the parameter plane their (u, v) boxes
-    // overlap: where a walk that cannot go on towards the point starts
-    // again.  The grid gives the cells' geometry; the lists of all cells are
-    // one array: cell i + j * nx holds planarCellEntries from
-    // planarCellStart[c] up to planarCellStart[c + 1], in triangle order.
+    // Triangles by the cells of the parameter plane they overlap: where a
+    // walk that cannot go on towards the point starts again.
     TYX::CaeUtils::FemutSpatialHashTable* planarHash = nullptr;
-    std::vector<std::uint32_t> planarCellStart;
-    std::vector<int> planarCellEntries;
-    // Lists each triangle in the cells of the grid as the grid's own
-    // HashAndAddPlanarTriangles would.
-    void fillPlanarCells(const TYX::CaeUtils::FemutSpatialHashTable& grid);
-    void dropPlanarCells();
     int lastWalkVisits = 0;
     // The triangles of the cells around a point, ring of cells by ring,
     // handed out one at a time to a walk that is stuck.

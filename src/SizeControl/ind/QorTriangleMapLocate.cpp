@@ -5,10 +5,7 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <limits>
-#include <new>
 #include <string>
 
 #include "CAppWorkSpace.h"
@@ -157,97 +154,9 @@ TYX::CaeUtils::FemutSpatialHashTable* QorTriangleMap::planarTriangleHash()
         return static_cast<int>(std::clamp(std::isfinite(c) ? c : 1.0, 1.0, n));
     };
     auto* table = new TYX::CaeUtils::FemutSpatialHashTable(lo, hi, cells(ext[0], ext[1]), cells(ext[1], ext[0]), 1);
-    try {
-        fillPlanarCells(*table);  // one not finite stays out
-    } catch (...) {
-        delete table;
-        dropPlanarCells();
-        throw;
-    }
+    table->HashAndAddPlanarTriangles(numTriangles, triangles, paramCoords);  // one not finite stays out
     planarHash = table;
     return planarHash;
-}
-
-// Two passes over the triangles: the number of entries of each cell, then
-// the entries, so that the lists take two arrays and no allocation a cell.
-void QorTriangleMap::fillPlanarCells(const TYX::CaeUtils::FemutSpatialHashTable& grid)
-{
-    const size_t nx = static_cast<size_t>(grid.GetCellCount(0)), ny = static_cast<size_t>(grid.GetCellCount(1));
-    const double* gridMin = grid.GetMin();
-    const double* gridMax = grid.GetMax();
-    // The cells the triangle's box overlaps, clamped into the grid; false
-    // for a corner that is not finite or a box wholly outside the grid.
-    auto cellRange = [&](int t, int lo[2], int hi[2]) {
-        const int* tri = triangles + 3 * static_cast<size_t>(t);
-        for (int a = 0; a < 2; ++a) {
-            const double x0 = paramCoords[2 * static_cast<size_t>(tri[0]) + static_cast<size_t>(a)];
-            const double x1 = paramCoords[2 * static_cast<size_t>(tri[1]) + static_cast<size_t>(a)];
-            const double x2 = paramCoords[2 * static_cast<size_t>(tri[2]) + static_cast<size_t>(a)];
-            if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(x2))
-                return false;
-            const double mn = std::min({x0, x1, x2}), mx = std::max({x0, x1, x2});
-            if (mx < gridMin[a] || mn > gridMax[a])
-                return false;
-            lo[a] = grid.CellOf(a, mn);
-            hi[a] = grid.CellOf(a, mx);
-        }
-        return true;
-    };
-    // Each triangle's cell range (lo u, lo v, hi u, hi v; -1 for none),
-    // taken once for both passes.
-    std::vector<int> ranges(4 * static_cast<size_t>(numTriangles));
-    planarCellStart.assign(nx * ny + 1, 0);
-    for (int t = 0; t < numTriangles; ++t) {
-        int* r = ranges.data() + 4 * static_cast<size_t>(t);
-        if (!cellRange(t, r, r + 2)) {
-            r[0] = -1;
-            continue;
-        }
-        for (int j = r[1]; j <= r[3]; ++j)
-            for (int i = r[0]; i <= r[2]; ++i)
-                ++planarCellStart[static_cast<size_t>(j) * nx + static_cast<size_t>(i) + 1];
-    }
-    // Starts of 32 bits: a map whose cells list more entries could not be
-    // held anyway (16 GB of entries).
-    std::uint64_t total = 0;
-    for (size_t c = 1; c < planarCellStart.size(); ++c) {
-        total += planarCellStart[c];
-        if (total > std::numeric_limits<std::uint32_t>::max())
-            throw std::bad_alloc();
-        planarCellStart[c] = static_cast<std::uint32_t>(total);
-    }
-    planarCellEntries.assign(planarCellStart.back(), 0);
-    // Each cell's start moves on as it is filled and ends at the next
-    // cell's start; the starts are then moved back by one cell.
-    for (int t = 0; t < numTriangles; ++t) {
-        const int* r = ranges.data() + 4 * static_cast<size_t>(t);
-        if (r[0] < 0)
-            continue;
-        for (int j = r[1]; j <= r[3]; ++j)
-            for (int i = r[0]; i <= r[2]; ++i)
-                planarCellEntries[planarCellStart[static_cast<size_t>(j) * nx + static_cast<size_t>(i)]++] = t;
-    }
-    for (size_t c = planarCellStart.size() - 1; c > 0; --c)
-        planarCellStart[c] = planarCellStart[c - 1];
-    planarCellStart[0] = 0;
-}
-
-void QorTriangleMap::dropPlanarCells()
-{
-    delete planarHash;
-    planarHash = nullptr;
-    planarCellStart = std::vector<std::uint32_t>();
-    planarCellEntries = std::vector<int>();
-}
-
-std::vector<int> QorTriangleMap::queryPlanarCellTriangles(int i, int j) const
-{
-    if (planarHash == nullptr || i < 0 || j < 0 || i >= planarHash->GetCellCount(0) ||
-        j >= planarHash->GetCellCount(1))
-        return {};
-    const size_t c = static_cast<size_t>(j) * static_cast<size_t>(planarHash->GetCellCount(0)) + static_cast<size_t>(i);
-    return std::vector<int>(planarCellEntries.begin() + static_cast<std::ptrdiff_t>(planarCellStart[c]),
-                            planarCellEntries.begin() + static_cast<std::ptrdiff_t>(planarCellStart[c + 1]));
 }
 
 void QorTriangleMap::startSeedRings(double u, double v)
@@ -293,11 +202,8 @@ int QorTriangleMap::nextSeedTriangle()
             for (int i = ci - r; i <= ci + r; i += step) {
                 if (i < 0 || i >= nx)
                     continue;
-                const size_t c = static_cast<size_t>(j) * static_cast<size_t>(nx) + static_cast<size_t>(i);
-                seedRings.triangles.insert(seedRings.triangles.end(),
-                                           planarCellEntries.begin() + static_cast<std::ptrdiff_t>(planarCellStart[c]),
-                                           planarCellEntries.begin() +
-                                               static_cast<std::ptrdiff_t>(planarCellStart[c + 1]));
+                if (const std::vector<int>* cell = hash->GetCellTriangles(i, j, 0))
+                    seedRings.triangles.insert(seedRings.triangles.end(), cell->begin(), cell->end());
             }
         }
         if (seedRings.lastRing < 0 && seedRings.triangles.size() > before)
