@@ -748,13 +748,13 @@ bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace
 
-// The walk's quick first try answers as the full walk from the same start:
-// the same triangle, the same count of triangles seen, and weights (hence
-// interpolated values) of the same bits.  Jittered and exact grids with a
-// hole and slivers, at three scales; queries inside, on sides and corners
-// (where the start decides between two triangles), in the hole, beyond the
-// map, not finite, from the last triangle found and from far away.
-TEST(TriangleMapLocate, QuickWalkAnswersAsTheFullWalk)
+// A point the walk finds is weighed at the walk's own weights: the
+// interpolated values are the same bits as the found triangle's weighed
+// afresh.  Jittered and exact grids with a hole and slivers, at three
+// scales; queries inside, on sides and corners (where the start decides
+// between two triangles), in the hole, beyond the map, not finite, from the
+// last triangle found and from far away.
+TEST(TriangleMapLocate, WalkedValuesAreTheFoundTrianglesOwn)
 {
     unsigned seed = 2024;
     auto next = [&seed]() {
@@ -822,12 +822,10 @@ TEST(TriangleMapLocate, QuickWalkAnswersAsTheFullWalk)
                 const int start = q % 11 == 0 ? static_cast<int>(next() * n) : map.start();
                 SCOPED_TRACE(std::to_string(q) + ": " + std::to_string(u) + " " + std::to_string(v) + " from " +
                              std::to_string(start));
-                for (const bool strict : {false, true}) {
-                    const int full = map.FindTriangleByFullWalk(u, v, start, strict);
+                {
+                    const int full = map.FindTriangle(u, v, start, false);
                     const int fullVisits = map.queryLastWalkVisits();
-                    ASSERT_EQ(map.FindTriangle(u, v, start, strict), full);
-                    ASSERT_EQ(map.queryLastWalkVisits(), fullVisits);
-                    if (!strict && full >= 0) {
+                    if (full >= 0) {
                         ++total;
                         quickOnes += fullVisits <= 2;
                         longOnes += fullVisits > 32;
@@ -837,7 +835,7 @@ TEST(TriangleMapLocate, QuickWalkAnswersAsTheFullWalk)
                 // the value in the triangle the full walk finds, bit for bit.
                 if (map.start() != start)
                     continue;  // the interpolation below walks from the map's own start
-                const int found = map.FindTriangleByFullWalk(u, v, start, false);
+                const int found = map.FindTriangle(u, v, start, false);
                 double walked[2] = {-7.0, -7.0}, direct[2] = {-7.0, -7.0};
                 const int code = map.Interpolate2d(u, v, 0, walked, 0);
                 // (A point outside beside triangle 0 comes back as -0.)
@@ -852,7 +850,7 @@ TEST(TriangleMapLocate, QuickWalkAnswersAsTheFullWalk)
                 }
             }
         }
-    // Both roads were taken: most walks end at once, some go far.
+    // Most walks end at once, some go far.
     EXPECT_GT(quickOnes, total / 3) << longOnes;
     EXPECT_GT(longOnes, 100);
 }

@@ -170,9 +170,6 @@ public:
 
     // Triangles whose weights the last planar location evaluated.
     int queryLastWalkVisits() const { return lastWalkVisits; }
-    // FindTriangle by the full walk alone, without its quick first try: the
-    // reference the quick try answers as.
-    int FindTriangleByFullWalk(double u, double v, int first, bool strict);
 
 protected:
     // Hash of an exact 3-D point; -0.0 and +0.0 are the same key.
@@ -277,11 +274,6 @@ private:
     // triangle with the best weights of a point outside the map (returned
     // as a non-negative index), -1 when there is no triangle at all.
     int walkToTriangle(double u, double v, int first, bool strict, bool& nearestOnly);
-    // The walk's first try: the triangle holding the point when it is reached
-    // within a few steps across neighbours, else -1 (the full walk decides).
-    int quickWalkToTriangle(double u, double v, int first);
-    // The walk with every step's bookkeeping, seeds and near misses.
-    int fullWalkToTriangle(double u, double v, int first, bool strict, bool& nearestOnly);
     // The triangle the last walk found holding the point (-1: none) and the
     // point's barycentric weights in it.
     int lastWalkFound = -1;

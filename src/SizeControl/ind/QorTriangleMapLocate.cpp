@@ -39,7 +39,7 @@ std::atomic<bool> g_manyMatchesReported{false};
 // Planar barycentric weights of (u, v) in the triangle (p0, p1, p2); a
 // degenerate triangle gives a unit weight at a corner the point sits on, or
 // -10 everywhere.
-inline __attribute__((always_inline)) void barycentric2d(const double* p0, const double* p1, const double* p2, double u, double v, double w[3])
+void barycentric2d(const double* p0, const double* p1, const double* p2, double u, double v, double w[3])
 {
     const double ax = p1[0] - p0[0], ay = p1[1] - p0[1];
     const double bx = p2[0] - p0[0], by = p2[1] - p0[1];
@@ -222,65 +222,6 @@ int QorTriangleMap::walkToTriangle(double u, double v, int first, bool strict, b
     lastWalkFound = -1;
     if (paramCoords == nullptr || triangles == nullptr || numTriangles <= 0)
         return -1;
-    const int quick = quickWalkToTriangle(u, v, first);
-    if (quick >= 0)
-        return quick;
-    return fullWalkToTriangle(u, v, first, strict, nearestOnly);
-}
-
-// Most walks end after a step or two across neighbours.  They take the same
-// steps as the full walk without its bookkeeping for a point held by no
-// triangle: the triangles seen so far are a short list instead of marks, and
-// neither the near misses nor the best weights are kept.  A walk that would
-// need them (a dead end, where the full walk starts from the cells around
-// the point, or a walk of more than 32 triangles) gives up with -1; the
-// full walk then runs from the same start and takes the same steps first.
-int QorTriangleMap::quickWalkToTriangle(double u, double v, int first)
-{
-    if (triangleNeighbours == nullptr)
-        return -1;
-    constexpr int kQuickSteps = 32;
-    int seen[kQuickSteps];
-    int t = std::clamp(first, 0, numTriangles - 1);
-    const int steps = std::min(kQuickSteps, numTriangles);
-    for (int h = 0; h < steps; ++h) {
-        const int* tri = triangles + 3 * static_cast<size_t>(t);
-        double w[3];
-        barycentric2d(paramCoords + 2 * static_cast<size_t>(tri[0]), paramCoords + 2 * static_cast<size_t>(tri[1]),
-                      paramCoords + 2 * static_cast<size_t>(tri[2]), u, v, w);
-        const double m = std::min({w[0], w[1], w[2]}), M = std::max({w[0], w[1], w[2]});
-        if (m >= -1e-6 && M <= 1.000001) {
-            lastWalkVisits = h + 1;
-            lastWalkFound = t;
-            std::copy(w, w + 3, lastWalkWeights);
-            return t;
-        }
-        seen[h] = t;
-        const int k = std::min(w[0], w[1]) > w[2] ? 2 : (w[0] > w[1] ? 1 : 0);
-        const int* around = triangleNeighbours + 3 * static_cast<size_t>(t);
-        int next = -1;
-        for (int j = 0; j < 3 && next < 0; ++j) {
-            const int c = (k + j) % 3;
-            if (!(w[c] < 0.0))
-                continue;
-            const int nb = around[c];
-            if (nb != kNone && nb >= 0 && nb < numTriangles && std::find(seen, seen + h + 1, nb) == seen + h + 1)
-                next = nb;
-        }
-        if (next < 0)
-            return -1;
-        t = next;
-    }
-    return -1;
-}
-
-int QorTriangleMap::fullWalkToTriangle(double u, double v, int first, bool strict, bool& nearestOnly)
-{
-    nearestOnly = false;
-    lastWalkVisits = 0;
-    lastWalkFound = -1;
-    if (paramCoords == nullptr || triangles == nullptr || numTriangles <= 0)
-        return -1;
     const size_t n = static_cast<size_t>(numTriangles);
     if (visitMarks.size() != n)
         visitMarks.assign(n, 0);
@@ -389,13 +330,6 @@ int QorTriangleMap::FindTriangle(double u, double v, int first, bool strict)
 {
     bool nearestOnly = false;
     const int t = walkToTriangle(u, v, first, strict, nearestOnly);
-    return nearestOnly ? -t : t;
-}
-
-int QorTriangleMap::FindTriangleByFullWalk(double u, double v, int first, bool strict)
-{
-    bool nearestOnly = false;
-    const int t = fullWalkToTriangle(u, v, first, strict, nearestOnly);
     return nearestOnly ? -t : t;
 }
 
