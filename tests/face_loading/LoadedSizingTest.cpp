@@ -3,6 +3,7 @@
 // size the face's curvature limits it to.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "FaceLoadingFixture.h"
@@ -11,6 +12,7 @@
 #include "PolyContainerEigen.h"
 #include "SizeMap.h"
 #include "SurfaceSizeControl.h"
+#include "TimerFactory.h"
 #include "TriMapFacade.h"
 #include "qorOptionCache.h"
 
@@ -50,6 +52,58 @@ TEST_F(LoadedSizing, UnderOptionOneThePlateSizeMapAnswersTheFaceSizeInsideAndMin
     ASSERT_NE(sizes, nullptr);
     EXPECT_DOUBLE_EQ(sizes->get2DGrading(1.0, 1.0), h);
     EXPECT_DOUBLE_EQ(sizes->get2DGrading(20.0, 20.0), -1.0);
+}
+
+// Every size query asks the host's timing switch once; only a yes starts
+// the size map's timer (and its stop asks again), and only then does the
+// report name it.  The sizes are the same either way.
+TEST_F(LoadedSizing, EverySizeQueryAsksTheTimingSwitchAndIsTimedOnlyWhenItIsOn)
+{
+    option(1);
+    AMeshSurface* face = faceOf(ReferenceGeometry::squarePlateWithSquareHole(), false);
+    ASSERT_NE(face, nullptr);
+    face->load();
+    double h = 0.0;
+    face->queryElementSize(&h);
+    SizeMap* sizes = face->getSizeMap();
+    ASSERT_NE(sizes, nullptr);
+    TimerFactory::deleteInstance();  // no timer record from earlier tests
+    const auto asked = [this] { return host.debug.calls("queryReportTiming"); };
+    const auto query = [sizes, h](int count) {
+        for (int i = 0; i < count; ++i) {
+            const double u = 0.5 + 0.9 * (i % 7), v = 0.5 + 0.13 * (i % 11);
+            ASSERT_DOUBLE_EQ(sizes->get2DGrading(u, v), h) << u << " " << v;
+        }
+    };
+
+    host.debug.reportTiming = false;
+    int before = asked();
+    query(1000);
+    EXPECT_EQ(asked() - before, 1000);
+    qorDebugReportTimers();
+    EXPECT_TRUE(host.debug.printedTexts.empty());
+
+    host.debug.reportTiming = true;
+    before = asked();
+    query(20000);
+    EXPECT_EQ(asked() - before, 2 * 20000);
+    qorDebugReportTimers();
+    const std::vector<std::string>& printed = host.debug.printedTexts;
+    ASSERT_EQ(printed.size(), 3u);
+    EXPECT_EQ(printed[0], "*************Report Timing Information***************\n");
+    EXPECT_EQ(printed[1].rfind("SizeMap::get2DGrading -->", 0), 0u) << printed[1];
+    EXPECT_EQ(printed[2], "*************End Report Timing Information**********\n");
+
+    // Off again with the record made: the stop still asks, nothing is timed.
+    host.debug.reportTiming = false;
+    before = asked();
+    query(1000);
+    EXPECT_EQ(asked() - before, 2 * 1000);
+    host.debug.reportTiming = true;
+    qorDebugReportTimers();
+    ASSERT_EQ(printed.size(), 5u);
+    EXPECT_EQ(printed[4], "*************End Report Timing Information**********\n");
+    TimerFactory::deleteInstance();
 }
 
 TEST_F(LoadedSizing, UnderCurvatureSizingTheLoadedCylinderSideCurvesWithRadiusOne)

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -732,4 +734,123 @@ TEST(TriangleMapLocate, PointsAreProjectedInTheirOwnTriangleAtEverySize)
             EXPECT_NEAR(at[1], q[0] * s, 1e-9 * s) << q[0] << " " << q[1];
         }
     }
+}
+
+namespace {
+
+// A map whose walk start (the last triangle found) a test can read.
+struct StartMap : QorTriangleMap {
+    using QorTriangleMap::QorTriangleMap;
+    int start() const { return lastTriangle; }
+};
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+// A point the walk finds is weighed at the walk's own weights: the
+// interpolated values are the same bits as the found triangle's weighed
+// afresh.  Jittered and exact grids with a hole and slivers, at three
+// scales; queries inside, on sides and corners (where the start decides
+// between two triangles), in the hole, beyond the map, not finite, from the
+// last triangle found and from far away.
+TEST(TriangleMapLocate, WalkedValuesAreTheFoundTrianglesOwn)
+{
+    unsigned seed = 2024;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return double((seed >> 8) & 0xffff) / 65535.0;
+    };
+    int quickOnes = 0, longOnes = 0, total = 0;
+    for (const double scale : {1e-6, 1.0, 1e6})
+        for (const bool jitter : {false, true}) {
+            HoledGrid g(30, 10, 18);
+            if (jitter)
+                for (size_t i = 0; i < g.uv.size(); ++i)
+                    g.uv[i] += 0.3 * (next() - 0.5);
+            // Slivers: a few nodes moved onto the line of two neighbours.
+            for (int j = 3; j < 30; j += 7) {
+                const size_t node = static_cast<size_t>(j * 31 + 5);
+                g.uv[2 * node] = 0.5 * (g.uv[2 * (node - 1)] + g.uv[2 * (node + 1)]);
+                g.uv[2 * node + 1] = 0.5 * (g.uv[2 * (node - 1) + 1] + g.uv[2 * (node + 1) + 1]);
+            }
+            for (double& x : g.uv)
+                x *= scale;
+            StartMap map(7, true, g.triangles(), g.nodes(), g.tris.data(), g.uv.data(), g.xyz.data(), nullptr);
+            ASSERT_FALSE(map.IsTopologyMissing());
+            const int n = map.GetNumTriangles();
+            auto corner = [&](int t, int k) {
+                const size_t node = static_cast<size_t>(g.tris[3 * static_cast<size_t>(t) + static_cast<size_t>(k)]);
+                return std::array<double, 2>{g.uv[2 * node], g.uv[2 * node + 1]};
+            };
+            for (int q = 0; q < 6000; ++q) {
+                double u = 0.0, v = 0.0;
+                const int kind = q % 6;
+                // Mostly near the last triangle found (the grid's triangles
+                // are numbered row by row).
+                const int t0 = std::clamp(q % 13 == 0 ? static_cast<int>(next() * n)
+                                                      : map.start() + static_cast<int>(8.0 * (next() - 0.5)),
+                                          0, n - 1);
+                if (kind == 0) {  // anywhere, also in the hole and beyond
+                    u = (-2.0 + 34.0 * next()) * scale;
+                    v = (-2.0 + 34.0 * next()) * scale;
+                } else if (kind == 1) {  // a corner
+                    const auto c = corner(t0, q % 3);
+                    u = c[0];
+                    v = c[1];
+                } else if (kind == 2 || kind == 3) {  // on a side, as a line's samples fall
+                    const auto a = corner(t0, q % 3), b = corner(t0, (q + 1) % 3);
+                    const double f = kind == 2 ? 0.5 : next();
+                    u = a[0] + f * (b[0] - a[0]);
+                    v = a[1] + f * (b[1] - a[1]);
+                } else if (kind == 4) {  // just beside a corner
+                    const auto c = corner(t0, q % 3);
+                    u = c[0] + (next() - 0.5) * 1e-6 * scale;
+                    v = c[1] + (next() - 0.5) * 1e-6 * scale;
+                } else {  // inside, near the last one
+                    const auto a = corner(t0, 0), b = corner(t0, 1), c = corner(t0, 2);
+                    const double f = next(), e = (1.0 - f) * next();
+                    u = a[0] + f * (b[0] - a[0]) + e * (c[0] - a[0]);
+                    v = a[1] + f * (b[1] - a[1]) + e * (c[1] - a[1]);
+                }
+                if (q % 997 == 0)
+                    u = std::numeric_limits<double>::quiet_NaN();
+                if (q % 1499 == 0)
+                    v = std::numeric_limits<double>::infinity();
+                // Mostly from the last triangle found, as the size map asks;
+                // now and then from anywhere (long walks).
+                const int start = q % 11 == 0 ? static_cast<int>(next() * n) : map.start();
+                SCOPED_TRACE(std::to_string(q) + ": " + std::to_string(u) + " " + std::to_string(v) + " from " +
+                             std::to_string(start));
+                {
+                    const int full = map.FindTriangle(u, v, start, false);
+                    const int fullVisits = map.queryLastWalkVisits();
+                    if (full >= 0) {
+                        ++total;
+                        quickOnes += fullVisits <= 2;
+                        longOnes += fullVisits > 32;
+                    }
+                }
+                // The size map's road: the value at the walk's weights is
+                // the value in the triangle the full walk finds, bit for bit.
+                if (map.start() != start)
+                    continue;  // the interpolation below walks from the map's own start
+                const int found = map.FindTriangle(u, v, start, false);
+                double walked[2] = {-7.0, -7.0}, direct[2] = {-7.0, -7.0};
+                const int code = map.Interpolate2d(u, v, 0, walked, 0);
+                // (A point outside beside triangle 0 comes back as -0.)
+                if (found > 0 || (found == 0 && code == 0)) {
+                    ASSERT_EQ(code, 0);
+                    ASSERT_EQ(map.start(), found);
+                    ASSERT_EQ(map.InterpolateInTriangle2d(found, u, v, 0, direct, 0), 0);
+                    ASSERT_TRUE(sameBits(walked[0], direct[0]) && sameBits(walked[1], direct[1]))
+                        << walked[0] << " " << direct[0] << " " << walked[1] << " " << direct[1];
+                } else {
+                    ASSERT_NE(code, 0);
+                }
+            }
+        }
+    // Most walks end at once, some go far.
+    EXPECT_GT(quickOnes, total / 3) << longOnes;
+    EXPECT_GT(longOnes, 100);
 }

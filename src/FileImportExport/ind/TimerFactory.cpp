@@ -83,11 +83,8 @@ void TimerFactory::resetTimers()
     }
 }
 
-void qorDebugTimerStart(qorTimerRecord** slot, const char* name)
+void qorDebugTimerStartEnabled(qorTimerRecord** slot, const char* name)
 {
-    if (slot == nullptr || !qorDebugTimingEnabled()) {
-        return;
-    }
     if (*slot == nullptr) {
         TimerFactory* pzFactory = TimerFactory::getInstance();
         *slot = pzFactory->createTimer(name);
@@ -96,12 +93,7 @@ void qorDebugTimerStart(qorTimerRecord** slot, const char* name)
     (*slot)->m_zTimer.SetStartStamp(TYX::CaeUtils::Timer::Stamp());
 }
 
-void qorDebugTimerStop(qorTimerRecord* record)
-{
-    if (record != nullptr && qorDebugTimingEnabled()) {
-        record->m_zTimer.Stop();
-    }
-}
+void qorDebugTimerStopEnabled(qorTimerRecord* record) { record->m_zTimer.Stop(); }
 
 void qorDebugReportTimers()
 {

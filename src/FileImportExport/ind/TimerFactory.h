@@ -40,10 +40,26 @@ private:
     std::vector<qorTimerRecord**> m_zSlots;
 };
 
+bool qorDebugTimingEnabled();
+
+// The record work of a start and a stop while timing is enabled: out of line,
+// so that a timed step asks the host's switch and, when it is off, does
+// nothing more (some steps are timed millions of times a run).
+void qorDebugTimerStartEnabled(qorTimerRecord** slot, const char* name);
+void qorDebugTimerStopEnabled(qorTimerRecord* record);
+
 // Starts the step timer of a slot (filled with a new record at the first
 // start) when timing is enabled.
-void qorDebugTimerStart(qorTimerRecord** slot, const char* name);
-void qorDebugTimerStop(qorTimerRecord* record);
+inline void qorDebugTimerStart(qorTimerRecord** slot, const char* name)
+{
+    if (slot != nullptr && qorDebugTimingEnabled())
+        qorDebugTimerStartEnabled(slot, name);
+}
+inline void qorDebugTimerStop(qorTimerRecord* record)
+{
+    if (record != nullptr && qorDebugTimingEnabled())
+        qorDebugTimerStopEnabled(record);
+}
 
 // Times one operation in a slot's step timer; stopped on every way out.
 class qorDebugTimerScope {

@@ -282,6 +282,8 @@ private:
     // (null: computed here).
     int interpolateAtWeights(int t, double u, double v, const double* weights, int type, double* values,
                              int curvedType);
+    static void weighRows(const double* const rows[3], int width, const double w[3], double* values);
+    static void weighNodeRows(const int* tri, const double* field, int width, const double w[3], double* values);
     // Corner points and unit corner normals of triangle t; false when the
     // normals are missing or one vanishes.
     bool curvedCorners(int t, double corners[9], double normals[9]);

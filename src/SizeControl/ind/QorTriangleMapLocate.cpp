@@ -449,6 +449,23 @@ bool QorTriangleMap::curvedPoint(int t, const double weights[3], double point[3]
     return std::isfinite(point[0]) && std::isfinite(point[1]) && std::isfinite(point[2]);
 }
 
+// The weighted sum of three rows of a field, entry by entry.
+inline void QorTriangleMap::weighRows(const double* const rows[3], int width, const double w[3], double* values)
+{
+    for (int i = 0; i < width; ++i)
+        values[i] = w[0] * rows[0][i] + w[1] * rows[1][i] + w[2] * rows[2][i];
+}
+
+// The same over the rows of a triangle's corner nodes.
+inline void QorTriangleMap::weighNodeRows(const int* tri, const double* field, int width, const double w[3],
+                                          double* values)
+{
+    const double* rows[3];
+    for (int k = 0; k < 3; ++k)
+        rows[k] = field + static_cast<size_t>(width) * static_cast<size_t>(tri[k]);
+    weighRows(rows, width, w, values);
+}
+
 int QorTriangleMap::InterpolateInTriangle2d(int t, double u, double v, int type, double* values, int curvedType)
 {
     return interpolateAtWeights(t, u, v, nullptr, type, values, curvedType);
@@ -479,12 +496,14 @@ int QorTriangleMap::interpolateAtWeights(int t, double u, double v, const double
         if (field == nullptr)
             return 0;
         const int width = GetFieldWidth(type);
-        const double* rows[3];
-        for (int k = 0; k < 3; ++k)
-            rows[k] = type == 4 ? field + 9 * static_cast<size_t>(t) + 3 * static_cast<size_t>(k)
-                                : field + static_cast<size_t>(width) * static_cast<size_t>(tri[k]);
-        for (int i = 0; i < width; ++i)
-            values[i] = w[0] * rows[0][i] + w[1] * rows[1][i] + w[2] * rows[2][i];
+        if (type == 4) {
+            const double* rows[3];
+            for (int k = 0; k < 3; ++k)
+                rows[k] = field + 9 * static_cast<size_t>(t) + 3 * static_cast<size_t>(k);
+            weighRows(rows, width, w, values);
+        } else {
+            weighNodeRows(tri, field, width, w, values);
+        }
 
         if (type == 1 && curvedType == 1 && triangleNormalLabels != nullptr && facetNormals != nullptr &&
             !IsReducedToLinear()) {
@@ -520,6 +539,19 @@ int QorTriangleMap::Interpolate2d(double u, double v, int type, double* values, 
         return -1;
     lastTriangle = t;
     // A triangle the walk stopped in comes with the point's weights there.
+    // Node fields without clamped weights or a curved patch are weighed
+    // here as interpolateAtWeights weighs them.
+    if (!outside && lastWalkFound == t && type != 4 && type != 5 && !(type == 1 && curvedType == 1)) {
+        try {
+            const double* field = GetFieldArray(type);
+            if (field != nullptr)
+                weighNodeRows(triangles + 3 * static_cast<size_t>(t), field, GetFieldWidth(type), lastWalkWeights,
+                              values);
+            return 0;
+        } catch (int code) {
+            return code;
+        }
+    }
     if (!outside)
         return interpolateAtWeights(t, u, v, lastWalkFound == t ? lastWalkWeights : nullptr, type, values,
                                     curvedType);
