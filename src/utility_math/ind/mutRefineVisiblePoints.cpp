@@ -75,12 +75,22 @@ int refineVisiblePoints(int s, int n, const double* x, const double* y, int* m, 
 
         // Each vertex's mean edge length, taken once for all lines of sight.
         // The same block holds, per run of kRun consecutive vertices, their
-        // bounding box (lo u, hi u, lo v, hi v), or NaN for a run with a
-        // vertex that is not finite.
+        // bounding box (lo u, hi u, lo v, hi v) less the start vertex, or NaN
+        // for a run with a vertex that is not finite, and each vertex's offset
+        // from the start vertex.  Rounding a difference keeps the order, so
+        // the box of the offsets is the offset of the box, bit for bit.
         const size_t runs = (static_cast<size_t>(n) + kRun - 1) / kRun;
-        work.spacing = static_cast<double*>(SM_alloc(sizeof(double) * (static_cast<size_t>(n) + 1 + 4 * runs)));
+        const size_t column = static_cast<size_t>(n) + 1;
+        work.spacing = static_cast<double*>(SM_alloc(sizeof(double) * (3 * column + 4 * runs)));
         double* spacing = work.spacing;
-        double* runBox = spacing + n + 1;
+        double* runBox = spacing + column;
+        double* offsetU = runBox + 4 * runs;
+        double* offsetV = offsetU + column;
+        const double au = x[s], av = y[s];
+        for (int j = 1; j <= n; ++j) {
+            offsetU[j] = x[j] - au;
+            offsetV[j] = y[j] - av;
+        }
         for (size_t r = 0; r < runs; ++r) {
             double* box = runBox + 4 * r;
             const int first = static_cast<int>(r * kRun) + 1;
@@ -97,6 +107,10 @@ int refineVisiblePoints(int s, int n, const double* x, const double* y, int* m, 
             }
             if (!finite)
                 box[0] = box[1] = box[2] = box[3] = std::numeric_limits<double>::quiet_NaN();
+            box[0] -= au;
+            box[1] -= au;
+            box[2] -= av;
+            box[3] -= av;
         }
         {
             double* edgeIn = spacing;  // edgeIn[j]: |x[j] - x[j - 1]|, held until spacing[j] is written
@@ -121,7 +135,6 @@ int refineVisiblePoints(int s, int n, const double* x, const double* y, int* m, 
             // The foot parameter and the distance from the line of sight as
             // pointSegmentDistance2D takes them; a line shorter than its
             // length bound has no foot strictly inside, so nothing counts.
-            const double au = x[s], av = y[s];
             const double du = x[v] - au, dv = y[v] - av;
             const double length2 = du * du + dv * dv;
             if (!(length2 >= kEps52))
@@ -183,12 +196,12 @@ int refineVisiblePoints(int s, int n, const double* x, const double* y, int* m, 
             bool blocked = false;
             for (size_t r = 0; r < runs && !blocked; ++r) {
                 const double* box = runBox + 4 * r;
-                const double hiAlong = (box[alongUHi] - au) * du + (box[alongVHi] - av) * dv;
-                const double loAlong = (box[alongULo] - au) * du + (box[alongVLo] - av) * dv;
+                const double hiAlong = box[alongUHi] * du + box[alongVHi] * dv;
+                const double loAlong = box[alongULo] * du + box[alongVLo] * dv;
                 if (hiAlong <= 0.0 || loAlong >= length2)
                     continue;
-                const double crossHi = (box[uHi] - au) * dv - (box[vLo] - av) * du;
-                const double crossLo = (box[uLo] - au) * dv - (box[vHi] - av) * du;
+                const double crossHi = box[uHi] * dv - box[vLo] * du;
+                const double crossLo = box[uLo] * dv - box[vHi] * du;
                 const double nearest = crossLo > 0.0 ? crossLo : (crossHi < 0.0 ? -crossHi : 0.0);
                 const double nearG = nearest / length;
                 if (nearG >= best && nearG >= kBlocked)
@@ -199,7 +212,7 @@ int refineVisiblePoints(int s, int n, const double* x, const double* y, int* m, 
                     const double F = spacing[j];
                     if (t < F)
                         continue;
-                    const double along = (x[j] - au) * du + (y[j] - av) * dv;
+                    const double along = offsetU[j] * du + offsetV[j] * dv;
                     if (!(along > 0.0) || !(along < length2))
                         continue;
                     if (j == s || j == v)
@@ -209,7 +222,7 @@ int refineVisiblePoints(int s, int n, const double* x, const double* y, int* m, 
                         if (!(p > 0.0 && p < 1.0))
                             continue;
                     }
-                    const double G = std::fabs((x[j] - au) * dv - (y[j] - av) * du) / length;
+                    const double G = std::fabs(offsetU[j] * dv - offsetV[j] * du) / length;
                     if (G < best)
                         best = F > 0.0 ? G / F : (G > 0.0 ? std::numeric_limits<double>::max() : 0.0);
                     if (G < kBlocked) {
