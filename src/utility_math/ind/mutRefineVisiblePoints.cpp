@@ -213,9 +213,11 @@ int refineVisiblePoints(int s, int n, const double* x, const double* y, int* m, 
                     if (t < F)
                         continue;
                     const double along = offsetU[j] * du + offsetV[j] * dv;
+                    // The start vertex's offsets are zeros (or NaN), so its
+                    // foot never passes the test above.
                     if (!(along > 0.0) || !(along < length2))
                         continue;
-                    if (j == s || j == v)
+                    if (j == v)
                         continue;
                     if (!(along >= noUnderflow)) {
                         const double p = along / length2;
