@@ -75,12 +75,22 @@ int refineVisiblePoints(int s, int n, const double* x, const double* y, int* m, 
 
         // Each vertex's mean edge length, taken once for all lines of sight.
         // The same block holds, per run of kRun consecutive vertices, their
-        // bounding box (lo u, hi u, lo v, hi v), or NaN for a run with a
-        // vertex that is not finite.
+        // bounding box (lo u, hi u, lo v, hi v) less the start vertex, or NaN
+        // for a run with a vertex that is not finite, and each vertex's offset
+        // from the start vertex.  Rounding a difference keeps the order, so
+        // the box of the offsets is the offset of the box, bit for bit.
         const size_t runs = (static_cast<size_t>(n) + kRun - 1) / kRun;
-        work.spacing = static_cast<double*>(SM_alloc(sizeof(double) * (static_cast<size_t>(n) + 1 + 4 * runs)));
+        const size_t column = static_cast<size_t>(n) + 1;
+        work.spacing = static_cast<double*>(SM_alloc(sizeof(double) * (3 * column + 4 * runs)));
         double* spacing = work.spacing;
-        double* runBox = spacing + n + 1;
+        double* runBox = spacing + column;
+        double* offsetU = runBox + 4 * runs;
+        double* offsetV = offsetU + column;
+        const double au = x[s], av = y[s];
+        for (int j = 1; j <= n; ++j) {
+            offsetU[j] = x[j] - au;
+            offsetV[j] = y[j] - av;
+        }
         for (size_t r = 0; r < runs; ++r) {
             double* box = runBox + 4 * r;
             const int first = static_cast<int>(r * kRun) + 1;
@@ -97,6 +107,10 @@ int refineVisiblePoints(int s, int n, const double* x, const double* y, int* m, 
             }
             if (!finite)
                 box[0] = box[1] = box[2] = box[3] = std::numeric_limits<double>::quiet_NaN();
+            box[0] -= au;
+            box[1] -= au;
+            box[2] -= av;
+            box[3] -= av;
         }
         {
             double* edgeIn = spacing;  // edgeIn[j]: |x[j] - x[j - 1]|, held until spacing[j] is written
@@ -121,7 +135,6 @@ int refineVisiblePoints(int s, int n, const double* x, const double* y, int* m, 
             // The foot parameter and the distance from the line of sight as
             // pointSegmentDistance2D takes them; a line shorter than its
             // length bound has no foot strictly inside, so nothing counts.
-            const double au = x[s], av = y[s];
             const double du = x[v] - au, dv = y[v] - av;
             const double length2 = du * du + dv * dv;
             if (!(length2 >= kEps52))
@@ -172,50 +185,54 @@ int refineVisiblePoints(int s, int n, const double* x, const double* y, int* m, 
             // other way with the other signs), so its values at two box
             // corners bound every vertex's, and the rounded quotient by the
             // length keeps the order.  A NaN box never passes the test.
+            // The box corners the signs pick, taken once per line of sight;
+            // the runs in turn, then the vertices of a run kept in order.
+            const int alongUHi = du >= 0.0 ? 1 : 0, alongVHi = dv >= 0.0 ? 3 : 2;
+            const int alongULo = 1 - alongUHi, alongVLo = 5 - alongVHi;
             const int uHi = dv >= 0.0 ? 1 : 0, vLo = du >= 0.0 ? 2 : 3;
-            int runEnd = 0;
+            const int uLo = 1 - uHi, vHi = 5 - vLo;
             const double noUnderflow = length2 * 0x1p-900;
             double best = score[o];
-            for (int j = 1; j <= n; ++j) {
-                if (j > runEnd) {
-                    const size_t r = static_cast<size_t>(j - 1) / kRun;
-                    runEnd = std::min(static_cast<int>(r * kRun) + kRun, n);
-                    const double* box = runBox + 4 * r;
-                    const double hiAlong = (box[du >= 0.0 ? 1 : 0] - au) * du + (box[dv >= 0.0 ? 3 : 2] - av) * dv;
-                    const double loAlong = (box[du >= 0.0 ? 0 : 1] - au) * du + (box[dv >= 0.0 ? 2 : 3] - av) * dv;
-                    if (hiAlong <= 0.0 || loAlong >= length2) {
-                        j = runEnd;
+            bool blocked = false;
+            for (size_t r = 0; r < runs && !blocked; ++r) {
+                const double* box = runBox + 4 * r;
+                const double hiAlong = box[alongUHi] * du + box[alongVHi] * dv;
+                const double loAlong = box[alongULo] * du + box[alongVLo] * dv;
+                if (hiAlong <= 0.0 || loAlong >= length2)
+                    continue;
+                const double crossHi = box[uHi] * dv - box[vLo] * du;
+                const double crossLo = box[uLo] * dv - box[vHi] * du;
+                const double nearest = crossLo > 0.0 ? crossLo : (crossHi < 0.0 ? -crossHi : 0.0);
+                const double nearG = nearest / length;
+                if (nearG >= best && nearG >= kBlocked)
+                    continue;
+                const int first = static_cast<int>(r * kRun) + 1;
+                const int last = std::min(first + kRun - 1, n);
+                for (int j = first; j <= last; ++j) {
+                    const double F = spacing[j];
+                    if (t < F)
                         continue;
+                    const double along = offsetU[j] * du + offsetV[j] * dv;
+                    // The start vertex's offsets are zeros (or NaN), so its
+                    // foot never passes the test above.
+                    if (!(along > 0.0) || !(along < length2))
+                        continue;
+                    if (j == v)
+                        continue;
+                    if (!(along >= noUnderflow)) {
+                        const double p = along / length2;
+                        if (!(p > 0.0 && p < 1.0))
+                            continue;
                     }
-                    const double crossHi = (box[uHi] - au) * dv - (box[vLo] - av) * du;
-                    const double crossLo = (box[1 - uHi] - au) * dv - (box[5 - vLo] - av) * du;
-                    const double nearest = crossLo > 0.0 ? crossLo : (crossHi < 0.0 ? -crossHi : 0.0);
-                    const double nearG = nearest / length;
-                    if (nearG >= best && nearG >= kBlocked) {
-                        j = runEnd;
-                        continue;
+                    const double G = std::fabs(offsetU[j] * dv - offsetV[j] * du) / length;
+                    if (G < best)
+                        best = F > 0.0 ? G / F : (G > 0.0 ? std::numeric_limits<double>::max() : 0.0);
+                    if (G < kBlocked) {
+                        number[o] = -v;
+                        mark[o] = kBlockedMark;
+                        blocked = true;
+                        break;
                     }
-                }
-                const double F = spacing[j];
-                if (t < F)
-                    continue;
-                const double along = (x[j] - au) * du + (y[j] - av) * dv;
-                if (!(along > 0.0) || !(along < length2))
-                    continue;
-                if (j == s || j == v)
-                    continue;
-                if (!(along >= noUnderflow)) {
-                    const double p = along / length2;
-                    if (!(p > 0.0 && p < 1.0))
-                        continue;
-                }
-                const double G = std::fabs((x[j] - au) * dv - (y[j] - av) * du) / length;
-                if (G < best)
-                    best = F > 0.0 ? G / F : (G > 0.0 ? std::numeric_limits<double>::max() : 0.0);
-                if (G < kBlocked) {
-                    number[o] = -v;
-                    mark[o] = kBlockedMark;
-                    break;
                 }
             }
             score[o] = best;
